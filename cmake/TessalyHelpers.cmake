@@ -1,0 +1,43 @@
+# tessaly_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+#
+# Builds one GoogleTest executable and registers each of its tests with CTest.
+# Widget tests run on the offscreen platform, so no display is needed.
+include(GoogleTest)
+
+function(tessaly_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${T_NAME} PRIVATE
+        TESSALY_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        TESSALY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TESSALY_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+endfunction()
+
+# tessaly_library(<name> SOURCES <files...> LIBS <targets...> [INCLUDE <dir>] [MOC])
+#
+# One folder's library. A folder that has no sources yet gives an interface
+# library, so that the targets above it still configure.
+function(tessaly_library name)
+    cmake_parse_arguments(L "MOC" "INCLUDE" "SOURCES;LIBS" ${ARGN})
+    if(NOT L_INCLUDE)
+        set(L_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    endif()
+    set(compiled ${L_SOURCES})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
+    if(compiled)
+        add_library(${name} STATIC ${L_SOURCES})
+        target_include_directories(${name} PUBLIC ${L_INCLUDE})
+        target_link_libraries(${name} PUBLIC ${L_LIBS})
+        if(L_MOC)
+            set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        endif()
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${L_INCLUDE})
+        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    endif()
+endfunction()

@@ -1,0 +1,131 @@
+#include "effects/EffectTable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace effects {
+
+using platform::DWORD;
+
+namespace {
+constexpr DWORD kDefaultFlags[EFFECT_COUNT] = {
+    EFFECT_ZOOM,                        // ROOM
+    EFFECT_SCROLL,                      // NETGET
+    EFFECT_FLIP,                        // PROBLEM
+    EFFECT_ZOOM,                        // QMARK
+    EFFECT_ZOOM,                        // WARN
+    EFFECT_ZOOM,                        // LOGIN
+    EFFECT_FLIP | EFFECT_SINGLE_CYCLE,  // ENDAPP
+    EFFECT_ZOOM,                        // TIP
+    EFFECT_ZOOM,                        // MENTAL
+    EFFECT_ZOOM,                        // PSERVICE
+    EFFECT_ZOOM,                        // WIZARD
+    EFFECT_ZOOM,                        // TRAVEL
+};
+} // namespace
+
+EffectTableColumns EffectTable = {
+    {"ROOM", "NETGET", "PROBLEM", "QMARK", "WARN", "LOGIN", "ENDAPP", "TIP", "MENTAL", "PSERVICE",
+     "WIZARD", "TRAVEL"},
+    {143, 136, 137, 138, 134, 135, 141, 140, 165, 166, 169, 167},
+    {161, 158, 159, 160, 156, 157, 163, 162, 185, 184, 186, 164},
+    {kDefaultFlags[0], kDefaultFlags[1], kDefaultFlags[2], kDefaultFlags[3], kDefaultFlags[4],
+     kDefaultFlags[5], kDefaultFlags[6], kDefaultFlags[7], kDefaultFlags[8], kDefaultFlags[9],
+     kDefaultFlags[10], kDefaultFlags[11]},
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+    {},
+    {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+    {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    {},
+    {},
+};
+
+DWORD EffectApplyChoice(DWORD flags, EffectChoice choice) {
+    switch (choice) {
+    case EffectChoice::Pin:
+        return flags & ~EFFECT_STYLE_MASK;
+    case EffectChoice::Bitmap:
+        return (flags & ~EFFECT_MEMORY) | EFFECT_BITMAP;
+    case EffectChoice::Memory:
+        return (flags & ~EFFECT_BITMAP) | EFFECT_MEMORY;
+    case EffectChoice::Scroll:
+        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_SCROLL;
+    case EffectChoice::Flip:
+        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_FLIP;
+    case EffectChoice::Zoom:
+        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_ZOOM;
+    case EffectChoice::SingleCycleOn:
+        return flags | EFFECT_SINGLE_CYCLE;
+    case EffectChoice::SingleCycleOff:
+        return flags & ~EFFECT_SINGLE_CYCLE;
+    }
+    return flags;
+}
+
+bool EffectChoiceShown(DWORD flags, EffectChoice choice) {
+    switch (choice) {
+    case EffectChoice::Pin:
+        return (flags & EFFECT_STYLE_MASK) == 0;
+    case EffectChoice::Bitmap:
+        return (flags & EFFECT_BITMAP) != 0;
+    case EffectChoice::Memory:
+        return (flags & EFFECT_MEMORY) != 0;
+    case EffectChoice::Scroll:
+        return (flags & EFFECT_SCROLL) != 0;
+    case EffectChoice::Flip:
+        return (flags & EFFECT_FLIP) != 0;
+    case EffectChoice::Zoom:
+        return (flags & EFFECT_ZOOM) != 0;
+    case EffectChoice::SingleCycleOn:
+        return (flags & EFFECT_SINGLE_CYCLE) != 0;
+    case EffectChoice::SingleCycleOff:
+        return (flags & EFFECT_SINGLE_CYCLE) == 0;
+    }
+    return false;
+}
+
+int EffectFindByName(const char* name) {
+    if (name == nullptr)
+        return -1;
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        if (std::strcmp(EffectTable.name[i], name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+char* EffectDupName(const char* text) {
+    const std::size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy != nullptr)
+        std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void EffectFreeName(char* text) { std::free(text); }
+
+void EffectSetFileName(int index, const char* text) {
+    EffectFreeName(EffectTable.fileName[index]);
+    EffectTable.fileName[index] = EffectDupName(text);
+}
+
+bool EffectIsStandardName(const char* fileName) {
+    // Equal texts up to and including the terminator: case and length must match.
+    return fileName != nullptr && std::strcmp(fileName, STANDARD_FILE_NAME) == 0;
+}
+
+void EffectTableRestoreDefaults() {
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        EffectTable.flags[i] = kDefaultFlags[i];
+        EffectTable.dx[i] = 1;
+        EffectTable.dy[i] = 0;
+        EffectTable.interval[i] = 100;
+        EffectTable.width[i] = 5;
+        EffectTable.height[i] = 5;
+        EffectFreeName(EffectTable.fileName[i]);
+        EffectTable.fileName[i] = nullptr;
+    }
+}
+
+} // namespace effects

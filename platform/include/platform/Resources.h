@@ -1,0 +1,46 @@
+#pragma once
+// The program's own resources, looked up by type and number.
+//
+// Resources are compiled into the executable (Qt's resource system, stored
+// uncompressed) under ":/res/<TYPE>/<id>", and their bytes are used in place,
+// as a resource section is: nothing is copied, nothing is ever freed.
+
+#include "platform/GlobalMemory.h"
+#include "platform/Types.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr const char* RT_BITMAP = "BITMAP";  // packed DIBs
+inline constexpr const char* RT_DIALOG = "DIALOG";  // dialog templates
+inline constexpr const char* RT_ICON = "ICON";      // icon images
+inline constexpr const char* RT_STRING = "STRING";  // UTF-8 texts
+inline constexpr const char* RT_VERSION = "VERSION";
+
+struct ResourceInfo;  // opaque
+using HRSRC = const ResourceInfo*;
+
+// Finds the resource `id` of `type`; null when the program has none.
+HRSRC FindResource(std::string_view type, UINT id);
+
+// Size in bytes of a found resource; 0 for null.
+DWORD SizeofResource(HRSRC res);
+
+// A handle for the resource's data, or null for null. The handle is valid for
+// the whole process; GlobalLock and LockResource yield its bytes.
+HGLOBAL LoadResource(HRSRC res);
+
+// The resource's bytes, or null.
+const void* LockResource(HGLOBAL loaded);
+
+// Loads string resource `id`; empty when it is missing.
+std::string LoadStringResource(UINT id);
+
+// Test seam: resources for which `hide` answers true are treated as missing
+// by FindResource. An empty function shows every resource again.
+void SetResourceFilter(std::function<bool(std::string_view type, UINT id)> hide);
+
+} // namespace platform

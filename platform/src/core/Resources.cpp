@@ -1,0 +1,79 @@
+#include "platform/Resources.h"
+
+#include "GlobalObject.h"
+
+#include <QResource>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+struct ResourceInfo {
+    GlobalObject loaded;
+};
+
+namespace {
+
+std::function<bool(std::string_view, UINT)>& resourceFilter() {
+    static std::function<bool(std::string_view, UINT)> filter;
+    return filter;
+}
+
+// Resources found so far, kept for the whole process so that handles stay
+// valid and the same resource always gives the same handle.
+std::map<std::pair<std::string, UINT>, std::unique_ptr<ResourceInfo>>& foundResources() {
+    static std::map<std::pair<std::string, UINT>, std::unique_ptr<ResourceInfo>> found;
+    return found;
+}
+
+} // namespace
+
+HRSRC FindResource(std::string_view type, UINT id) {
+    if (resourceFilter() && resourceFilter()(type, id))
+        return nullptr;
+    auto key = std::make_pair(std::string(type), id);
+    auto& found = foundResources();
+    if (auto it = found.find(key); it != found.end())
+        return it->second.get();
+
+    const QString path = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(type.data(), qsizetype(type.size()))).arg(id);
+    QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return nullptr;
+
+    auto info = std::make_unique<ResourceInfo>();
+    info->loaded.kind = GlobalObject::Kind::Resource;
+    info->loaded.resource = resource.data();
+    info->loaded.size = std::size_t(resource.size());
+    detail::RegisterResourceObject(&info->loaded);
+    return found.emplace(std::move(key), std::move(info)).first->second.get();
+}
+
+DWORD SizeofResource(HRSRC res) { return res == nullptr ? 0 : DWORD(res->loaded.size); }
+
+HGLOBAL LoadResource(HRSRC res) {
+    return res == nullptr ? nullptr : const_cast<GlobalObject*>(&res->loaded);
+}
+
+const void* LockResource(HGLOBAL loaded) {
+    if (loaded == nullptr || GlobalFlags(loaded) != GMEM_INVALID_HANDLE)
+        return nullptr;
+    return GlobalLock(loaded);
+}
+
+std::string LoadStringResource(UINT id) {
+    HRSRC res = FindResource(RT_STRING, id);
+    const void* bytes = LockResource(LoadResource(res));
+    if (bytes == nullptr)
+        return {};
+    return std::string(static_cast<const char*>(bytes), SizeofResource(res));
+}
+
+void SetResourceFilter(std::function<bool(std::string_view type, UINT id)> hide) {
+    resourceFilter() = std::move(hide);
+}
+
+} // namespace platform

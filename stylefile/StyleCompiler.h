@@ -1,0 +1,61 @@
+#pragma once
+// The compile core: turns a style's field values and the effect table into a
+// style file. The main dialog and the batch compiler both call CompileStyle.
+//
+// A run creates a temporary "TY" file in the temporary folder, writes the
+// compound file into it, deflates it at level 6 into a temporary file beside
+// the output path, renames that over the output path only when it is
+// complete, and removes every temporary file on every path. A failed run
+// leaves a file that stood at the output path as it was.
+
+#include <string>
+#include <vector>
+
+namespace stylefile {
+
+// The main dialog's text members. Texts are in the system's encoding (UTF-8
+// here); Description and Creator are stored as Windows-1252 bytes. Paths are
+// used as they stand; an empty path means the component is left out.
+struct StyleFields {
+    std::string description;
+    std::string creator;
+    std::string bitmap;
+    std::string toolbars;
+    std::string itemPics;
+    std::string menuPics;
+    std::string colors;
+    std::string metrics;
+    std::string fonts;
+    std::string settings;
+    std::string largeAvi;
+    std::string smallAvi;
+};
+
+// How a run ended; each failure has its fixed message (OutcomeMessage).
+enum class CompileOutcome {
+    Success,
+    StorageFileFailed, // "Couldn't create the storage file\n"
+    WriteFailed,       // "Couldn't create Style file"
+    SubStorageFailed,  // "Couldn't create a storage\n"
+    ZipFailed,         // "Couldn't zip Style file"
+};
+
+struct CompileResult {
+    CompileOutcome outcome = CompileOutcome::Success;
+    // What failed, for a tool that can say more than the message box: the
+    // path concerned and the system's reason. Empty on success.
+    std::string failedPath;
+    std::string reason;
+    // Texts that Windows-1252 could not hold completely ("Description",
+    // "Creator"): their unmappable characters were stored as '?'.
+    std::vector<std::string> lossyTexts;
+};
+
+// The fixed message of an outcome; empty for Success.
+const char* OutcomeMessage(CompileOutcome outcome);
+
+// Compiles `fields` and the twelve rows of effects::EffectTable into the
+// style file at `outputPath`.
+CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath);
+
+} // namespace stylefile
