@@ -1,0 +1,15 @@
+#pragma once
+// The three 5 by 5 dot pictures that the preview draws its cells with.
+// Loaded once at start-up from bitmap resources 132, 131 and 133, read-only
+// afterwards, never freed. Null means the picture is missing: drawing with a
+// null handle draws nothing.
+
+#include "platform/GlobalMemory.h"
+
+namespace effects {
+
+extern platform::HGLOBAL g_hCellLit;    // bright amber dot (resource 132)
+extern platform::HGLOBAL g_hCellTrail;  // dark amber dot (resource 131)
+extern platform::HGLOBAL g_hCellUnlit;  // dark grey dot (resource 133)
+
+} // namespace effects
