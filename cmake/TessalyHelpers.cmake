@@ -12,9 +12,16 @@ function(tessaly_add_test)
         TESSALY_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         TESSALY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TESSALY_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # Extra variables are set by the test binary itself before main runs:
+    # list-valued test properties do not survive test discovery intact.
+    if(T_ENV)
+        list(JOIN T_ENV "|" joined)
+        target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+        target_compile_definitions(${T_NAME} PRIVATE TESSALY_TEST_ENV="${joined}")
+    endif()
     gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # tessaly_library(<name> SOURCES <files...> LIBS <targets...> [INCLUDE <dir>] [MOC])

@@ -1,0 +1,85 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+namespace {
+
+struct KeyPath {
+    QString organisation;
+    QString application;
+    QString group;
+};
+
+// "Software\Org\App\Sub\Key" -> Org, App, "Sub/Key".
+bool splitKeyPath(const std::string& path, KeyPath& out) {
+    const QStringList parts = QString::fromStdString(path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    if (parts.size() < 3 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
+        return false;
+    out.organisation = parts[1];
+    out.application = parts[2];
+    out.group = parts.mid(3).join(QLatin1Char('/'));
+    return true;
+}
+
+} // namespace
+
+Registry::Registry() = default;
+Registry::~Registry() { Close(); }
+
+bool Registry::CreateKey(const std::string& path) {
+    if (!OpenKey(path))
+        return false;
+#ifndef Q_OS_WIN
+    // A settings file comes into being only when a value is written; create
+    // it now so that the key exists from its first use on, as a registry key
+    // would.
+    const QString fileName = m_settings->fileName();
+    if (!QFileInfo::exists(fileName)) {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile file(fileName);
+        file.open(QIODevice::WriteOnly);
+    }
+#endif
+    return true;
+}
+
+bool Registry::OpenKey(const std::string& path) {
+    Close();
+    KeyPath key;
+    if (!splitKeyPath(path, key))
+        return false;
+    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             key.organisation, key.application);
+    if (!key.group.isEmpty())
+        m_settings->beginGroup(key.group);
+    return true;
+}
+
+std::string Registry::QueryValue(const std::string& name) const {
+    if (!m_settings)
+        return {};
+    const QVariant value = m_settings->value(QString::fromStdString(name));
+    return value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string();
+}
+
+bool Registry::SetValue(const std::string& name, const std::string& value) {
+    if (!m_settings)
+        return false;
+    m_settings->setValue(QString::fromStdString(name), QString::fromStdString(value));
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+void Registry::Close() {
+    if (m_settings)
+        m_settings->sync();
+    m_settings.reset();
+}
+
+} // namespace platform
