@@ -1,0 +1,139 @@
+#include "CommandLine.h"
+
+#include <optional>
+
+namespace tools {
+
+namespace {
+
+const FieldKey* FindOption(const std::string& option) {
+    for (const FieldKey& field : kFieldKeys) {
+        if (option == field.option)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+} // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args) {
+    if (args.empty())
+        return Fail("no command given");
+    if (IsHelp(args[0]) || args[0] == "help") {
+        m_action = ToolAction::Help;
+        return true;
+    }
+    if (args[0] == "--version") {
+        m_action = ToolAction::Version;
+        return true;
+    }
+    if (args[0] != "compile")
+        return Fail("unknown command '" + args[0] + "'");
+    m_action = ToolAction::Compile;
+    if (!ParseCompileArguments(args))
+        return false;
+    if (m_action == ToolAction::Compile && m_outputPath.empty())
+        return Fail("no output given (-o OUTPUT)");
+    return true;
+}
+
+bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!m_manifestPath.empty())
+                return Fail("more than one manifest given ('" + arg + "')");
+            if (arg.empty())
+                return Fail("the manifest's path is empty");
+            m_manifestPath = arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (IsHelp(arg) || arg == "--version") {
+            m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
+            return true;
+        }
+        if (arg == "--verbose" || arg == "-v") {
+            m_verbose = true;
+            continue;
+        }
+        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        std::optional<std::string> inlineValue;
+        if (equals != std::string::npos)
+            inlineValue = arg.substr(equals + 1);
+        const std::string* given = inlineValue ? &*inlineValue : nullptr;
+        if (name == "-o" || name == "--output") {
+            if (!TakeValue(args, i, name, given, m_outputPath))
+                return false;
+            if (m_outputPath.empty())
+                return Fail("the output path is empty");
+            continue;
+        }
+        const FieldKey* field = FindOption(name);
+        if (field == nullptr)
+            return Fail("unknown option '" + name + "'");
+        FieldOverride override{field, {}};
+        if (!TakeValue(args, i, name, given, override.value))
+            return false;
+        m_overrides.push_back(std::move(override));
+    }
+    return true;
+}
+
+bool CommandLine::TakeValue(const std::vector<std::string>& args, std::size_t& i,
+                            const std::string& name, const std::string* inlineValue,
+                            std::string& value) {
+    if (inlineValue != nullptr) {
+        value = *inlineValue;
+        return true;
+    }
+    if (i + 1 >= args.size())
+        return Fail("option '" + name + "' needs a value");
+    value = args[++i];
+    return true;
+}
+
+bool CommandLine::Fail(std::string message) {
+    m_error = std::move(message);
+    return false;
+}
+
+std::string CommandLine::Usage() {
+    std::string usage =
+        "Usage: tessaly-style compile [MANIFEST] [OPTION...] -o OUTPUT\n"
+        "       tessaly-style --help | --version\n"
+        "\n"
+        "Compiles a style file from a JSON manifest, from options, or both; options\n"
+        "override the manifest. Relative paths in a manifest are taken from its folder,\n"
+        "relative paths given as options from the current folder.\n"
+        "\n"
+        "  -o, --output PATH      the style file to write; an existing file is replaced\n"
+        "                         only when the new one is complete\n";
+    for (const FieldKey& field : kFieldKeys) {
+        std::string left = std::string("  ") + field.option + (field.isPath ? " PATH" : " TEXT");
+        left.resize(25, ' ');
+        usage += left + field.summary + "\n";
+    }
+    usage += "  -v, --verbose          list what goes into the style file\n"
+             "  -h, --help             show this help\n"
+             "      --version          show the version\n"
+             "\n"
+             "Manifest keys: description, creator, bitmap, toolbars, itemPics, menuPics,\n"
+             "colors, metrics, fonts, settings, largeAvi, smallAvi, and effects, which maps\n"
+             "an effect's name (ROOM, NETGET, ...) to any of file, flags, dx, dy, interval,\n"
+             "width, height, or instead of flags: style, animation, singleCycle, trail.\n"
+             "\n"
+             "Exit status: 0 written, 1 the compile failed, 2 a usage error.\n";
+    return usage;
+}
+
+} // namespace tools

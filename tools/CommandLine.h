@@ -1,0 +1,58 @@
+#pragma once
+// The batch compiler's command line:
+//
+//   tessaly-style compile [MANIFEST] [--description TEXT] [--creator TEXT]
+//                 [--bitmap PATH] ... [--verbose] -o OUTPUT
+//   tessaly-style --help | --version
+//
+// Every option that takes a value accepts it as the next argument or after
+// "=" ("--bitmap=main.bmp"); "--" ends the options. A repeated option keeps
+// its last value.
+
+#include "StyleManifest.h"
+
+#include <string>
+#include <vector>
+
+namespace tools {
+
+enum class ToolAction { Compile, Help, Version };
+
+// A text member set on the command line; it overrides the manifest.
+struct FieldOverride {
+    const FieldKey* field;
+    std::string value; // as given: a relative path is taken from the current folder
+};
+
+class CommandLine {
+public:
+    // Parses `args` (without the program's name). False, with error() set,
+    // on a missing or unknown command, an unknown option, an option without
+    // its value, a second manifest, or a compile without -o.
+    bool Parse(const std::vector<std::string>& args);
+
+    ToolAction action() const { return m_action; }
+    const std::string& manifestPath() const { return m_manifestPath; } // "" when none
+    const std::string& outputPath() const { return m_outputPath; }
+    bool verbose() const { return m_verbose; }
+    const std::vector<FieldOverride>& overrides() const { return m_overrides; }
+    const std::string& error() const { return m_error; }
+
+    // The text that --help prints.
+    static std::string Usage();
+
+private:
+    bool ParseCompileArguments(const std::vector<std::string>& args);
+    bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                   const std::string* inlineValue, std::string& value);
+    bool Fail(std::string message);
+
+    ToolAction m_action = ToolAction::Compile;
+    std::string m_manifestPath;
+    std::string m_outputPath;
+    bool m_verbose = false;
+    std::vector<FieldOverride> m_overrides;
+    std::string m_error;
+};
+
+} // namespace tools

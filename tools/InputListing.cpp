@@ -1,0 +1,54 @@
+#include "InputListing.h"
+
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <system_error>
+
+namespace tools {
+
+namespace {
+
+std::string FileSize(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "a folder, not a file";
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return error.message();
+    return std::to_string(size) + " bytes";
+}
+
+void ListField(const FieldKey& field, const std::string& value, std::ostream& out) {
+    out << "  " << std::left << std::setw(12) << field.label;
+    if (!field.isPath)
+        out << '"' << value << "\" (" << value.size() << " bytes)\n";
+    else if (value.empty())
+        out << "(left out)\n";
+    else
+        out << value << " (" << FileSize(value) << ")\n";
+}
+
+void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
+    out << "  " << std::left << std::setw(12) << effects::EffectTable.name[index] << "Info "
+        << static_cast<int>(row.flags) << ',' << row.dx << ',' << row.dy << ','
+        << static_cast<int>(row.interval) << ',' << static_cast<int>(row.width) << ','
+        << static_cast<int>(row.height) << ", Bitmap ";
+    if (effects::EffectIsStandardName(row.fileName.c_str()))
+        out << row.fileName << " (built in)\n";
+    else
+        out << row.fileName << " (" << FileSize(row.fileName) << ")\n";
+}
+
+} // namespace
+
+void ListInputs(const StyleManifest& manifest, std::ostream& out) {
+    out << "Streams:\n";
+    for (const FieldKey& field : kFieldKeys)
+        ListField(field, manifest.fields.*field.member, out);
+    out << "Effects:\n";
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i)
+        ListEffect(i, manifest.effects[i], out);
+}
+
+} // namespace tools

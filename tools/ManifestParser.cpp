@@ -1,0 +1,297 @@
+#include "ManifestParser.h"
+
+#include "JsonText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <cmath>
+#include <utility>
+
+namespace tools {
+
+using effects::EffectChoice;
+using platform::DWORD;
+
+namespace {
+
+constexpr double kLongMin = -2147483648.0;
+constexpr double kLongMax = 2147483647.0;
+constexpr double kDwordMax = 4294967295.0;
+
+constexpr std::pair<const char*, DWORD EffectSettings::*> kUnsignedColumns[] = {
+    {"flags", &EffectSettings::flags},
+    {"interval", &EffectSettings::interval},
+    {"width", &EffectSettings::width},
+    {"height", &EffectSettings::height},
+};
+constexpr std::pair<const char*, platform::LONG EffectSettings::*> kSignedColumns[] = {
+    {"dx", &EffectSettings::dx},
+    {"dy", &EffectSettings::dy},
+};
+constexpr const char* kChoiceKeys[] = {"style", "animation", "singleCycle", "trail"};
+
+QString TypeName(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("undefined");
+}
+
+QString Number(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+const FieldKey* FindField(const QString& manifestKey) {
+    for (const FieldKey& field : kFieldKeys) {
+        if (manifestKey == QLatin1String(field.manifestKey))
+            return &field;
+    }
+    return nullptr;
+}
+
+bool IsChoiceKey(const QString& key) {
+    for (const char* choice : kChoiceKeys) {
+        if (key == QLatin1String(choice))
+            return true;
+    }
+    return false;
+}
+
+QString EffectNames() {
+    QStringList names;
+    for (const char* name : effects::EffectTable.name)
+        names << QString::fromLatin1(name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ManifestParser::ManifestParser(std::string sourceName, QString baseDir)
+    : m_sourceName(std::move(sourceName)), m_baseDir(std::move(baseDir)) {}
+
+bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest,
+                              std::string& error) {
+    QFile file(QFile::decodeName(path.c_str()));
+    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason =
+            QFileInfo(file.fileName()).isDir() ? QStringLiteral("is a folder") : file.errorString();
+        error = path + ": cannot read the manifest: " + reason.toStdString();
+        return false;
+    }
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = path + ": cannot read the manifest: " + file.errorString().toStdString();
+        return false;
+    }
+    ManifestParser parser(path, QFileInfo(file.fileName()).path());
+    if (!parser.Parse(json, manifest)) {
+        error = parser.error();
+        return false;
+    }
+    return true;
+}
+
+bool ManifestParser::Parse(const QByteArray& json, StyleManifest& manifest) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return FailAt(json, parseError.offset, "malformed JSON: " + parseError.errorString());
+    if (!document.isObject())
+        return Fail(QString(), QStringLiteral("the manifest must be a JSON object"));
+    if (const std::optional<DuplicateKey> duplicate = FindDuplicateKey(json))
+        return FailAt(json, duplicate->offset, "key \"" + duplicate->key + "\" given twice");
+    return ParseTopLevel(document.object(), manifest);
+}
+
+bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& manifest) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        if (key == QLatin1String("effects")) {
+            if (!ParseEffects(it.value(), manifest))
+                return false;
+            continue;
+        }
+        const FieldKey* field = FindField(key);
+        if (field == nullptr)
+            return Fail(QString(), "unknown key \"" + key + '"');
+        QString text;
+        if (!ReadText(key, it.value(), text))
+            return false;
+        manifest.fields.*field->member = field->isPath ? ResolvePath(text) : text.toStdString();
+    }
+    return true;
+}
+
+bool ManifestParser::ParseEffects(const QJsonValue& value, StyleManifest& manifest) {
+    if (!value.isObject())
+        return Fail(QStringLiteral("effects"), "must be an object, not " + TypeName(value));
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const int index = effects::EffectFindByName(it.key().toUtf8().constData());
+        if (index < 0) {
+            return Fail("effects." + it.key(),
+                        "unknown effect (the names are " + EffectNames() + ", in capitals)");
+        }
+        if (!ParseEffect(it.key(), it.value(), manifest.effects[index]))
+            return false;
+    }
+    return true;
+}
+
+bool ManifestParser::ParseEffect(const QString& name, const QJsonValue& value,
+                                 EffectSettings& row) {
+    const QString keyPath = "effects." + name;
+    if (!value.isObject())
+        return Fail(keyPath, "must be an object, not " + TypeName(value));
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        const QString path = keyPath + '.' + key;
+        if (IsChoiceKey(key)) {
+            if (object.contains(QLatin1String("flags")))
+                return Fail(path, QStringLiteral("cannot be given together with \"flags\""));
+            continue;
+        }
+        bool known = false;
+        double number = 0;
+        for (const auto& [column, member] : kUnsignedColumns) {
+            if (key == QLatin1String(column)) {
+                if (!ReadNumber(path, it.value(), 0, kDwordMax, number))
+                    return false;
+                row.*member = static_cast<DWORD>(number);
+                known = true;
+            }
+        }
+        for (const auto& [column, member] : kSignedColumns) {
+            if (key == QLatin1String(column)) {
+                if (!ReadNumber(path, it.value(), kLongMin, kLongMax, number))
+                    return false;
+                row.*member = static_cast<platform::LONG>(number);
+                known = true;
+            }
+        }
+        if (key == QLatin1String("file")) {
+            QString file;
+            if (!ReadText(path, it.value(), file))
+                return false;
+            row.fileName = file == QLatin1String(effects::STANDARD_FILE_NAME)
+                               ? std::string(effects::STANDARD_FILE_NAME)
+                               : ResolvePath(file);
+            known = true;
+        }
+        if (!known)
+            return Fail(QString(), "unknown key \"" + path + '"');
+    }
+    return ParseEffectChoices(keyPath, object, row.flags);
+}
+
+bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObject& object,
+                                        DWORD& flags) {
+    if (object.contains(QLatin1String("style"))) {
+        const QString path = keyPath + ".style";
+        QString style;
+        if (!ReadText(path, object.value(QLatin1String("style")), style))
+            return false;
+        if (style == QLatin1String("Pin"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Pin);
+        else if (style == QLatin1String("Bitmap"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Bitmap);
+        else if (style == QLatin1String("Memory"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Memory);
+        else
+            return Fail(path, "must be \"Pin\", \"Bitmap\" or \"Memory\", not \"" + style + '"');
+    }
+    if (object.contains(QLatin1String("animation"))) {
+        const QString path = keyPath + ".animation";
+        const QJsonValue value = object.value(QLatin1String("animation"));
+        QString animation;
+        if (value.isNull())
+            flags &= ~effects::EFFECT_ANIMATION_MASK;
+        else if (!ReadText(path, value, animation))
+            return false;
+        else if (animation == QLatin1String("Scroll"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Scroll);
+        else if (animation == QLatin1String("Flip"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Flip);
+        else if (animation == QLatin1String("Zoom"))
+            flags = effects::EffectApplyChoice(flags, EffectChoice::Zoom);
+        else
+            return Fail(path,
+                        "must be \"Scroll\", \"Flip\", \"Zoom\" or null, not \"" + animation + '"');
+    }
+    for (const char* key : {"singleCycle", "trail"}) {
+        if (!object.contains(QLatin1String(key)))
+            continue;
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (!value.isBool())
+            return Fail(keyPath + '.' + key, "must be true or false, not " + TypeName(value));
+        if (QLatin1String(key) == QLatin1String("trail")) {
+            flags = value.toBool() ? flags | effects::EFFECT_TRAIL : flags & ~effects::EFFECT_TRAIL;
+        } else {
+            flags = effects::EffectApplyChoice(
+                flags, value.toBool() ? EffectChoice::SingleCycleOn : EffectChoice::SingleCycleOff);
+        }
+    }
+    return true;
+}
+
+bool ManifestParser::ReadText(const QString& keyPath, const QJsonValue& value, QString& text) {
+    if (!value.isString())
+        return Fail(keyPath, "must be a string, not " + TypeName(value));
+    text = value.toString();
+    // A NUL would silently cut the text or path short where it is used.
+    if (text.contains(QChar(0)))
+        return Fail(keyPath, QStringLiteral("must not contain a NUL character"));
+    return true;
+}
+
+bool ManifestParser::ReadNumber(const QString& keyPath, const QJsonValue& value, double min,
+                                double max, double& number) {
+    if (!value.isDouble())
+        return Fail(keyPath, "must be an integer, not " + TypeName(value));
+    number = value.toDouble();
+    if (number != std::floor(number))
+        return Fail(keyPath, Number(number) + " is not an integer");
+    if (number < min || number > max) {
+        return Fail(keyPath, Number(number) + " is out of range (" + Number(min) + " to " +
+                                 Number(max) + ")");
+    }
+    return true;
+}
+
+std::string ManifestParser::ResolvePath(const QString& path) const {
+    const bool asGiven = path.isEmpty() || QDir::isAbsolutePath(path) || m_baseDir.isEmpty() ||
+                         m_baseDir == QLatin1String(".");
+    return QFile::encodeName(asGiven ? path : m_baseDir + '/' + path).toStdString();
+}
+
+bool ManifestParser::Fail(const QString& keyPath, const QString& problem) {
+    const QString where = keyPath.isEmpty() ? QString() : keyPath + ": ";
+    m_error = m_sourceName + ": " + (where + problem).toStdString();
+    return false;
+}
+
+bool ManifestParser::FailAt(const QByteArray& json, qsizetype offset, const QString& problem) {
+    const TextPosition position = PositionAt(json, offset);
+    m_error = m_sourceName + ":" + std::to_string(position.line) + ":" +
+              std::to_string(position.column) + ": " + problem.toStdString();
+    return false;
+}
+
+} // namespace tools

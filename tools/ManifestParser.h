@@ -1,0 +1,67 @@
+#pragma once
+// Reads a style manifest: a JSON object naming the style's texts, component
+// files and effect overrides, for example
+//
+//   { "description": "Blue", "bitmap": "main.bmp",
+//     "effects": { "ROOM": { "file": "room.bmp", "interval": 80 },
+//                  "TIP": { "style": "Bitmap", "animation": "Scroll" } } }
+//
+// Keys: "description", "creator" (texts); "bitmap", "toolbars", "itemPics",
+// "menuPics", "colors", "metrics", "fonts", "settings", "largeAvi",
+// "smallAvi" (paths; "" leaves the component out); "effects", mapping an
+// effect's name (exact case) to an object of "file", "flags", "dx", "dy",
+// "interval", "width", "height", or, instead of "flags", the editor's
+// choices "style" ("Pin", "Bitmap", "Memory"), "animation" ("Scroll",
+// "Flip", "Zoom" or null for none), "singleCycle" and "trail" (booleans),
+// applied to the row's current flags. Relative paths are taken from the
+// manifest's folder; an effect "file" of exactly "(Standard)" stays the
+// built-in picture. What a manifest leaves out keeps its value.
+
+#include "StyleManifest.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <string>
+
+namespace tools {
+
+class ManifestParser {
+public:
+    // `sourceName` starts every message (usually the manifest's path);
+    // `baseDir` is the folder that relative paths are taken from ("" or "."
+    // leaves them as they are).
+    ManifestParser(std::string sourceName, QString baseDir);
+
+    // Reads the manifest file at `path` (system encoding) over `manifest`.
+    // False, with error() set, when the file cannot be read or is not a
+    // valid manifest; `manifest` may then be partly changed.
+    static bool ReadFile(const std::string& path, StyleManifest& manifest, std::string& error);
+
+    // Applies the manifest text `json` over `manifest`. False on malformed
+    // JSON (the message gives line and column), a repeated key, an unknown
+    // key or effect, a value of the wrong type, a fraction or a number out
+    // of its column's range; the message names the key.
+    bool Parse(const QByteArray& json, StyleManifest& manifest);
+
+    const std::string& error() const { return m_error; }
+
+private:
+    bool ParseTopLevel(const QJsonObject& object, StyleManifest& manifest);
+    bool ParseEffects(const QJsonValue& value, StyleManifest& manifest);
+    bool ParseEffect(const QString& name, const QJsonValue& value, EffectSettings& row);
+    bool ParseEffectChoices(const QString& keyPath, const QJsonObject& object,
+                            platform::DWORD& flags);
+    bool ReadText(const QString& keyPath, const QJsonValue& value, QString& text);
+    bool ReadNumber(const QString& keyPath, const QJsonValue& value, double min, double max,
+                    double& number);
+    std::string ResolvePath(const QString& path) const;
+    bool Fail(const QString& keyPath, const QString& problem);
+    bool FailAt(const QByteArray& json, qsizetype offset, const QString& problem);
+
+    std::string m_sourceName;
+    QString m_baseDir;
+    std::string m_error;
+};
+
+} // namespace tools

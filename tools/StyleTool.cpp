@@ -1,0 +1,78 @@
+#include "StyleTool.h"
+
+#include "CommandLine.h"
+#include "InputListing.h"
+#include "ManifestParser.h"
+#include "StyleManifest.h"
+
+#include <ostream>
+
+namespace tools {
+
+namespace {
+
+// The outcome's fixed message without its trailing line feed, which two of
+// them carry for the message box.
+std::string TrimmedMessage(stylefile::CompileOutcome outcome) {
+    std::string message = stylefile::OutcomeMessage(outcome);
+    while (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    return message;
+}
+
+void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
+    err << TrimmedMessage(result.outcome) << '\n';
+    if (!result.failedPath.empty())
+        err << result.failedPath << ": " << result.reason << '\n';
+    else if (!result.reason.empty())
+        err << result.reason << '\n';
+}
+
+} // namespace
+
+StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+int StyleTool::Run(const std::vector<std::string>& args) {
+    CommandLine commandLine;
+    if (!commandLine.Parse(args))
+        return UsageError(commandLine.error());
+    if (commandLine.action() == ToolAction::Help) {
+        m_out << CommandLine::Usage();
+        return EXIT_WRITTEN;
+    }
+    if (commandLine.action() == ToolAction::Version) {
+        m_out << "tessaly-style " TESSALY_VERSION "\n";
+        return EXIT_WRITTEN;
+    }
+    StyleManifest manifest = StyleManifest::Defaults();
+    std::string error;
+    if (!commandLine.manifestPath().empty() &&
+        !ManifestParser::ReadFile(commandLine.manifestPath(), manifest, error)) {
+        m_err << "tessaly-style: " << error << '\n';
+        return EXIT_USAGE;
+    }
+    for (const FieldOverride& override : commandLine.overrides())
+        manifest.fields.*override.field->member = override.value;
+    manifest.ApplyToEffectTable();
+    if (commandLine.verbose())
+        ListInputs(manifest, m_out);
+
+    const stylefile::CompileResult result =
+        stylefile::CompileStyle(manifest.fields, commandLine.outputPath());
+    for (const std::string& text : result.lossyTexts) {
+        m_err << "tessaly-style: warning: " << text
+              << " has characters that Windows-1252 cannot hold; they were stored as \"?\"\n";
+    }
+    if (result.outcome != stylefile::CompileOutcome::Success) {
+        ReportFailure(result, m_err);
+        return EXIT_COMPILE_FAILED;
+    }
+    return EXIT_WRITTEN;
+}
+
+int StyleTool::UsageError(const std::string& message) {
+    m_err << "tessaly-style: " << message << "\nTry 'tessaly-style --help'.\n";
+    return EXIT_USAGE;
+}
+
+} // namespace tools

@@ -1,0 +1,32 @@
+#pragma once
+// The batch compiler's whole run: reads the command line and the manifest,
+// sets up the effect table as the main dialog does, and calls the compile
+// core. main() only hands it the streams.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Exit statuses.
+inline constexpr int EXIT_WRITTEN = 0; // style file written, or help / version shown
+inline constexpr int EXIT_COMPILE_FAILED = 1;
+inline constexpr int EXIT_USAGE = 2; // bad command line or manifest; nothing written
+
+class StyleTool {
+public:
+    // `out` receives --help, --version and --verbose; `err` errors and warnings.
+    StyleTool(std::ostream& out, std::ostream& err);
+
+    // Runs with `args` (without the program's name) and gives the exit status.
+    int Run(const std::vector<std::string>& args);
+
+private:
+    int UsageError(const std::string& message);
+
+    std::ostream& m_out;
+    std::ostream& m_err;
+};
+
+} // namespace tools
