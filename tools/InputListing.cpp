@@ -35,7 +35,7 @@ void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
         << static_cast<int>(row.interval) << ',' << static_cast<int>(row.width) << ','
         << static_cast<int>(row.height) << ", Bitmap ";
     if (effects::EffectIsStandardName(row.fileName.c_str()))
-        out << row.fileName << " (built in)\n";
+        out << row.fileName << ", built in\n";
     else
         out << row.fileName << " (" << FileSize(row.fileName) << ")\n";
 }

@@ -1,0 +1,109 @@
+#include "CommandLine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tools {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::map<std::string, std::string> OverridesByOption(const CommandLine& commandLine) {
+    std::map<std::string, std::string> byOption;
+    for (const FieldOverride& override : commandLine.overrides())
+        byOption[override.field->option] = override.value;
+    return byOption;
+}
+
+TEST(CommandLineTest, CompileTakesManifestOptionsAndOutputInAnyOrder) {
+    CommandLine commandLine;
+    ASSERT_TRUE(commandLine.Parse({"compile", "--bitmap=a=b.bmp", "style.json", "--creator", "",
+                                   "--verbose", "--output", "out.style", "--colors", "c1.txt",
+                                   "--colors", "c2.txt", "--description", "-dashes-"}))
+        << commandLine.error();
+    EXPECT_EQ(commandLine.action(), ToolAction::Compile);
+    EXPECT_EQ(commandLine.manifestPath(), "style.json");
+    EXPECT_EQ(commandLine.outputPath(), "out.style");
+    EXPECT_TRUE(commandLine.verbose());
+    const std::map<std::string, std::string> expected = {{"--bitmap", "a=b.bmp"},
+                                                         {"--creator", ""},
+                                                         {"--colors", "c2.txt"},
+                                                         {"--description", "-dashes-"}};
+    EXPECT_EQ(OverridesByOption(commandLine), expected);
+}
+
+TEST(CommandLineTest, EveryFieldHasItsOption) {
+    std::vector<std::string> args = {"compile", "-o", "x.style"};
+    for (const FieldKey& field : kFieldKeys) {
+        args.push_back(field.option);
+        args.push_back(field.manifestKey);
+    }
+    CommandLine commandLine;
+    ASSERT_TRUE(commandLine.Parse(args)) << commandLine.error();
+    ASSERT_EQ(commandLine.overrides().size(), kFieldKeys.size());
+    for (const FieldOverride& override : commandLine.overrides())
+        EXPECT_EQ(override.value, override.field->manifestKey);
+    EXPECT_EQ(commandLine.manifestPath(), "");
+    EXPECT_FALSE(commandLine.verbose());
+}
+
+TEST(CommandLineTest, DoubleDashEndsTheOptions) {
+    CommandLine commandLine;
+    ASSERT_TRUE(commandLine.Parse({"compile", "-o", "x.style", "--", "--odd.json"}));
+    EXPECT_EQ(commandLine.manifestPath(), "--odd.json");
+}
+
+TEST(CommandLineTest, HelpAndVersionWinWhereverTheyStand) {
+    const std::vector<std::pair<std::vector<std::string>, ToolAction>> cases = {
+        {{"--help"}, ToolAction::Help},
+        {{"-h"}, ToolAction::Help},
+        {{"help"}, ToolAction::Help},
+        {{"compile", "--help"}, ToolAction::Help},
+        {{"compile", "style.json", "-h"}, ToolAction::Help},
+        {{"--version"}, ToolAction::Version},
+        {{"compile", "--version"}, ToolAction::Version},
+    };
+    for (const auto& [args, action] : cases) {
+        CommandLine commandLine;
+        EXPECT_TRUE(commandLine.Parse(args)) << args.back();
+        EXPECT_EQ(commandLine.action(), action) << args.back();
+    }
+}
+
+TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
+        {{}, "no command"},
+        {{"build", "-o", "x"}, "unknown command 'build'"},
+        {{"compile", "style.json"}, "no output given"},
+        {{"compile", "-o"}, "option '-o' needs a value"},
+        {{"compile", "-o", ""}, "output path is empty"},
+        {{"compile", "--output="}, "output path is empty"},
+        {{"compile", "-o", "x", "--bitmap"}, "option '--bitmap' needs a value"},
+        {{"compile", "-o", "x", "--large-avi"}, "option '--large-avi' needs a value"},
+        {{"compile", "-o", "x", "--bogus", "y"}, "unknown option '--bogus'"},
+        {{"compile", "-o", "x", "--Bitmap", "y"}, "unknown option '--Bitmap'"},
+        {{"compile", "-o", "x", "-v=1"}, "unknown option '-v=1'"},
+        {{"compile", "a.json", "b.json", "-o", "x"}, "more than one manifest given ('b.json')"},
+        {{"compile", "", "-o", "x"}, "manifest's path is empty"},
+    };
+    for (const auto& [args, message] : cases) {
+        CommandLine commandLine;
+        EXPECT_FALSE(commandLine.Parse(args)) << message;
+        EXPECT_THAT(commandLine.error(), HasSubstr(message));
+    }
+}
+
+TEST(CommandLineTest, UsageNamesEveryOption) {
+    const std::string usage = CommandLine::Usage();
+    EXPECT_THAT(usage, HasSubstr("Usage: tessaly-style compile [MANIFEST]"));
+    for (const FieldKey& field : kFieldKeys) {
+        EXPECT_THAT(usage, HasSubstr(field.option));
+        EXPECT_THAT(usage, HasSubstr(field.manifestKey));
+    }
+    for (const char* option : {"-o, --output PATH", "--verbose", "--help", "--version"})
+        EXPECT_THAT(usage, HasSubstr(option));
+}
+
+} // namespace
+} // namespace tools

@@ -1,0 +1,109 @@
+// The sample style in examples/ compiled by the binary and read back with
+// python3-olefile: every element is there with the bytes of its source.
+#include "ToolProcess.h"
+#include "effects/EffectTable.h"
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tools::test {
+namespace {
+
+const QString kSample = QStringLiteral(TESSALY_SOURCE_DIR "/examples/sample");
+
+struct Readback {
+    std::map<QString, QByteArray> streams;
+    QSet<QString> storages;
+};
+
+// Fails the test (and gives nothing) when the reader refuses the file.
+Readback ReadBack(const QString& styleFile) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(TESSALY_TEST_SOURCE_DIR "/readback.py"), styleFile});
+    const bool done = python.waitForFinished(60000);
+    const QByteArray out = python.readAllStandardOutput();
+    EXPECT_TRUE(done && python.exitCode() == 0) << python.readAllStandardError().toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    Readback readback;
+    const QJsonObject streams = result.value(QStringLiteral("streams")).toObject();
+    for (auto it = streams.begin(); it != streams.end(); ++it)
+        readback.streams[it.key()] = QByteArray::fromBase64(it.value().toString().toLatin1());
+    for (const QJsonValue& storage : result.value(QStringLiteral("storages")).toArray())
+        readback.storages.insert(storage.toString());
+    return readback;
+}
+
+QByteArray BuiltInPicture(int pffResourceId) {
+    const platform::HRSRC found = platform::FindResource("PFF", pffResourceId);
+    const auto* bytes =
+        static_cast<const char*>(platform::LockResource(platform::LoadResource(found)));
+    return bytes ? QByteArray(bytes, platform::SizeofResource(found)) : QByteArray();
+}
+
+TEST(SampleReadbackTest, EveryElementHoldsTheBytesOfItsSource) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("tmp"));
+    const QString styleFile = dir.filePath("sample.style");
+    // Run elsewhere than the sample's folder: the manifest's paths are its own.
+    const ToolRun run = RunTool({"compile", kSample + "/sample.json", "-o", styleFile}, dir.path(),
+                                dir.filePath("tmp"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Readback readback = ReadBack(styleFile);
+    const QJsonObject manifest =
+        QJsonDocument::fromJson(ReadBytes(kSample + "/sample.json")).object();
+    std::map<QString, QByteArray> expected = {
+        {"Description", manifest.value("description").toString().toLatin1()},
+        {"Creator", manifest.value("creator").toString().toLatin1()},
+    };
+    const std::pair<const char*, const char*> components[] = {
+        {"Bitmap", "bitmap"},     {"Toolbars", "toolbars"}, {"LargeAVI", "largeAvi"},
+        {"SmallAVI", "smallAvi"}, {"ItemPics", "itemPics"}, {"MenuPics", "menuPics"},
+        {"Colors", "colors"},     {"Metrics", "metrics"},   {"Fonts", "fonts"},
+        {"Settings", "settings"}};
+    for (const auto& [stream, key] : components) {
+        expected[stream] = ReadBytes(kSample + '/' + manifest.value(key).toString());
+        ASSERT_FALSE(expected[stream].isEmpty()) << key;
+    }
+    // The overrides of sample.json, worked out by hand from the start values.
+    const std::map<QString, QByteArray> overriddenInfo = {{"NETGET", "1,2,0,60,5,5"},
+                                                          {"WARN", "8,1,-1,250,4,4"},
+                                                          {"ENDAPP", "6,1,0,100,5,5"},
+                                                          {"TIP", "65537,1,0,100,16,16"}};
+    QSet<QString> effectNames;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        const QString name = effects::EffectTable.name[i];
+        effectNames.insert(name);
+        const auto info = overriddenInfo.find(name);
+        expected[name + "/Info"] = info != overriddenInfo.end() ? info->second
+                                   : name == "PROBLEM"          ? QByteArray("2,1,0,100,5,5")
+                                                                : QByteArray("8,1,0,100,5,5");
+        expected[name + "/Bitmap"] = name == "NETGET"
+                                         ? ReadBytes(kSample + "/netget.bmp")
+                                         : BuiltInPicture(effects::EffectTable.pffResourceId[i]);
+        ASSERT_FALSE(expected[name + "/Bitmap"].isEmpty()) << name.toStdString();
+    }
+
+    EXPECT_EQ(readback.storages, effectNames);
+    ASSERT_EQ(readback.streams.size(), expected.size());
+    for (const auto& [path, bytes] : expected) {
+        const auto found = readback.streams.find(path);
+        ASSERT_NE(found, readback.streams.end()) << path.toStdString();
+        EXPECT_TRUE(found->second == bytes) << path.toStdString() << ": " << found->second.size()
+                                            << " bytes, expected " << bytes.size();
+    }
+}
+
+} // namespace
+} // namespace tools::test
