@@ -1,0 +1,46 @@
+#pragma once
+// Reading a file from its start to its end in blocks, with every failure told.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// One file opened for reading. Move-only; the destructor closes the file.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+
+    // Opens `path` for reading. Fails (false, Error() set) when the file
+    // does not exist, cannot be read, or is a folder.
+    bool Open(const std::string& path);
+
+    // The file's size in bytes when it was opened.
+    std::uint64_t Size() const { return m_size; }
+
+    // Reads up to `size` bytes into `buffer`. Returns the number of bytes
+    // read, 0 at the end of the file, or -1 on a read error (Error() set).
+    // Reaching the end before Size() bytes were read counts as an error:
+    // the file was cut while being read.
+    long long Read(void* buffer, std::size_t size);
+
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // The system's reason for the last failure.
+    const std::string& Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_read = 0;
+    std::string m_error;
+};
+
+} // namespace platform
