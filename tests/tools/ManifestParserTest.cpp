@@ -78,6 +78,10 @@ struct EffectCase {
     EffectSettings expected;
 };
 
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.effectJson;
+}
+
 class EffectOverrideTest : public ::testing::TestWithParam<EffectCase> {};
 
 TEST_P(EffectOverrideTest, OverridesOnlyWhatTheManifestNames) {
@@ -131,6 +135,10 @@ struct BadCase {
     const char* json;
     std::vector<const char*> mentions; // what the message must name
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class BadManifestTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -193,6 +201,10 @@ struct BrokenCase {
     const char* position; // "line:column" of the fault, as the message gives it
     const char* mention;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class BrokenJsonTest : public ::testing::TestWithParam<BrokenCase> {};
 
