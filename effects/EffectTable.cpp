@@ -106,8 +106,10 @@ char* EffectDupName(const char* text) {
 void EffectFreeName(char* text) { std::free(text); }
 
 void EffectSetFileName(int index, const char* text) {
+    // Copy before freeing: `text` may be the row's own current name.
+    char* copy = EffectDupName(text);
     EffectFreeName(EffectTable.fileName[index]);
-    EffectTable.fileName[index] = EffectDupName(text);
+    EffectTable.fileName[index] = copy;
 }
 
 bool EffectIsStandardName(const char* fileName) {
