@@ -17,6 +17,9 @@ TEST(TempFile, TempPathFollowsTmpdir) {
     const std::string saved = old != nullptr ? old : "";
     setenv("TMPDIR", dir.path().toStdString().c_str(), 1);
     EXPECT_EQ(platform::TempPath(), dir.path().toStdString());
+    // A folder that does not exist stays named, so that using it fails.
+    setenv("TMPDIR", (dir.path().toStdString() + "/gone/").c_str(), 1);
+    EXPECT_EQ(platform::TempPath(), dir.path().toStdString() + "/gone");
     if (old != nullptr)
         setenv("TMPDIR", saved.c_str(), 1);
     else
@@ -52,6 +55,9 @@ TEST(TempFile, MissingFolderIsAFailureWithTheReason) {
     ASSERT_TRUE(dir.isValid());
     std::string reason;
     EXPECT_EQ(platform::CreateTempFile(dir.path().toStdString() + "/missing", "TY", &reason), "");
+    EXPECT_EQ(reason, "No such file or directory");
+    reason.clear();
+    EXPECT_EQ(platform::CreateTempFile("", "TY", &reason), "") << "never in the root folder";
     EXPECT_EQ(reason, "No such file or directory");
 }
 

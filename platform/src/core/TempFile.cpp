@@ -26,12 +26,18 @@ std::string uniquePart() {
 } // namespace
 
 std::string TempPath() {
-    return QDir::tempPath().toStdString();
+    // Qt answers an empty path when TMPDIR names a folder that does not
+    // exist; keep the folder named then, so that creating a file in it fails
+    // instead of landing in the root folder.
+    const QString path = QDir::tempPath();
+    if (path.isEmpty())
+        return QDir::cleanPath(qEnvironmentVariable("TMPDIR")).toStdString();
+    return path.toStdString();
 }
 
 std::string CreateTempFile(const std::string& folder, std::string_view prefix, std::string* reason,
                            unsigned mode) {
-    int error = EEXIST;
+    int error = folder.empty() ? ENOENT : EEXIST;
     for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
         std::string path = folder + "/" + std::string(prefix) + uniquePart() + ".tmp";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -1,0 +1,56 @@
+#pragma once
+// The stream writers of the compile: each creates one stream in a storage,
+// fills it, commits and releases it, so that at most one stream is open.
+// They return 1 for success and 0 for failure; when `error` is given, a
+// failure also leaves there what failed and why.
+//
+// The process-wide buffers (the name conversion buffer of AnsiToWide and
+// the copy buffer of WriteFileStream) serve one compile at a time on the
+// user-interface thread.
+
+#include "platform/Storage.h"
+
+#include <cstddef>
+#include <string>
+
+namespace stylefile {
+
+// Size of the conversion buffer, in UTF-16 units with the terminator.
+inline constexpr std::size_t kWideBufferSize = 1024;
+// Size of the copy buffer, in bytes.
+inline constexpr std::size_t kCopyBufferSize = 8000;
+
+// What a failed writer could not do.
+struct StreamError {
+    // The file that could not be read, or empty when the storage failed.
+    std::string path;
+    // The system's reason.
+    std::string reason;
+};
+
+// Converts the zero-terminated text `text` (system encoding) to UTF-16 in the
+// process-wide conversion buffer and returns it, terminated. A text longer
+// than the buffer is cut at 1023 units, never inside a character. The result
+// stays valid until the next call.
+const char16_t* AnsiToWide(const char* text);
+
+// Creates the stream `name` in `storage` and writes the bytes of the
+// zero-terminated `text` into it without the terminator (an empty text gives
+// an empty stream). 0 when the stream cannot be created, written or closed.
+int WriteTextStream(platform::Storage& storage, const char* text, const char16_t* name,
+                    StreamError* error = nullptr);
+
+// The same for `size` bytes at `data`.
+int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t size,
+                      const char16_t* name, StreamError* error = nullptr);
+
+// Copies the file `path`, byte for byte, into a new stream of `storage` in
+// blocks of kCopyBufferSize bytes. The stream is named `name`, or, when
+// `name` is null, after the file's base name (without folder and extension).
+// 0 when the file cannot be opened, names a folder, is 4 GiB or larger, or
+// cannot be read to its end, and when the stream cannot be created, written
+// or closed; the file is never stored in part without a 0 result.
+int WriteFileStream(const char* path, platform::Storage& storage, const char16_t* name,
+                    StreamError* error = nullptr);
+
+} // namespace stylefile

@@ -1,0 +1,204 @@
+#include "stylefile/StyleCompiler.h"
+
+#include "effects/EffectTable.h"
+#include "platform/CodePage.h"
+#include "platform/Resources.h"
+#include "platform/Storage.h"
+#include "platform/TempFile.h"
+#include "res/ResourceIds.h"
+#include "stylefile/StreamWriters.h"
+#include "stylefile/ZlibEngine.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace stylefile {
+
+namespace {
+
+constexpr int kCompressionLevel = 6;
+constexpr std::size_t kInfoBufferSize = 256;
+
+// One run of CompileStyle: where it writes and how it has ended so far.
+struct CompileRun {
+    std::string tempPath; // the compound file in the temporary folder
+    CompileResult result;
+};
+
+bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::string reason) {
+    run.result.outcome = outcome;
+    run.result.failedPath = std::move(path);
+    run.result.reason = std::move(reason);
+    return false;
+}
+
+// A writer's failure: the file it could not read, else the compound file.
+bool failWrite(CompileRun& run, const StreamError& error) {
+    return failRun(run, CompileOutcome::WriteFailed, error.path.empty() ? run.tempPath : error.path,
+                   error.reason);
+}
+
+bool writeText(CompileRun& run, platform::Storage& root, const std::string& text,
+               const char16_t* name, const char* label) {
+    bool lossy = false;
+    const std::string bytes = platform::Utf8ToWindows1252(text, &lossy);
+    if (lossy)
+        run.result.lossyTexts.emplace_back(label);
+    StreamError error;
+    return WriteTextStream(root, bytes.c_str(), name, &error) || failWrite(run, error);
+}
+
+bool writeComponents(CompileRun& run, platform::Storage& root, const StyleFields& fields) {
+    const std::pair<const std::string*, const char16_t*> components[] = {
+        {&fields.bitmap, u"Bitmap"},     {&fields.toolbars, u"Toolbars"},
+        {&fields.largeAvi, u"LargeAVI"}, {&fields.smallAvi, u"SmallAVI"},
+        {&fields.itemPics, u"ItemPics"}, {&fields.menuPics, u"MenuPics"},
+        {&fields.colors, u"Colors"},     {&fields.metrics, u"Metrics"},
+        {&fields.fonts, u"Fonts"},       {&fields.settings, u"Settings"},
+    };
+    for (const auto& [path, name] : components) {
+        StreamError error;
+        if (!path->empty() && !WriteFileStream(path->c_str(), root, name, &error))
+            return failWrite(run, error);
+    }
+    return true;
+}
+
+// The effect's "Bitmap": the built-in picture or a copy of its file.
+bool writeEffectBitmap(CompileRun& run, platform::Storage& storage, int index) {
+    const char* fileName = effects::EffectTable.fileName[index];
+    if (fileName == nullptr)
+        return true;
+    StreamError error;
+    if (!effects::EffectIsStandardName(fileName))
+        return WriteFileStream(fileName, storage, u"Bitmap", &error) || failWrite(run, error);
+    const platform::DWORD id = effects::EffectTable.pffResourceId[index];
+    platform::HRSRC resource = platform::FindResource(res::RT_PFF, id);
+    const void* bytes = platform::LockResource(platform::LoadResource(resource));
+    if (bytes == nullptr)
+        return failRun(run, CompileOutcome::WriteFailed, run.tempPath,
+                       "the built-in picture (PFF resource " + std::to_string(id) + ") is missing");
+    return WriteMemoryStream(storage, bytes, platform::SizeofResource(resource), u"Bitmap",
+                             &error) ||
+           failWrite(run, error);
+}
+
+bool writeEffectInfo(CompileRun& run, platform::Storage& storage, int index) {
+    const auto& t = effects::EffectTable;
+    char info[kInfoBufferSize];
+    std::snprintf(info, sizeof info, "%d,%d,%d,%d,%d,%d", std::int32_t(t.flags[index]), t.dx[index],
+                  t.dy[index], std::int32_t(t.interval[index]), std::int32_t(t.width[index]),
+                  std::int32_t(t.height[index]));
+    StreamError error;
+    return WriteTextStream(storage, info, u"Info", &error) || failWrite(run, error);
+}
+
+bool writeEffects(CompileRun& run, platform::Storage& root) {
+    for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
+        platform::Storage storage =
+            root.CreateStorage(AnsiToWide(effects::EffectTable.name[index]));
+        if (!storage.IsOpen())
+            return failRun(run, CompileOutcome::SubStorageFailed, run.tempPath, storage.Error());
+        if (!writeEffectBitmap(run, storage, index) || !writeEffectInfo(run, storage, index))
+            return false;
+        if (!storage.Release())
+            return failRun(run, CompileOutcome::WriteFailed, run.tempPath, storage.Error());
+    }
+    return true;
+}
+
+// Writes the whole compound file into run.tempPath.
+bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
+    platform::Storage root = platform::Storage::CreateDocfile(run.tempPath);
+    if (!root.IsOpen())
+        return failRun(run, CompileOutcome::StorageFileFailed, run.tempPath, root.Error());
+    if (!writeText(run, root, fields.description, u"Description", "Description") ||
+        !writeText(run, root, fields.creator, u"Creator", "Creator") ||
+        !writeComponents(run, root, fields) || !writeEffects(run, root))
+        return false; // the root is released on the way out, its result moot
+    if (!root.Release())
+        return failRun(run, CompileOutcome::WriteFailed, run.tempPath, root.Error());
+    return true;
+}
+
+// The file a path names, following symbolic links, so that the rename below
+// replaces the file itself and not a link to it.
+std::string resolvedTarget(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto target = std::filesystem::canonical(path, error);
+        if (!error)
+            return target.string();
+    }
+    return path;
+}
+
+// Deflates the compound file beside the output under a temporary name and
+// renames it over the output once it is complete.
+bool compressInto(CompileRun& run, const std::string& outputPath) {
+    const std::string target = resolvedTarget(outputPath);
+    const std::filesystem::path targetPath(target);
+    const std::string folder =
+        targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
+    std::string reason;
+    const std::string partial = platform::CreateTempFile(
+        folder, "." + targetPath.filename().string() + ".TY", &reason, 0666);
+    if (partial.empty())
+        return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
+    errno = 0;
+    ZlibEngine engine;
+    bool ok = engine.CompressFile(run.tempPath.c_str(), partial.c_str(), kCompressionLevel) == 1;
+    if (!ok)
+        reason = errno != 0 ? std::strerror(errno) : "the compression failed";
+    struct stat existing {};
+    if (ok && ::stat(target.c_str(), &existing) == 0)
+        ::chmod(partial.c_str(), existing.st_mode & 07777);
+    if (ok && std::rename(partial.c_str(), target.c_str()) != 0) {
+        reason = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        platform::RemoveFile(partial);
+        return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
+    }
+    return true;
+}
+
+} // namespace
+
+const char* OutcomeMessage(CompileOutcome outcome) {
+    switch (outcome) {
+    case CompileOutcome::Success:
+        return "";
+    case CompileOutcome::StorageFileFailed:
+        return "Couldn't create the storage file\n";
+    case CompileOutcome::WriteFailed:
+        return "Couldn't create Style file";
+    case CompileOutcome::SubStorageFailed:
+        return "Couldn't create a storage\n";
+    case CompileOutcome::ZipFailed:
+        return "Couldn't zip Style file";
+    }
+    return "";
+}
+
+CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath) {
+    CompileRun run;
+    std::string reason;
+    const std::string folder = platform::TempPath();
+    run.tempPath = platform::CreateTempFile(folder, "TY", &reason);
+    if (run.tempPath.empty()) {
+        failRun(run, CompileOutcome::StorageFileFailed, folder, reason);
+        return run.result;
+    }
+    if (writeCompoundFile(run, fields))
+        compressInto(run, outputPath);
+    platform::RemoveFile(run.tempPath);
+    return run.result;
+}
+
+} // namespace stylefile

@@ -1,0 +1,371 @@
+#include "CompileFixture.h"
+#include "res/ResourceIds.h"
+
+#include <QJsonArray>
+#include <cerrno>
+#include <functional>
+#include <map>
+
+namespace {
+
+using stylefile::CompileOutcome;
+using stylefile::CompileStyle;
+using stylefile::OutcomeMessage;
+using testing_cfb::Element;
+using testing_cfb::ReadWholeFile;
+
+const char* const kEffectNames[effects::EFFECT_COUNT] = {"ROOM",   "NETGET",   "PROBLEM", "QMARK",
+                                                         "WARN",   "LOGIN",    "ENDAPP",  "TIP",
+                                                         "MENTAL", "PSERVICE", "WIZARD",  "TRAVEL"};
+
+const char* const kDefaultInfo[effects::EFFECT_COUNT] = {
+    "8,1,0,100,5,5", "1,1,0,100,5,5", "2,1,0,100,5,5",  "8,1,0,100,5,5",
+    "8,1,0,100,5,5", "8,1,0,100,5,5", "34,1,0,100,5,5", "8,1,0,100,5,5",
+    "8,1,0,100,5,5", "8,1,0,100,5,5", "8,1,0,100,5,5",  "8,1,0,100,5,5"};
+
+Element stream(std::string bytes) {
+    return Element{false, std::move(bytes)};
+}
+
+// Edited rows and the records they must give: negative values, and unsigned
+// columns above 2147483647, which print as negative numbers.
+struct EditedRow {
+    int index;
+    platform::DWORD flags;
+    platform::LONG dx, dy;
+    platform::DWORD interval, width, height;
+    const char* info;
+};
+const EditedRow kEditedRows[] = {
+    {1, 0x10022, -1, 2, 100, 5, 5, "65570,-1,2,100,5,5"},
+    {3, 8, -1, 2, 100, 5, 5, "8,-1,2,100,5,5"},
+    {4, 0xFFFFFFFF, INT32_MIN, 0, 0xFFFFFFFF, 0x80000000u, 2147483647u,
+     "-1,-2147483648,0,-1,-2147483648,2147483647"},
+    {9, 0, 0, -7, 0, 1, 4000000000u, "0,0,-7,0,1,-294967296"},
+};
+
+class CompileStyleTest : public CompileFixture {
+protected:
+    // A style with every field used, streams on both sides of the 4096-byte
+    // mini-stream cutoff, a large one, texts outside ASCII, a file picture
+    // for every effect and edited effect rows. Returns what it must hold.
+    std::map<std::string, Element> compileFullStyle() {
+        const std::string big = pseudoText(1024 * 1024 + 3, 7);
+        stylefile::StyleFields f;
+        f.description = "Blau f\xC3\xBCr \xC3\x84rger \xE2\x80\x93 \xE2\x82\xAC"
+                        "5";
+        f.creator = "Zo\xC3\xAB \xCE\xA9";
+        f.bitmap = component("main.bmp", pseudoText(4097, 1));
+        f.toolbars = component("tool.bmp", pseudoText(4096, 2));
+        f.largeAvi = component("large.avi", big);
+        f.smallAvi = component("small.avi", "");
+        f.itemPics = component("items.bmp", pseudoText(4095, 3));
+        f.menuPics = component("menu.bmp", "M");
+        f.colors = component("colors.txt", "Face:255,0,0\r\nText:0,0,0\r\n");
+        f.metrics = component("metrics.txt", "Border:2\n");
+        f.fonts = component("fonts.txt", "Caption:Arial,*9,100\n");
+        f.settings = component("settings.txt", "Flat:1");
+        useFilePictures();
+        std::string info[effects::EFFECT_COUNT];
+        std::copy(std::begin(kDefaultInfo), std::end(kDefaultInfo), info);
+        for (const EditedRow& row : kEditedRows) {
+            auto& t = effects::EffectTable;
+            t.flags[row.index] = row.flags;
+            t.dx[row.index] = row.dx;
+            t.dy[row.index] = row.dy;
+            t.interval[row.index] = row.interval;
+            t.width[row.index] = row.width;
+            t.height[row.index] = row.height;
+            info[row.index] = row.info;
+        }
+
+        const auto result = CompileStyle(f, output());
+        EXPECT_EQ(result.outcome, CompileOutcome::Success)
+            << result.failedPath << ": " << result.reason;
+        EXPECT_EQ(result.lossyTexts, std::vector<std::string>{"Creator"});
+
+        std::map<std::string, Element> expected = {
+            {"Description", stream("Blau f\xFCr \xC4rger \x96 \x80"
+                                   "5")},
+            {"Creator", stream("Zo\xEB ?")},
+            {"Bitmap", stream(pseudoText(4097, 1))},
+            {"Toolbars", stream(pseudoText(4096, 2))},
+            {"LargeAVI", stream(big)},
+            {"SmallAVI", stream("")},
+            {"ItemPics", stream(pseudoText(4095, 3))},
+            {"MenuPics", stream("M")},
+            {"Colors", stream("Face:255,0,0\r\nText:0,0,0\r\n")},
+            {"Metrics", stream("Border:2\n")},
+            {"Fonts", stream("Caption:Arial,*9,100\n")},
+            {"Settings", stream("Flat:1")},
+        };
+        for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+            const std::string name = kEffectNames[i];
+            expected[name] = Element{true, {}};
+            expected[name + "/Bitmap"] = stream(picture(i));
+            expected[name + "/Info"] = stream(info[i]);
+        }
+        return expected;
+    }
+
+    void expectNoLeftovers() {
+        EXPECT_TRUE(listing(tempDir()).empty()) << "a temporary file was left behind";
+        EXPECT_EQ(listing(outDir()), std::vector<std::string>{"blue.style"});
+    }
+};
+
+TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithLibgsf) {
+    const auto expected = compileFullStyle();
+    const auto outer = stylefile_test::Inflate(ReadWholeFile(output()));
+    EXPECT_TRUE(outer.header789C);
+    EXPECT_TRUE(outer.oneStream) << outer.error;
+    EXPECT_TRUE(outer.adlerMatches);
+
+    std::string error;
+    const auto elements = testing_cfb::ReadCompound(outer.content, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const auto& [path, element] : expected) {
+        ASSERT_EQ(elements.count(path), 1u) << path << " is missing";
+        EXPECT_EQ(elements.at(path).isStorage, element.isStorage) << path;
+        EXPECT_EQ(elements.at(path).bytes, element.bytes) << path;
+    }
+    EXPECT_EQ(elements.size(), expected.size()) << "unexpected elements";
+    expectNoLeftovers();
+}
+
+TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithOlefile) {
+    const auto expected = compileFullStyle();
+    std::string error;
+    const QJsonObject report = stylefile_test::ReadStyleWithOlefile(output(), &error);
+    ASSERT_FALSE(report.isEmpty()) << error;
+
+    const QJsonObject zlib = report["zlib"].toObject();
+    EXPECT_EQ(zlib["header"].toString(), "789c");
+    EXPECT_TRUE(zlib["complete"].toBool());
+    EXPECT_EQ(zlib["trailing_bytes"].toInt(-1), 0);
+    EXPECT_TRUE(zlib["adler32_matches"].toBool());
+
+    const QJsonObject cfb = report["cfb"].toObject();
+    EXPECT_EQ(cfb["major"].toInt(), 3);
+    EXPECT_EQ(cfb["sector_size"].toInt(), 512);
+    EXPECT_EQ(cfb["mini_sector_size"].toInt(), 64);
+    EXPECT_EQ(cfb["mini_stream_cutoff"].toInt(), 4096);
+    const QString zeroClsid = "00000000-0000-0000-0000-000000000000";
+    EXPECT_TRUE(cfb["root_clsid"].toString().isEmpty() ||
+                cfb["root_clsid"].toString() == zeroClsid);
+    EXPECT_TRUE(cfb["property_sets"].toArray().isEmpty());
+
+    std::map<std::string, QJsonObject> seen;
+    for (const auto& value : report["elements"].toArray())
+        seen[value.toObject()["path"].toString().toStdString()] = value.toObject();
+    EXPECT_EQ(seen.size(), expected.size());
+    for (const auto& [path, element] : expected) {
+        ASSERT_EQ(seen.count(path), 1u) << path << " is missing";
+        const QJsonObject& got = seen[path];
+        const QString clsid = got["clsid"].toString();
+        EXPECT_TRUE(clsid.isEmpty() || clsid == zeroClsid) << path;
+        EXPECT_EQ(got["kind"].toString(), element.isStorage ? "storage" : "stream") << path;
+        if (element.isStorage)
+            continue;
+        EXPECT_EQ(got["size"].toInteger(), qint64(element.bytes.size())) << path;
+        EXPECT_EQ(got["sha256"].toString().toStdString(), stylefile_test::Sha256Hex(element.bytes))
+            << path;
+    }
+}
+
+TEST_F(CompileStyleTest, EmptyFieldsGiveTheTextsAndTheDefaultEffectsOnly) {
+    // Rows without a picture name write no "Bitmap".
+    usePictureless();
+    const auto result = CompileStyle({}, output());
+    ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
+    EXPECT_TRUE(result.failedPath.empty());
+    EXPECT_TRUE(result.lossyTexts.empty());
+
+    std::map<std::string, Element> expected = {{"Description", stream("")},
+                                               {"Creator", stream("")}};
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        expected[kEffectNames[i]] = Element{true, {}};
+        expected[std::string(kEffectNames[i]) + "/Info"] = stream(kDefaultInfo[i]);
+    }
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(elements.size(), expected.size());
+    for (const auto& [path, element] : expected) {
+        ASSERT_EQ(elements.count(path), 1u) << path;
+        EXPECT_EQ(elements.at(path).isStorage, element.isStorage) << path;
+        EXPECT_EQ(elements.at(path).bytes, element.bytes) << path;
+    }
+    expectNoLeftovers();
+}
+
+TEST_F(CompileStyleTest, StandardPicturesAreThePffResources) {
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i)
+        if (platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]) == nullptr)
+            GTEST_SKIP() << "the PFF resources are not built in yet";
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i)
+        effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+    const auto result = CompileStyle({}, output());
+    ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
+
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        platform::HRSRC res =
+            platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]);
+        const std::string bytes(
+            static_cast<const char*>(platform::LockResource(platform::LoadResource(res))),
+            platform::SizeofResource(res));
+        const std::string path = std::string(kEffectNames[i]) + "/Bitmap";
+        ASSERT_EQ(elements.count(path), 1u) << path;
+        EXPECT_EQ(elements.at(path).bytes, bytes) << path;
+        EXPECT_EQ(bytes.substr(0, 2), "BM") << path;
+    }
+}
+
+// Each failure: its outcome and message, no temporary file anywhere, and the
+// style file that stood at the output path still as it was.
+struct FailureCase {
+    const char* label;
+    std::function<void(CompileFixture&, stylefile::StyleFields&, std::string& output)> arrange;
+    CompileOutcome outcome;
+    const char* message;
+    const char* reasonPart;
+};
+
+std::function<int(platform::StorageOp, std::u16string_view)> failAt(platform::StorageOp op,
+                                                                    std::u16string name) {
+    return [op, name](platform::StorageOp o, std::u16string_view n) {
+        return o == op && n == name ? ENOSPC : 0;
+    };
+}
+
+class CompileFailureTest : public CompileStyleTest {
+public:
+    // The fixture's helpers, for the arrange functions of the table.
+    using CompileFixture::component;
+    using CompileFixture::root;
+};
+
+TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    using Op = platform::StorageOp;
+    const char* kWrite = "Couldn't create Style file";
+    const FailureCase cases[] = {
+        {"missing component",
+         [](CompileFixture&, auto& f, auto&) { f.colors = "/nonexistent/colors.txt"; },
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+        {"folder as component",
+         [](CompileFixture& t, auto& f, auto&) {
+             f.fonts = static_cast<CompileFailureTest&>(t).root();
+         },
+         CompileOutcome::WriteFailed, kWrite, "Is a directory"},
+        {"component of 4 GiB",
+         [](CompileFixture& t, auto& f, auto&) {
+             f.largeAvi = static_cast<CompileFailureTest&>(t).component("huge.avi", "");
+             std::filesystem::resize_file(f.largeAvi, std::uintmax_t(1) << 32);
+         },
+         CompileOutcome::WriteFailed, kWrite, "4 GiB"},
+        {"effect picture name in the wrong case",
+         [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(2, "(standard)"); },
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+        {"effect picture name with a trailing blank",
+         [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(5, "(Standard) "); },
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+        {"effect picture name cleared",
+         [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(11, ""); },
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+        {"built-in picture missing",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetResourceFilter(
+                 [](std::string_view type, platform::UINT) { return type == res::RT_PFF; });
+             effects::EffectSetFileName(0, effects::STANDARD_FILE_NAME);
+         },
+         CompileOutcome::WriteFailed, kWrite, "PFF resource 161"},
+        {"Description not written",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetStorageFaultHook(failAt(Op::Write, u"Description"));
+         },
+         CompileOutcome::WriteFailed, kWrite, "No space left on device"},
+        {"Info not written",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetStorageFaultHook(failAt(Op::Write, u"Info"));
+         },
+         CompileOutcome::WriteFailed, kWrite, "No space left on device"},
+        {"compound file not completed",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetStorageFaultHook(failAt(Op::Release, u""));
+         },
+         CompileOutcome::WriteFailed, kWrite, "No space left on device"},
+        {"compound file not created",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetStorageFaultHook(failAt(Op::CreateDocfile, u""));
+         },
+         CompileOutcome::StorageFileFailed, "Couldn't create the storage file\n",
+         "No space left on device"},
+        {"sub-storage not created",
+         [](CompileFixture&, auto&, auto&) {
+             platform::SetStorageFaultHook(failAt(Op::CreateStorage, u"LOGIN"));
+         },
+         CompileOutcome::SubStorageFailed, "Couldn't create a storage\n",
+         "No space left on device"},
+        {"output folder missing",
+         [](CompileFixture&, auto&, std::string& out) {
+             out = out.substr(0, out.rfind('/')) + "/none/blue.style";
+         },
+         CompileOutcome::ZipFailed, "Couldn't zip Style file", "No such file or directory"},
+        {"output is a folder",
+         [](CompileFixture&, auto&, std::string& out) { out = out.substr(0, out.rfind('/')); },
+         CompileOutcome::ZipFailed, "Couldn't zip Style file", "Is a directory"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        effects::EffectTableRestoreDefaults();
+        platform::SetStorageFaultHook({});
+        platform::SetResourceFilter({});
+        ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
+        stylefile::StyleFields fields;
+        fields.description = "a failing run";
+        fields.bitmap = component("main.bmp", pseudoText(6000, 1));
+        std::string out = output();
+        c.arrange(*this, fields, out);
+
+        const auto result = CompileStyle(fields, out);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
+        EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
+        EXPECT_FALSE(result.failedPath.empty());
+        EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(CompileFailureTest, AMissingTemporaryFolderFailsTheStorageFile) {
+    setenv("TMPDIR", (root() + "/none").c_str(), 1);
+    const auto result = CompileStyle({}, output());
+    EXPECT_EQ(result.outcome, CompileOutcome::StorageFileFailed);
+    EXPECT_EQ(result.failedPath, root() + "/none");
+    EXPECT_EQ(result.reason, "No such file or directory");
+    EXPECT_TRUE(listing(outDir()).empty());
+}
+
+TEST_F(CompileStyleTest, SuccessReplacesTheOldFileKeepingItsPermissions) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "old"));
+    fs::permissions(output(),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    stylefile::StyleFields fields;
+    for (const char* text : {"first run", "second run"}) {
+        fields.description = text;
+        ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+        std::string error;
+        const auto elements = stylefile_test::ReadStyle(output(), &error);
+        ASSERT_TRUE(error.empty()) << error;
+        EXPECT_EQ(elements.at("Description").bytes, text);
+        expectNoLeftovers();
+    }
+    EXPECT_EQ(fs::status(output()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace

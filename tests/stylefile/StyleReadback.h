@@ -1,0 +1,35 @@
+#pragma once
+// Reading a style file back for the tests, with readers we did not write:
+// zlib's inflate and libgsf's compound-file reader in the process, and
+// python3-olefile in a child process.
+
+#include "core_cfbreader.h"
+
+#include <QJsonObject>
+#include <map>
+#include <string>
+
+namespace stylefile_test {
+
+struct OuterLayer {
+    std::string content; // the inflated bytes
+    bool header789C = false;
+    bool oneStream = false; // inflate ended exactly at the last byte
+    bool adlerMatches = false;
+    std::string error;
+};
+
+// Inflates the whole file `bytes` as one zlib stream and checks its framing.
+OuterLayer Inflate(const std::string& bytes);
+
+// Inflates the style file at `path` and reads the compound file with libgsf.
+// Empty with `error` set when either layer fails.
+std::map<std::string, testing_cfb::Element> ReadStyle(const std::string& path, std::string* error);
+
+// What read_style.py (python3-olefile) reports of the style file at `path`.
+QJsonObject ReadStyleWithOlefile(const std::string& path, std::string* error);
+
+// Hex digits of the SHA-256 of `bytes`, as the script prints them.
+std::string Sha256Hex(const std::string& bytes);
+
+} // namespace stylefile_test

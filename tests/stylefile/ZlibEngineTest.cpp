@@ -1,0 +1,142 @@
+#include "stylefile/ZlibEngine.h"
+
+#include "StyleReadback.h"
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using stylefile::ZlibEngine;
+using testing_cfb::ReadWholeFile;
+using testing_cfb::WriteWholeFile;
+
+// Records every status and what the engine's state was when it came.
+class RecordingEngine : public ZlibEngine {
+public:
+    void ReportStatus(const char* status) override {
+        statuses.emplace_back(status);
+        filesOpenAtReport = m_input != nullptr && m_output != nullptr;
+        deflateEndedAtReport = state == nullptr;
+        if (throwOnReport)
+            throw std::runtime_error("from the override");
+    }
+    std::vector<std::string> statuses;
+    bool filesOpenAtReport = false;
+    bool deflateEndedAtReport = false;
+    bool throwOnReport = false;
+};
+
+// Text-like bytes that compress, but not to nothing.
+std::string pseudoText(std::size_t size, std::uint32_t seed) {
+    static const char kLetters[] = "etaoin shrdlu,.\n";
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = kLetters[seed >> 28];
+    }
+    return bytes;
+}
+
+class ZlibEngineTest : public ::testing::Test {
+protected:
+    std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ZlibEngineTest, EmptyInputGivesTheEightByteStream) {
+    ASSERT_TRUE(WriteWholeFile(path("empty"), ""));
+    RecordingEngine engine;
+    EXPECT_EQ(engine.CompressFile(path("empty").c_str(), path("empty.z").c_str(), 6), 1);
+    EXPECT_EQ(ReadWholeFile(path("empty.z")), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
+    EXPECT_EQ(engine.statuses, std::vector<std::string>{"OK"});
+    EXPECT_EQ(engine.m_result, Z_OK);
+}
+
+TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
+    const std::pair<const char*, std::string> inputs[] = {
+        {"one byte", "x"},
+        {"one block less one", pseudoText(4095, 1)},
+        {"one block", pseudoText(4096, 2)},
+        {"one block and one", pseudoText(4097, 3)},
+        {"many blocks of text", pseudoText(300000, 4)},
+        {"all one byte", std::string(200000, 'a')},
+    };
+    RecordingEngine engine; // one engine for all: each compression starts afresh
+    for (const auto& [label, data] : inputs) {
+        ASSERT_TRUE(WriteWholeFile(path("in"), data));
+        ASSERT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 1) << label;
+        const auto outer = stylefile_test::Inflate(ReadWholeFile(path("out.z")));
+        EXPECT_TRUE(outer.header789C) << label;
+        EXPECT_TRUE(outer.oneStream) << label << ": " << outer.error;
+        EXPECT_TRUE(outer.adlerMatches) << label;
+        EXPECT_EQ(outer.content, data) << label;
+        EXPECT_EQ(engine.m_input, nullptr);
+        EXPECT_EQ(engine.m_output, nullptr);
+    }
+    EXPECT_EQ(engine.statuses, std::vector<std::string>(std::size(inputs), "OK"));
+    EXPECT_TRUE(engine.filesOpenAtReport);
+    EXPECT_TRUE(engine.deflateEndedAtReport);
+}
+
+TEST_F(ZlibEngineTest, FilesThatCannotBeOpenedReportNothing) {
+    ASSERT_TRUE(WriteWholeFile(path("in"), "data"));
+    RecordingEngine engine;
+    EXPECT_EQ(engine.CompressFile(path("missing").c_str(), path("out.z").c_str(), 6), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("out.z"))) << "no output for a missing input";
+    EXPECT_EQ(engine.CompressFile(path("in").c_str(), path("no/folder/out.z").c_str(), 6), 0);
+    EXPECT_EQ(engine.m_input, nullptr) << "the input is closed again";
+    EXPECT_TRUE(engine.statuses.empty());
+}
+
+TEST_F(ZlibEngineTest, FailingDevicesAreErrors) {
+    ASSERT_TRUE(WriteWholeFile(path("small"), ""));
+    ASSERT_TRUE(WriteWholeFile(path("large"), pseudoText(200000, 5)));
+    struct Case {
+        const char* label;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        // A folder opens for reading but every read of it fails.
+        {"read error", path(""), path("out.z")},
+        // 200 kB of output reaches the device while compressing.
+        {"write error", path("large"), "/dev/full"},
+        // Eight bytes wait in the output's buffer until it is flushed.
+        {"flush error", path("small"), "/dev/full"},
+    };
+    for (const auto& c : cases) {
+        RecordingEngine engine;
+        EXPECT_EQ(engine.CompressFile(c.input.c_str(), c.output.c_str(), 6), 0) << c.label;
+        EXPECT_EQ(engine.statuses, std::vector<std::string>{"error"}) << c.label;
+        EXPECT_EQ(engine.m_result, Z_ERRNO) << c.label;
+        EXPECT_EQ(engine.m_output, nullptr) << c.label;
+    }
+    // The read error did not pass for the end of the input.
+    EXPECT_NE(ReadWholeFile(path("out.z")), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
+}
+
+TEST_F(ZlibEngineTest, AnInvalidLevelIsAnErrorNotACrash) {
+    ASSERT_TRUE(WriteWholeFile(path("in"), pseudoText(10000, 6)));
+    RecordingEngine engine;
+    EXPECT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 10), 0);
+    EXPECT_EQ(engine.statuses, std::vector<std::string>{"error"});
+    EXPECT_EQ(engine.m_result, Z_STREAM_ERROR);
+}
+
+TEST_F(ZlibEngineTest, AnExceptionClosesBothFilesAndFails) {
+    ASSERT_TRUE(WriteWholeFile(path("in"), "data"));
+    RecordingEngine engine;
+    engine.throwOnReport = true;
+    EXPECT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 0);
+    EXPECT_EQ(engine.m_input, nullptr);
+    EXPECT_EQ(engine.m_output, nullptr);
+    EXPECT_EQ(engine.statuses.size(), 1u);
+}
+
+} // namespace
