@@ -1,0 +1,95 @@
+#pragma once
+// The one place where everything modal happens: message boxes, the open and
+// save file dialogs, popup menus, nested modal dialog runs and window timers.
+//
+// The program never shows a modal window itself; it asks the current host.
+// The real host (QtUiHost) shows Qt dialogs and runs real timers. Tests
+// install a scripted host that answers from a queue, records what was asked
+// and fires timers by hand, so they drive the real dialogs without waiting.
+
+#include "platform/Types.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPoint;
+class QWidget;
+
+namespace platform {
+
+class CDialog;
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+    QWidget* owner = nullptr;
+    std::string title;
+    // Pairs of description and pattern, each ended by '|', the whole list by
+    // one more '|': "Text files (*.txt)|*.txt|All Files (*.*)|*.*||".
+    std::string filter;
+    std::string initialDir;       // empty: the current directory
+    std::string initialFile;      // proposed file name, empty for none
+    std::string defaultExt;       // added to a typed name without one; no dot
+    bool overwritePrompt = false; // save dialogs: ask before replacing a file
+};
+
+// One item of a popup menu.
+struct MenuItem {
+    bool separator = false;
+    UINT id = 0;
+    std::string text; // with '&' before the mnemonic letter
+    bool enabled = true;
+};
+
+class UiHost {
+public:
+    virtual ~UiHost() = default;
+
+    // A modal message box owned by `owner` (may be null); `flags` are MB_
+    // buttons and icon. Returns the id of the button pressed (IDOK, ...).
+    virtual int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                           UINT flags) = 0;
+
+    // The open or save dialog; the chosen full path, or empty on cancel.
+    virtual std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) = 0;
+
+    // Shows a popup menu at `globalPos` and returns the chosen item's id, or
+    // 0 when none was chosen.
+    virtual UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
+                                const QPoint& globalPos) = 0;
+
+    // Runs `dialog`'s window modally (its controls exist and OnInitDialog has
+    // run) until it ends; returns its end code. Implementations end the run
+    // through CDialog::RunModalLoop.
+    virtual int RunModal(CDialog& dialog) = 0;
+
+    // Starts or restarts window timer `id` of `dialog` with `ms`
+    // milliseconds; each tick must reach dialog.DispatchTimer(id). False when
+    // the timer cannot be started.
+    virtual bool StartTimer(CDialog& dialog, UINT id, UINT ms) = 0;
+    // Stops it; false when no such timer ran.
+    virtual bool StopTimer(CDialog& dialog, UINT id) = 0;
+    // Stops every timer of `dialog` (its window is going away).
+    virtual void StopAllTimers(CDialog& dialog) = 0;
+};
+
+// The current host; the real one until another is installed.
+UiHost& Host();
+
+// Installs `host` (not owned; null restores the real host) and returns the
+// previous one.
+UiHost* SetHost(UiHost* host);
+
+// The application's name: the executable's file name without extension.
+std::string AppName();
+
+// The program's active window: the topmost running modal dialog, or null.
+QWidget* ActiveWindow();
+
+// The application's message box: owned by the active window, captioned with
+// AppName(). A plain box with no icon of its own (MB_OK or MB_OKCANCEL)
+// gets the exclamation icon, a question box the question icon.
+int AppMessageBox(const std::string& text, UINT flags = 0);
+
+} // namespace platform

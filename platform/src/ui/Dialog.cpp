@@ -1,0 +1,704 @@
+#include "platform/ui/Dialog.h"
+
+#include "DialogWindow.h"
+#include "RunningDialogs.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/UiHost.h"
+#include "platform/ui/WindowDefs.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+#include <algorithm>
+
+namespace platform {
+
+struct CDialog::Control {
+    ControlTemplate spec;
+    QPointer<QWidget> widget;
+};
+
+namespace {
+
+bool isButtonKind(const ControlTemplate& c, DWORD kind) {
+    return c.kind == ControlKind::Button && (c.style & BS_TYPEMASK) == kind;
+}
+
+bool isRadio(const ControlTemplate& c) {
+    return isButtonKind(c, BS_AUTORADIOBUTTON) || isButtonKind(c, BS_RADIOBUTTON);
+}
+
+bool isLabel(const ControlTemplate& c) {
+    return c.kind == ControlKind::Static || isButtonKind(c, BS_GROUPBOX);
+}
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QWidget* makeButton(const ControlTemplate& c, QWidget* parent) {
+    const QString text = qs(c.text);
+    switch (c.style & BS_TYPEMASK) {
+    case BS_AUTOCHECKBOX:
+    case BS_CHECKBOX:
+        return new QCheckBox(text, parent);
+    case BS_AUTORADIOBUTTON:
+    case BS_RADIOBUTTON: {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setAutoExclusive(false); // groups follow WS_GROUP, see onRadioClicked
+        return radio;
+    }
+    case BS_GROUPBOX: {
+        auto* box = new QGroupBox(text, parent);
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    default: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(true);
+        button->setDefault((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        return button;
+    }
+    }
+}
+
+QWidget* makeEdit(const ControlTemplate& c, QWidget* parent) {
+    auto* edit = new QLineEdit(qs(c.text), parent);
+    edit->setFrame((c.style & WS_BORDER) != 0);
+    edit->setReadOnly((c.style & ES_READONLY) != 0);
+    if (c.style & ES_PASSWORD)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    if ((c.style & SS_TYPEMASK) == SS_ICON) {
+        const QPixmap pixmap = IconPixmap(LoadIcon(UINT(std::atoi(c.text.c_str()))), 32);
+        label->setPixmap(pixmap);
+        return label;
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText(qs(c.text));
+    label->setWordWrap(true);
+    Qt::Alignment align = Qt::AlignLeft;
+    if ((c.style & SS_TYPEMASK) == SS_CENTER)
+        align = Qt::AlignHCenter;
+    else if ((c.style & SS_TYPEMASK) == SS_RIGHT)
+        align = Qt::AlignRight;
+    label->setAlignment(align | Qt::AlignTop);
+    return label;
+}
+
+QWidget* makeListBox(const ControlTemplate& c, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFrameShape((c.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    list->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                            : Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return list;
+}
+
+QWidget* makeWidget(const ControlTemplate& c, QWidget* parent) {
+    switch (c.kind) {
+    case ControlKind::Button:
+        return makeButton(c, parent);
+    case ControlKind::Edit:
+        return makeEdit(c, parent);
+    case ControlKind::ListBox:
+        return makeListBox(c, parent);
+    case ControlKind::Static:
+        break;
+    }
+    return makeStatic(c, parent);
+}
+
+Qt::FocusPolicy focusPolicyOf(const ControlTemplate& c) {
+    if (isLabel(c))
+        return Qt::NoFocus;
+    return (c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+} // namespace
+
+CDialog::CDialog(UINT templateId, CDialog* parent) : m_templateId(templateId), m_parent(parent) {}
+
+CDialog::CDialog(DialogTemplate dialog, CDialog* parent)
+    : m_templateId(dialog.resourceId), m_parent(parent), m_given(std::move(dialog)) {}
+
+CDialog::~CDialog() {
+    if (m_window != nullptr) {
+        Host().StopAllTimers(*this);
+        destroyWindow();
+        detail::PopRunning(this);
+    }
+}
+
+int CDialog::DoModal() {
+    auto dialog = m_given ? m_given : LoadDialogTemplate(m_templateId);
+    if (!dialog || !createWindow(*dialog))
+        return -1;
+    detail::PushRunning(this);
+    if (OnInitDialog())
+        focusFirstTabStop();
+    const int result = Host().RunModal(*this);
+    OnDestroy();
+    Host().StopAllTimers(*this);
+    destroyWindow();
+    detail::PopRunning(this);
+    return result;
+}
+
+bool CDialog::createWindow(const DialogTemplate& dialog) {
+    m_template = dialog;
+    m_ended = false;
+    m_result = 0;
+    QWidget* owner = m_parent != nullptr ? m_parent->Window() : ActiveWindow();
+    m_window = new DialogWindow(*this, owner);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (dialog.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((dialog.style & WS_CAPTION) == WS_CAPTION) {
+        if (dialog.style & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (dialog.style & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    m_window->setWindowFlags(flags);
+    m_window->setWindowTitle(qs(dialog.caption));
+    const QFont font = DialogFont(dialog);
+    m_window->setFont(font);
+    m_units = BaseUnitsOf(font);
+    const QSize size = MapDialogRect(0, 0, dialog.cx, dialog.cy).size();
+    if (dialog.style & WS_THICKFRAME)
+        m_window->resize(size);
+    else
+        m_window->setFixedSize(size);
+    if (dialog.style & WS_SYSMENU)
+        m_systemMenu = std::make_unique<SystemMenu>(dialog.style);
+    createControls();
+    return true;
+}
+
+void CDialog::createControls() {
+    m_controls.clear();
+    for (const ControlTemplate& c : m_template->controls) {
+        QWidget* w = makeWidget(c, m_window);
+        w->setGeometry(MapDialogRect(c.x, c.y, c.cx, c.cy));
+        if ((c.style & SS_TYPEMASK) == SS_ICON && c.kind == ControlKind::Static)
+            w->resize(32, 32); // an icon label takes the icon's size
+        w->setFocusPolicy(focusPolicyOf(c));
+        w->setEnabled((c.style & WS_DISABLED) == 0);
+        w->setVisible((c.style & WS_VISIBLE) != 0);
+        m_window->watchControl(w);
+        m_controls.push_back({c, w});
+    }
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const ControlTemplate& c = m_controls[i].spec;
+        QWidget* w = m_controls[i].widget;
+        if (isButtonKind(c, BS_GROUPBOX)) {
+            w->lower(); // a frame behind the controls it surrounds
+        } else if (isRadio(c)) {
+            QObject::connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, w,
+                             [this, i] { onRadioClicked(i); });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const int id = c.id;
+            QObject::connect(button, &QAbstractButton::clicked, w,
+                             [this, id] { SendCommand(id, BN_CLICKED); });
+        } else if (auto* list = qobject_cast<QListWidget*>(w); list && (c.style & LBS_NOTIFY)) {
+            const int id = c.id;
+            QObject::connect(list, &QListWidget::itemDoubleClicked, w,
+                             [this, id] { SendCommand(id, LBN_DBLCLK); });
+            QObject::connect(list, &QListWidget::currentRowChanged, w,
+                             [this, id] { SendCommand(id, LBN_SELCHANGE); });
+        } else if (auto* label = qobject_cast<QLabel*>(w);
+                   label && !(c.style & SS_NOPREFIX) && c.text.find('&') != std::string::npos) {
+            // "&x" marks a mnemonic that moves to the next control.
+            for (std::size_t j = i + 1; j < m_controls.size(); ++j) {
+                if (!isLabel(m_controls[j].spec)) {
+                    label->setTextFormat(Qt::AutoText);
+                    label->setBuddy(m_controls[j].widget);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void CDialog::onRadioClicked(std::size_t index) {
+    // An automatic radio button checks itself and unchecks every other one
+    // of its group: the controls from the last WS_GROUP before it up to the
+    // next WS_GROUP.
+    std::size_t first = index;
+    while (first > 0 && !(m_controls[first].spec.style & WS_GROUP))
+        --first;
+    for (std::size_t j = first; j < m_controls.size(); ++j) {
+        if (j > first && (m_controls[j].spec.style & WS_GROUP))
+            break;
+        if (isButtonKind(m_controls[j].spec, BS_AUTORADIOBUTTON) && m_controls[j].widget)
+            static_cast<QRadioButton*>(m_controls[j].widget.data())->setChecked(j == index);
+    }
+    SendCommand(m_controls[index].spec.id, BN_CLICKED);
+}
+
+void CDialog::destroyWindow() {
+    m_dcSource = nullptr;
+    m_systemMenu.reset();
+    delete m_window;
+    m_window = nullptr;
+    m_controls.clear();
+    m_template.reset();
+}
+
+void CDialog::focusFirstTabStop() {
+    for (const Control& c : m_controls) {
+        if ((c.spec.style & WS_TABSTOP) && c.widget && c.widget->isEnabled() &&
+            !c.widget->isHidden()) {
+            GotoDlgCtrl(c.spec.id);
+            return;
+        }
+    }
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    if (m_window != nullptr) {
+        m_window->setEnding(true);
+        m_window->done(result);
+    }
+}
+
+int CDialog::RunModalLoop() {
+    if (m_window == nullptr)
+        return -1;
+    if (!m_ended) {
+        const int code = m_window->exec();
+        if (!m_ended)
+            m_result = code; // closed by the desktop without EndDialog
+    }
+    return m_result;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    if (m_window == nullptr)
+        return FALSE;
+    DataExchange dx(*this, saveAndValidate != FALSE);
+    DoDataExchange(dx);
+    return dx.Failed() ? FALSE : TRUE;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::DoDataExchange(DataExchange&) {}
+
+void CDialog::OnSysCommand(UINT id, LONG) {
+    if (m_window == nullptr)
+        return;
+    switch (id & 0xFFF0) {
+    case SC_CLOSE:
+        SendCommand(IDCANCEL, BN_CLICKED);
+        break;
+    case SC_MINIMIZE:
+        m_window->showMinimized();
+        break;
+    case SC_MAXIMIZE:
+        m_window->showMaximized();
+        break;
+    case SC_RESTORE:
+        m_window->showNormal();
+        break;
+    case SC_MOVE:
+        if (QWindow* handle = m_window->windowHandle())
+            handle->startSystemMove();
+        break;
+    case SC_SIZE:
+        if (QWindow* handle = m_window->windowHandle();
+            handle && m_template && (m_template->style & WS_THICKFRAME))
+            handle->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDialog::OnPaint() {
+    if (m_window != nullptr && m_paintEvent != nullptr)
+        m_window->defaultPaint(m_paintEvent);
+}
+
+void CDialog::OnTimer(UINT) {}
+
+void CDialog::OnDestroy() {}
+
+BOOL CDialog::OnCommand(int id, UINT code) {
+    if (auto it = m_commands.find({id, code}); it != m_commands.end()) {
+        auto handler = it->second; // the handler may remap commands
+        handler();
+        return TRUE;
+    }
+    if (code == BN_CLICKED && id == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (code == BN_CLICKED && id == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CDialog::SendCommand(int id, UINT code) {
+    if (m_window != nullptr)
+        OnCommand(id, code);
+}
+
+void CDialog::handleEnter() {
+    if (auto* button = qobject_cast<QPushButton*>(m_window->focusWidget())) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    for (const Control& c : m_controls) {
+        if (isButtonKind(c.spec, BS_DEFPUSHBUTTON)) {
+            if (c.widget && c.widget->isEnabled())
+                SendCommand(c.spec.id, BN_CLICKED);
+            return;
+        }
+    }
+    SendCommand(IDOK, BN_CLICKED);
+}
+
+void CDialog::handleClose() {
+    OnSysCommand(SC_CLOSE, 0);
+}
+
+void CDialog::paintEvent(QPaintEvent* event) {
+    m_paintEvent = event;
+    OnPaint();
+    m_paintEvent = nullptr;
+}
+
+QWidget* CDialog::Window() const {
+    return m_window;
+}
+
+bool CDialog::IsOpen() const {
+    return m_window != nullptr && !m_ended;
+}
+
+const DialogTemplate* CDialog::Template() const {
+    return m_window != nullptr && m_template ? &*m_template : nullptr;
+}
+
+void CDialog::SetWindowText(const std::string& text) {
+    if (m_window != nullptr)
+        m_window->setWindowTitle(qs(text));
+}
+
+std::string CDialog::GetWindowText() const {
+    return m_window != nullptr ? m_window->windowTitle().toStdString() : std::string();
+}
+
+BOOL CDialog::IsIconic() const {
+    return m_window != nullptr && m_window->isMinimized();
+}
+
+RECT CDialog::GetClientRect() const {
+    if (m_window == nullptr)
+        return {};
+    return {0, 0, LONG(m_window->width()), LONG(m_window->height())};
+}
+
+HICON CDialog::SetIcon(HICON icon, BOOL big) {
+    HICON& slot = big ? m_bigIcon : m_smallIcon;
+    HICON previous = slot;
+    slot = icon;
+    if (m_window != nullptr) {
+        QIcon combined = ToQIcon(m_bigIcon);
+        for (const QSize& size : ToQIcon(m_smallIcon).availableSizes())
+            combined.addPixmap(IconPixmap(m_smallIcon, size.width()));
+        m_window->setWindowIcon(combined);
+    }
+    return previous;
+}
+
+HICON CDialog::GetIcon(BOOL big) const {
+    return big ? m_bigIcon : m_smallIcon;
+}
+
+SystemMenu* CDialog::GetSystemMenu(BOOL revert) {
+    if (!m_systemMenu)
+        return nullptr;
+    if (revert) {
+        m_systemMenu->Revert();
+        return nullptr;
+    }
+    return m_systemMenu.get();
+}
+
+void CDialog::ShowSystemMenu(const QPoint& globalPos) {
+    if (!m_systemMenu || m_window == nullptr)
+        return;
+    const UINT id = Host().TrackPopupMenu(m_window, m_systemMenu->Items(), globalPos);
+    if (id != 0)
+        OnSysCommand(id, 0);
+}
+
+int CDialog::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    return Host().MessageBox(m_window, text, caption, flags);
+}
+
+QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
+    return platform::MapDialogRect(m_units, x, y, cx, cy);
+}
+
+const CDialog::Control* CDialog::find(int id) const {
+    if (id == IDC_STATIC)
+        return nullptr;
+    for (const Control& c : m_controls)
+        if (c.spec.id == id && c.widget)
+            return &c;
+    return nullptr;
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+    const Control* c = find(id);
+    return c != nullptr ? c->widget.data() : nullptr;
+}
+
+std::vector<int> CDialog::ControlIds() const {
+    std::vector<int> ids;
+    for (const Control& c : m_controls)
+        ids.push_back(c.spec.id);
+    return ids;
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text) {
+    QWidget* w = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(qs(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(qs(text));
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(qs(text));
+    else if (auto* box = qobject_cast<QGroupBox*>(w))
+        box->setTitle(qs(text));
+}
+
+std::string CDialog::GetDlgItemText(int id) const {
+    QWidget* w = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text().toStdString();
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return box->title().toStdString();
+    return {};
+}
+
+void CDialog::CheckDlgButton(int id, UINT check) {
+    QWidget* w = GetDlgItem(id);
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setTristate(check == 2);
+        box->setCheckState(check == 0 ? Qt::Unchecked
+                                      : (check == 2 ? Qt::PartiallyChecked : Qt::Checked));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setChecked(check != 0);
+    }
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const {
+    QWidget* w = GetDlgItem(id);
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        return box->checkState() == Qt::Checked ? 1 : (box->checkState() == Qt::Unchecked ? 0 : 2);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->isChecked() ? 1 : 0;
+    return 0;
+}
+
+void CDialog::EnableDlgItem(int id, BOOL enable) {
+    if (QWidget* w = GetDlgItem(id))
+        w->setEnabled(enable != FALSE);
+}
+
+void CDialog::GotoDlgCtrl(int id) {
+    QWidget* w = GetDlgItem(id);
+    if (w == nullptr)
+        return;
+    w->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+}
+
+int CDialog::GetFocusId() const {
+    if (m_window == nullptr)
+        return 0;
+    QWidget* focus = m_window->focusWidget();
+    for (const Control& c : m_controls)
+        if (c.widget && c.widget == focus)
+            return c.spec.id;
+    return 0;
+}
+
+int CDialog::AddString(int listId, const std::string& text) {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    if (list == nullptr)
+        return -1;
+    const QString item = qs(text);
+    int row = list->count();
+    if (find(listId)->spec.style & LBS_SORT) {
+        row = 0;
+        while (row < list->count() &&
+               QString::compare(list->item(row)->text(), item, Qt::CaseInsensitive) <= 0)
+            ++row;
+    }
+    list->insertItem(row, item);
+    return row;
+}
+
+int CDialog::GetCount(int listId) const {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    return list != nullptr ? list->count() : 0;
+}
+
+std::string CDialog::GetListText(int listId, int index) const {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    if (list == nullptr || index < 0 || index >= list->count())
+        return {};
+    return list->item(index)->text().toStdString();
+}
+
+int CDialog::GetCurSel(int listId) const {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    if (list == nullptr || list->selectedItems().isEmpty())
+        return -1;
+    return list->row(list->selectedItems().front());
+}
+
+void CDialog::SetCurSel(int listId, int index) {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    if (list == nullptr)
+        return;
+    if (index < 0 || index >= list->count()) {
+        list->clearSelection();
+        list->setCurrentRow(-1);
+        return;
+    }
+    list->setCurrentRow(index);
+}
+
+void CDialog::AddControl(int id, QWidget* widget, int after) {
+    ControlTemplate spec;
+    spec.kind = ControlKind::Button;
+    spec.id = id;
+    spec.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    auto at = m_controls.end();
+    if (after != 0) {
+        at = std::find_if(m_controls.begin(), m_controls.end(),
+                          [after](const Control& c) { return c.spec.id == after; });
+        if (at != m_controls.end()) {
+            QWidget::setTabOrder(at->widget, widget);
+            ++at;
+        }
+    }
+    if (m_window != nullptr)
+        m_window->watchControl(widget);
+    m_controls.insert(at, Control{spec, widget});
+}
+
+int CDialog::UnusedControlId() const {
+    for (int id = 32767; id > 0; --id) {
+        const bool used = std::any_of(m_controls.begin(), m_controls.end(),
+                                      [id](const Control& c) { return c.spec.id == id; });
+        if (!used)
+            return id;
+    }
+    return 0;
+}
+
+QWidget* CDialog::ClientArea() const {
+    return m_window;
+}
+
+void CDialog::PlaceChild(QWidget* child, const RECT& pixels) {
+    if (m_window == nullptr || child == nullptr)
+        return;
+    child->setParent(m_window);
+    child->setGeometry(pixels.left, pixels.top, pixels.right - pixels.left,
+                       pixels.bottom - pixels.top);
+    child->show();
+    child->raise();
+}
+
+void CDialog::SetClientDcSource(ClientDcSource* source) {
+    m_dcSource = source;
+}
+
+DeviceContext* CDialog::GetDC() {
+    return m_window != nullptr && m_dcSource != nullptr ? m_dcSource->Acquire() : nullptr;
+}
+
+int CDialog::ReleaseDC(DeviceContext* dc) {
+    if (m_dcSource == nullptr || dc == nullptr)
+        return 0;
+    m_dcSource->Release(dc);
+    return 1;
+}
+
+UINT CDialog::SetTimer(UINT id, UINT ms) {
+    if (m_window == nullptr || id == 0)
+        return 0;
+    return Host().StartTimer(*this, id, ms) ? id : 0;
+}
+
+BOOL CDialog::KillTimer(UINT id) {
+    return Host().StopTimer(*this, id) ? TRUE : FALSE;
+}
+
+void CDialog::DispatchTimer(UINT id) {
+    if (m_window != nullptr)
+        OnTimer(id);
+}
+
+PaintContext::PaintContext(CDialog& dialog) : m_dialog(dialog) {
+    if (dialog.m_paintEvent != nullptr && dialog.Window() != nullptr)
+        m_painter = std::make_unique<QPainter>(dialog.Window());
+}
+
+PaintContext::~PaintContext() = default;
+
+void PaintContext::EraseIconBackground() {
+    if (m_painter)
+        m_painter->fillRect(m_dialog.Window()->rect(), m_dialog.Window()->palette().window());
+}
+
+void PaintContext::DrawIcon(int x, int y, HICON icon) {
+    if (m_painter && icon != nullptr)
+        m_painter->drawPixmap(x, y, IconPixmap(icon, GetSystemMetrics(SM_CXICON)));
+}
+
+} // namespace platform

@@ -1,0 +1,149 @@
+#include "QtUiHost.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/FileFilter.h"
+#include "platform/ui/WindowDefs.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QMessageBox::Icon iconOf(UINT flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The buttons of an MB_ type, with the id each answers.
+std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(UINT flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNOCANCEL:
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(request.owner, QString::fromStdString(request.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = ToNameFilters(ParseFileFilter(request.filter));
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.defaultExt.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    if (!request.initialDir.empty())
+        dialog.setDirectory(QString::fromStdString(request.initialDir));
+    if (!request.initialFile.empty())
+        dialog.selectFile(QString::fromStdString(request.initialFile));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
+}
+
+} // namespace
+
+int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                         UINT flags) {
+    QMessageBox box(iconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::NoButton, owner);
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    for (auto [button, id] : buttonsOf(flags))
+        answers.emplace_back(box.addButton(button), id);
+    box.exec();
+    for (auto [button, id] : answers)
+        if (box.clickedButton() == button)
+            return id;
+    // Closed without a button: the Cancel answer where there is one.
+    return answers.size() > 1 ? IDCANCEL : IDOK;
+}
+
+std::optional<std::string> QtUiHost::GetOpenFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+std::optional<std::string> QtUiHost::GetSaveFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
+                              const QPoint& globalPos) {
+    QMenu menu(owner);
+    for (const MenuItem& item : items) {
+        if (item.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromStdString(item.text));
+        action->setEnabled(item.enabled);
+        action->setData(item.id);
+    }
+    QAction* chosen = menu.exec(globalPos);
+    return chosen != nullptr ? chosen->data().toUInt() : 0;
+}
+
+int QtUiHost::RunModal(CDialog& dialog) {
+    return dialog.RunModalLoop();
+}
+
+bool QtUiHost::StartTimer(CDialog& dialog, UINT id, UINT ms) {
+    QWidget* window = dialog.Window();
+    if (window == nullptr)
+        return false;
+    QTimer*& timer = m_timers[{&dialog, id}];
+    if (timer == nullptr) {
+        timer = new QTimer(window);
+        QObject::connect(timer, &QTimer::timeout, window,
+                         [&dialog, id] { dialog.DispatchTimer(id); });
+    }
+    // As on the desktop: at least 10 ms, at most 0x7FFFFFFF.
+    timer->start(int(std::clamp<UINT>(ms, 10, 0x7FFFFFFF)));
+    return true;
+}
+
+bool QtUiHost::StopTimer(CDialog& dialog, UINT id) {
+    auto it = m_timers.find({&dialog, id});
+    if (it == m_timers.end())
+        return false;
+    delete it->second;
+    m_timers.erase(it);
+    return true;
+}
+
+void QtUiHost::StopAllTimers(CDialog& dialog) {
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->first.first == &dialog) {
+            delete it->second;
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace platform

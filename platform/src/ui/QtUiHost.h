@@ -1,0 +1,31 @@
+#pragma once
+// The real UI host: Qt's message boxes, file dialogs and menus, real modal
+// loops and QTimer window timers.
+
+#include "platform/ui/UiHost.h"
+
+#include <map>
+#include <utility>
+
+class QTimer;
+
+namespace platform {
+
+class QtUiHost : public UiHost {
+public:
+    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                   UINT flags) override;
+    std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
+    std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
+    UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
+                        const QPoint& globalPos) override;
+    int RunModal(CDialog& dialog) override;
+    bool StartTimer(CDialog& dialog, UINT id, UINT ms) override;
+    bool StopTimer(CDialog& dialog, UINT id) override;
+    void StopAllTimers(CDialog& dialog) override;
+
+private:
+    std::map<std::pair<CDialog*, UINT>, QTimer*> m_timers;
+};
+
+} // namespace platform

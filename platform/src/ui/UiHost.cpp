@@ -1,0 +1,77 @@
+#include "platform/ui/UiHost.h"
+
+#include "QtUiHost.h"
+#include "RunningDialogs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/WindowDefs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+UiHost*& currentHost() {
+    static UiHost* host = nullptr;
+    return host;
+}
+
+std::vector<CDialog*>& running() {
+    static std::vector<CDialog*> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
+namespace detail {
+
+void PushRunning(CDialog* dialog) {
+    running().push_back(dialog);
+}
+
+void PopRunning(CDialog* dialog) {
+    auto& r = running();
+    r.erase(std::remove(r.begin(), r.end(), dialog), r.end());
+}
+
+CDialog* TopRunning() {
+    return running().empty() ? nullptr : running().back();
+}
+
+} // namespace detail
+
+UiHost& Host() {
+    static QtUiHost real;
+    return currentHost() != nullptr ? *currentHost() : real;
+}
+
+UiHost* SetHost(UiHost* host) {
+    UiHost* previous = currentHost();
+    currentHost() = host;
+    return previous;
+}
+
+std::string AppName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+}
+
+QWidget* ActiveWindow() {
+    CDialog* top = detail::TopRunning();
+    return top != nullptr ? top->Window() : nullptr;
+}
+
+int AppMessageBox(const std::string& text, UINT flags) {
+    if ((flags & MB_ICONMASK) == 0) {
+        const UINT type = flags & MB_TYPEMASK;
+        if (type == MB_OK || type == MB_OKCANCEL)
+            flags |= MB_ICONEXCLAMATION;
+        else if (type == MB_YESNO || type == MB_YESNOCANCEL)
+            flags |= MB_ICONQUESTION;
+    }
+    return Host().MessageBox(ActiveWindow(), text, AppName(), flags);
+}
+
+} // namespace platform

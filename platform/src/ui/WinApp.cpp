@@ -1,0 +1,62 @@
+#include "platform/ui/WinApp.h"
+
+#include "platform/ui/UiHost.h"
+
+#include <QApplication>
+
+namespace platform {
+
+namespace {
+
+CWinApp*& theApp() {
+    static CWinApp* app = nullptr;
+    return app;
+}
+
+} // namespace
+
+CWinApp::CWinApp(const char* appName) : m_name(appName != nullptr ? appName : "") {
+    theApp() = this;
+}
+
+CWinApp::~CWinApp() {
+    if (theApp() == this)
+        theApp() = nullptr;
+}
+
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
+
+int CWinApp::Run() {
+    return QApplication::exec();
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+void CWinApp::EnableControlContainer() {}
+
+BOOL CWinApp::Enable3dControls() {
+    return TRUE;
+}
+
+std::string CWinApp::Name() const {
+    return m_name.empty() ? AppName() : m_name;
+}
+
+CWinApp* GetApp() {
+    return theApp();
+}
+
+int RunApplication(CWinApp& app) {
+    // Dialogs end their own modal runs; closing one must not end the
+    // application behind the program's back.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (app.InitInstance())
+        return app.Run();
+    return app.ExitInstance();
+}
+
+} // namespace platform

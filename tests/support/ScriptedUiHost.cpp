@@ -1,0 +1,121 @@
+#include "support/ScriptedUiHost.h"
+
+#include "platform/ui/Dialog.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace testsupport {
+
+using namespace platform;
+
+ScriptedUiHost::ScriptedUiHost() : m_previous(SetHost(this)) {}
+
+ScriptedUiHost::~ScriptedUiHost() {
+    SetHost(m_previous);
+}
+
+void ScriptedUiHost::QueueMessageAnswer(int buttonId) {
+    m_messageAnswers.push_back(buttonId);
+}
+
+void ScriptedUiHost::QueueFileAnswer(std::optional<std::string> path) {
+    m_fileAnswers.push_back(std::move(path));
+}
+
+void ScriptedUiHost::QueueMenuChoice(UINT id) {
+    m_menuChoices.push_back(id);
+}
+
+void ScriptedUiHost::QueueModal(Action whileOpen, int resultIfOpen) {
+    m_modals.emplace_back(std::move(whileOpen), resultIfOpen);
+}
+
+int ScriptedUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                               UINT flags) {
+    messages.push_back({text, caption, flags, owner != nullptr});
+    if (!m_messageAnswers.empty()) {
+        const int answer = m_messageAnswers.front();
+        m_messageAnswers.pop_front();
+        return answer;
+    }
+    const UINT type = flags & MB_TYPEMASK;
+    return (type == MB_YESNO || type == MB_YESNOCANCEL) ? IDYES : IDOK;
+}
+
+std::optional<std::string> ScriptedUiHost::fileAnswer(bool save, const FileDialogRequest& r) {
+    fileRequests.push_back({save, r});
+    if (m_fileAnswers.empty())
+        return std::nullopt;
+    auto answer = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedUiHost::GetOpenFileName(const FileDialogRequest& r) {
+    return fileAnswer(false, r);
+}
+
+std::optional<std::string> ScriptedUiHost::GetSaveFileName(const FileDialogRequest& r) {
+    return fileAnswer(true, r);
+}
+
+UINT ScriptedUiHost::TrackPopupMenu(QWidget*, const std::vector<MenuItem>& items, const QPoint&) {
+    menus.push_back(items);
+    if (m_menuChoices.empty())
+        return 0;
+    const UINT id = m_menuChoices.front();
+    m_menuChoices.pop_front();
+    return id;
+}
+
+int ScriptedUiHost::RunModal(CDialog& dialog) {
+    Action action;
+    int result = IDCANCEL;
+    if (!m_modals.empty()) {
+        std::tie(action, result) = m_modals.front();
+        m_modals.pop_front();
+    }
+    // Runs once the dialog's own modal loop is going, so that it acts on the
+    // dialog exactly as the user would.
+    QTimer::singleShot(0, dialog.Window(), [&dialog, action, result] {
+        if (action)
+            action(dialog);
+        if (dialog.IsOpen())
+            dialog.EndDialog(result);
+    });
+    const int code = dialog.RunModalLoop();
+    modalRuns.push_back({dialog.TemplateId(), dialog.GetWindowText(), code});
+    return code;
+}
+
+bool ScriptedUiHost::StartTimer(CDialog& dialog, UINT id, UINT ms) {
+    m_timers[{&dialog, id}] = ms;
+    return true;
+}
+
+bool ScriptedUiHost::StopTimer(CDialog& dialog, UINT id) {
+    return m_timers.erase({&dialog, id}) > 0;
+}
+
+void ScriptedUiHost::StopAllTimers(CDialog& dialog) {
+    std::erase_if(m_timers, [&dialog](const auto& t) { return t.first.first == &dialog; });
+}
+
+bool ScriptedUiHost::TimerRunning(const CDialog& dialog, UINT id) const {
+    return m_timers.count({&dialog, id}) > 0;
+}
+
+UINT ScriptedUiHost::TimerInterval(const CDialog& dialog, UINT id) const {
+    auto it = m_timers.find({&dialog, id});
+    return it == m_timers.end() ? 0 : it->second;
+}
+
+bool ScriptedUiHost::FireTimer(CDialog& dialog, UINT id) {
+    if (!TimerRunning(dialog, id))
+        return false;
+    dialog.DispatchTimer(id);
+    return true;
+}
+
+} // namespace testsupport
