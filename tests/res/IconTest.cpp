@@ -20,6 +20,8 @@ QGuiApplication& GuiApp() {
     static int argc = 1;
     static char name[] = "res_resources_test";
     static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // run by hand, without a display
     static QGuiApplication app(argc, argv);
     return app;
 }
