@@ -1,0 +1,104 @@
+#pragma once
+// A device context: a drawing surface over a QImage of format RGB32 onto which
+// packed device-independent bitmaps are copied or stretched.
+//
+// Coordinates given to the drawing calls are logical; a logical point (x, y)
+// lands on surface pixel (x + viewport x, y + viewport y). A context for a
+// window's client area can therefore be backed by a surface that covers only
+// a part of it: with the surface standing at client point (left, top), set the
+// viewport origin to (-left, -top). Whatever falls outside the surface is
+// clipped. The surface belongs to the caller and must outlive the context;
+// it may be reassigned (resized) in place between calls.
+//
+// User-interface thread only.
+
+#include "platform/Types.h"
+
+#include <QImage>
+#include <QRect>
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+// Stretch modes. Every mode stretches by nearest neighbour, that is as
+// COLORONCOLOR: rows and columns that a shrink drops are deleted, not merged.
+inline constexpr int BLACKONWHITE = 1;
+inline constexpr int WHITEONBLACK = 2;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+
+// Colour use: the colour table holds RGB entries (the only kind supported).
+inline constexpr UINT DIB_RGB_COLORS = 0;
+// Raster operation: copy the source (the only one supported).
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// A packed DIB as the drawing calls read it. `info` holds the bitmap header
+// (a 40-byte info header when its first field is 40, the 12-byte core header
+// otherwise) and the colour table, `infoBytes` of them readable; `bits` the
+// pixel rows, bottom-up, each padded to 4 bytes, `bitsBytes` of them
+// readable. Nothing is read outside these two ranges: colour entries beyond
+// `infoBytes` read as black, rows beyond `bitsBytes` are not drawn.
+struct DibBits {
+    const void* info = nullptr;
+    std::size_t infoBytes = 0;
+    const void* bits = nullptr;
+    std::size_t bitsBytes = 0;
+};
+
+class DeviceContext {
+public:
+    explicit DeviceContext(QImage& surface);
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    QImage& Surface() { return m_surface; }
+
+    // Sets where logical (0, 0) lands on the surface.
+    void SetViewportOrg(int x, int y);
+    int ViewportOrgX() const { return m_viewportX; }
+    int ViewportOrgY() const { return m_viewportY; }
+
+    // Sets the stretch mode; returns the previous one, or 0 (and keeps the
+    // old one) for a value that is not a stretch mode.
+    int SetStretchBltMode(int mode);
+    int GetStretchBltMode() const { return m_stretchMode; }
+
+    // Copies a rectangle of the picture pixel for pixel. The source is the
+    // `width` by `height` rectangle whose lower-left corner is column `xSrc`,
+    // stored row `ySrc` (rows counted from the bottom, as stored); its
+    // top-left pixel lands at logical (xDest, yDest). `dib.bits` holds
+    // `scanLines` stored rows starting with row `startScan`; rows of the
+    // rectangle outside them, and any part outside the picture, draw nothing
+    // and leave the surface as it was. Pictures of 1, 4, 8 (through the
+    // colour table) and 24 bits per pixel with a positive height are drawn.
+    // Returns the number of rows that reached the surface; 0 when nothing was
+    // drawn or the picture or the colour use is not supported.
+    int SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc, int ySrc,
+                          UINT startScan, UINT scanLines, const DibBits& dib, UINT colorUse);
+
+    // Stretches the source rectangle (lower-left corner column `xSrc`, stored
+    // row `ySrc`, `srcWidth` by `srcHeight`) onto the destination rectangle
+    // (top-left logical (xDest, yDest), `destWidth` by `destHeight`) by
+    // nearest neighbour. Destination pixels whose source point lies outside
+    // the picture are left as they were. Sizes must be positive (no
+    // mirroring) and the operation SRCCOPY. Returns the number of rows that
+    // reached the surface; 0 when nothing was drawn.
+    int StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                      int srcWidth, int srcHeight, const DibBits& dib, UINT colorUse, DWORD rop);
+
+    // Called after each drawing call that changed the surface, with the
+    // bounding rectangle of the change in surface pixels.
+    void SetDrawnCallback(std::function<void(const QRect&)> drawn);
+
+private:
+    void notifyDrawn(const QRect& rect);
+
+    QImage& m_surface;
+    int m_viewportX = 0;
+    int m_viewportY = 0;
+    int m_stretchMode = BLACKONWHITE;
+    std::function<void(const QRect&)> m_drawn;
+};
+
+} // namespace platform

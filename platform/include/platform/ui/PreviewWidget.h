@@ -1,0 +1,39 @@
+#pragma once
+// A widget that shows a drawing surface. Whatever is drawn through its device
+// context appears after the next repaint, which each drawing call asks for;
+// the surface keeps its last picture between draws, so parts that a draw
+// does not touch keep showing what was there. The surface starts in the
+// widget's background colour and follows the widget's size, keeping its
+// pixels (new parts in the background colour).
+
+#include "platform/ui/DeviceContext.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+namespace platform {
+
+class PreviewWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreviewWidget(QWidget* parent = nullptr);
+    ~PreviewWidget() override;
+
+    // The context that draws onto this widget's surface, in widget pixels.
+    DeviceContext& Dc() { return *m_dc; }
+    const QImage& Surface() const { return m_surface; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QImage blankSurface(const QSize& size) const;
+
+    QImage m_surface; // declared before m_dc, which draws onto it
+    std::unique_ptr<DeviceContext> m_dc;
+};
+
+} // namespace platform

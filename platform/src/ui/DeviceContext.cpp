@@ -1,0 +1,218 @@
+#include "platform/ui/DeviceContext.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::uint32_t readLe(const BYTE* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// What the drawing needs to know of a packed DIB, checked against the
+// readable ranges that the caller gave.
+class Picture {
+public:
+    explicit Picture(const DibBits& dib) : m_dib(dib) { m_ok = parse(); }
+
+    bool ok() const { return m_ok; }
+    std::int64_t width() const { return m_width; }
+    std::int64_t height() const { return m_height; }
+
+    // Stored row `row` of the buffer (0 = its first row), or null when the
+    // buffer does not hold all of it.
+    const BYTE* row(std::int64_t row) const {
+        const auto offset = std::uint64_t(row) * m_stride;
+        if (row < 0 || offset + m_stride > m_dib.bitsBytes)
+            return nullptr;
+        return static_cast<const BYTE*>(m_dib.bits) + offset;
+    }
+
+    QRgb pixel(const BYTE* row, std::int64_t x) const {
+        switch (m_bitCount) {
+        case 1:
+            return m_palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        case 4:
+            return m_palette[(row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xF];
+        case 8:
+            return m_palette[row[x]];
+        default:
+            return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        }
+    }
+
+private:
+    bool parse() {
+        const auto* info = static_cast<const BYTE*>(m_dib.info);
+        if (info == nullptr || m_dib.bits == nullptr || m_dib.infoBytes < 12)
+            return false;
+        const std::uint32_t headerSize = readLe(info, 4);
+        std::uint32_t used = 0;
+        int entrySize = 3;
+        if (headerSize == 40) {
+            if (m_dib.infoBytes < 40)
+                return false;
+            m_width = std::int32_t(readLe(info + 4, 4));
+            m_height = std::int32_t(readLe(info + 8, 4));
+            m_bitCount = int(readLe(info + 14, 2));
+            used = readLe(info + 32, 4);
+            entrySize = 4;
+        } else {
+            m_width = readLe(info + 4, 2);
+            m_height = readLe(info + 6, 2);
+            m_bitCount = int(readLe(info + 10, 2));
+        }
+        if (m_width <= 0 || m_height <= 0)
+            return false;
+        if (m_bitCount != 1 && m_bitCount != 4 && m_bitCount != 8 && m_bitCount != 24)
+            return false;
+        m_stride = (std::uint64_t(m_bitCount) * std::uint64_t(m_width) + 31) / 32 * 4;
+        if (m_bitCount != 24)
+            loadPalette(info, std::min<std::size_t>(headerSize, m_dib.infoBytes), entrySize,
+                        used != 0 ? used : (1u << m_bitCount));
+        return true;
+    }
+
+    void loadPalette(const BYTE* info, std::size_t tableStart, int entrySize, std::uint32_t count) {
+        m_palette.fill(qRgb(0, 0, 0));
+        const std::size_t entries = std::min<std::uint64_t>(count, m_palette.size());
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::size_t at = tableStart + i * std::size_t(entrySize);
+            if (at + 3 > m_dib.infoBytes)
+                break;
+            m_palette[i] = qRgb(info[at + 2], info[at + 1], info[at]);
+        }
+    }
+
+    DibBits m_dib;
+    bool m_ok = false;
+    std::int64_t m_width = 0;
+    std::int64_t m_height = 0;
+    int m_bitCount = 0;
+    std::uint64_t m_stride = 0;
+    std::array<QRgb, 256> m_palette; // filled by loadPalette; unused at 24 bits
+};
+
+// The half-open range [from, to) of a span of `length` starting at `start`
+// that lies inside [0, limit), in 64 bits.
+std::pair<std::int64_t, std::int64_t> clip(std::int64_t start, std::int64_t length,
+                                           std::int64_t limit) {
+    return {std::max<std::int64_t>(start, 0), std::min<std::int64_t>(start + length, limit)};
+}
+
+} // namespace
+
+DeviceContext::DeviceContext(QImage& surface) : m_surface(surface) {}
+
+void DeviceContext::SetViewportOrg(int x, int y) {
+    m_viewportX = x;
+    m_viewportY = y;
+}
+
+int DeviceContext::SetStretchBltMode(int mode) {
+    if (mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    return std::exchange(m_stretchMode, mode);
+}
+
+void DeviceContext::SetDrawnCallback(std::function<void(const QRect&)> drawn) {
+    m_drawn = std::move(drawn);
+}
+
+void DeviceContext::notifyDrawn(const QRect& rect) {
+    if (m_drawn && !rect.isEmpty())
+        m_drawn(rect);
+}
+
+int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height, int xSrc,
+                                     int ySrc, UINT startScan, UINT scanLines, const DibBits& dib,
+                                     UINT colorUse) {
+    const Picture picture(dib);
+    if (!picture.ok() || colorUse != DIB_RGB_COLORS || width <= 0 || height <= 0 ||
+        m_surface.format() != QImage::Format_RGB32)
+        return 0;
+    // Source columns inside the picture whose destination lies on the surface.
+    const std::int64_t left = std::int64_t(xDest) + m_viewportX;
+    const std::int64_t top = std::int64_t(yDest) + m_viewportY;
+    auto [c0, c1] = clip(xSrc, width, picture.width());
+    c0 = std::max<std::int64_t>(c0, xSrc - left);
+    c1 = std::min<std::int64_t>(c1, xSrc - left + m_surface.width());
+    if (c0 >= c1)
+        return 0;
+
+    int rows = 0;
+    QRect changed;
+    for (std::int64_t i = 0; i < height; ++i) {
+        const std::int64_t y = top + i;
+        const std::int64_t stored = std::int64_t(ySrc) + height - 1 - i;
+        if (y < 0 || y >= m_surface.height() || stored < 0 || stored >= picture.height() ||
+            stored < std::int64_t(startScan) || stored >= std::int64_t(startScan) + scanLines)
+            continue;
+        const BYTE* row = picture.row(stored - startScan);
+        if (row == nullptr)
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(m_surface.scanLine(int(y)));
+        for (std::int64_t c = c0; c < c1; ++c)
+            line[left + c - xSrc] = picture.pixel(row, c);
+        changed |= QRect(int(left + c0 - xSrc), int(y), int(c1 - c0), 1);
+        ++rows;
+    }
+    notifyDrawn(changed);
+    return rows;
+}
+
+int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                                 int ySrc, int srcWidth, int srcHeight, const DibBits& dib,
+                                 UINT colorUse, DWORD rop) {
+    const Picture picture(dib);
+    if (!picture.ok() || colorUse != DIB_RGB_COLORS || rop != SRCCOPY || destWidth <= 0 ||
+        destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
+        m_surface.format() != QImage::Format_RGB32)
+        return 0;
+    const std::int64_t left = std::int64_t(xDest) + m_viewportX;
+    const std::int64_t top = std::int64_t(yDest) + m_viewportY;
+    const auto [x0, x1] = clip(left, destWidth, m_surface.width());
+    const auto [y0, y1] = clip(top, destHeight, m_surface.height());
+
+    int rows = 0;
+    QRect changed;
+    for (std::int64_t y = y0; y < y1; ++y) {
+        // Nearest neighbour: the source point under the centre of each
+        // destination pixel.
+        const std::int64_t fromTop =
+            ((2 * (y - top) + 1) * srcHeight) / (2 * std::int64_t(destHeight));
+        const std::int64_t stored = std::int64_t(ySrc) + srcHeight - 1 - fromTop;
+        if (stored < 0 || stored >= picture.height())
+            continue;
+        const BYTE* row = picture.row(stored);
+        if (row == nullptr)
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(m_surface.scanLine(int(y)));
+        std::int64_t first = x1;
+        std::int64_t last = x0;
+        for (std::int64_t x = x0; x < x1; ++x) {
+            const std::int64_t c =
+                xSrc + ((2 * (x - left) + 1) * srcWidth) / (2 * std::int64_t(destWidth));
+            if (c < 0 || c >= picture.width())
+                continue;
+            line[x] = picture.pixel(row, c);
+            first = std::min(first, x);
+            last = x + 1;
+        }
+        if (first < last) {
+            changed |= QRect(int(first), int(y), int(last - first), 1);
+            ++rows;
+        }
+    }
+    notifyDrawn(changed);
+    return rows;
+}
+
+} // namespace platform

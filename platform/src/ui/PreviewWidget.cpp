@@ -1,0 +1,39 @@
+#include "platform/ui/PreviewWidget.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace platform {
+
+PreviewWidget::PreviewWidget(QWidget* parent)
+    : QWidget(parent), m_surface(blankSurface(size())),
+      m_dc(std::make_unique<DeviceContext>(m_surface)) {
+    // The surface covers the whole widget and is painted opaquely.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_dc->SetDrawnCallback([this](const QRect& rect) { update(rect); });
+}
+
+PreviewWidget::~PreviewWidget() = default;
+
+QImage PreviewWidget::blankSurface(const QSize& size) const {
+    QImage surface(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    surface.fill(palette().color(backgroundRole()));
+    return surface;
+}
+
+void PreviewWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_surface, event->rect());
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent* event) {
+    QImage grown = blankSurface(event->size());
+    QPainter painter(&grown);
+    painter.drawImage(0, 0, m_surface);
+    painter.end();
+    m_surface = std::move(grown); // same object: the context keeps drawing onto it
+    QWidget::resizeEvent(event);
+}
+
+} // namespace platform

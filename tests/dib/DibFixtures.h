@@ -1,0 +1,157 @@
+#pragma once
+// Small pictures built in the tests: packed DIBs in memory blocks and BMP
+// files around them, with pixels given by a function.
+
+#include "platform/GlobalMemory.h"
+
+#include <QImage>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace dibtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void PutWord(Bytes& b, std::size_t at, std::uint32_t v) {
+    b.at(at) = std::uint8_t(v);
+    b.at(at + 1) = std::uint8_t(v >> 8);
+}
+
+inline void PutDword(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.at(at + i) = std::uint8_t(v >> (8 * i));
+}
+
+inline std::uint32_t GetDword(const void* p, std::size_t at) {
+    const auto* b = static_cast<const std::uint8_t*>(p) + at;
+    return b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24;
+}
+
+// A picture: `pixel(x, y)` with y counted from the top gives a colour index
+// (1, 4, 8 bits) or 0xRRGGBB (24 bits). The palette holds 0xRRGGBB entries.
+struct Picture {
+    int width = 16;
+    int height = 16;
+    int bitCount = 1;
+    std::vector<std::uint32_t> palette{0x000000, 0xFFFFFF};
+    std::function<std::uint32_t(int x, int y)> pixel = [](int, int) { return 0u; };
+};
+
+inline std::size_t Stride(int width, int bitCount) {
+    return (std::size_t(bitCount) * std::size_t(width) + 31) / 32 * 4;
+}
+
+// 40-byte info header (colours used = palette size, size of image = rows),
+// colour table, rows bottom-up.
+inline Bytes PackDib(const Picture& p) {
+    const std::size_t stride = Stride(p.width, p.bitCount);
+    Bytes b(40 + 4 * p.palette.size() + stride * std::size_t(p.height), 0);
+    PutDword(b, 0, 40);
+    PutDword(b, 4, std::uint32_t(p.width));
+    PutDword(b, 8, std::uint32_t(p.height));
+    PutWord(b, 12, 1);
+    PutWord(b, 14, std::uint32_t(p.bitCount));
+    PutDword(b, 20, std::uint32_t(stride * std::size_t(p.height)));
+    PutDword(b, 32, std::uint32_t(p.palette.size()));
+    for (std::size_t i = 0; i < p.palette.size(); ++i) {
+        b[40 + 4 * i] = std::uint8_t(p.palette[i]);
+        b[41 + 4 * i] = std::uint8_t(p.palette[i] >> 8);
+        b[42 + 4 * i] = std::uint8_t(p.palette[i] >> 16);
+    }
+    const std::size_t bits = 40 + 4 * p.palette.size();
+    for (int y = 0; y < p.height; ++y) {
+        std::uint8_t* row = b.data() + bits + std::size_t(p.height - 1 - y) * stride;
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint32_t v = p.pixel(x, y);
+            switch (p.bitCount) {
+            case 1:
+                row[x / 8] |= std::uint8_t((v & 1) << (7 - x % 8));
+                break;
+            case 4:
+                row[x / 2] |= std::uint8_t((v & 0xF) << (x % 2 == 0 ? 4 : 0));
+                break;
+            case 8:
+                row[x] = std::uint8_t(v);
+                break;
+            default:
+                row[3 * x] = std::uint8_t(v);
+                row[3 * x + 1] = std::uint8_t(v >> 8);
+                row[3 * x + 2] = std::uint8_t(v >> 16);
+            }
+        }
+    }
+    return b;
+}
+
+// A BMP file: the 14-byte file header (pixel offset just after the colour
+// table) before the packed DIB.
+inline Bytes BmpFile(const Bytes& packed) {
+    const std::uint32_t table = 4 * GetDword(packed.data(), 32);
+    Bytes b(14, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutDword(b, 2, std::uint32_t(14 + packed.size()));
+    PutDword(b, 10, 14 + 40 + table);
+    b.insert(b.end(), packed.begin(), packed.end());
+    return b;
+}
+
+// A new memory block holding `bytes`; the caller frees it.
+inline platform::HGLOBAL Block(const Bytes& bytes) {
+    platform::HGLOBAL h = platform::GlobalAlloc(platform::GMEM_MOVEABLE, bytes.size());
+    std::memcpy(platform::GlobalLock(h), bytes.data(), bytes.size());
+    platform::GlobalUnlock(h);
+    return h;
+}
+
+// A real temporary file holding `bytes`, positioned at its start.
+inline std::FILE* TempFile(const Bytes& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+// A surface in one colour, so that untouched pixels can be told apart.
+inline QImage Surface(int w, int h, QRgb fill = qRgb(0x12, 0x34, 0x56)) {
+    QImage s(w, h, QImage::Format_RGB32);
+    s.fill(fill);
+    return s;
+}
+
+inline std::uint32_t Rgb(const QImage& s, int x, int y) {
+    return s.pixel(x, y) & 0xFFFFFF;
+}
+
+// The three cell pictures' pixels, rows from the top, as 0xRRGGBB.
+inline const std::uint32_t CELL_LIT[5][5] = {{0xA29A73, 0xC2AA37, 0xD1AE09, 0xAE9A37, 0x969073},
+                                             {0xD0B637, 0xFCD000, 0xF4C900, 0xD5B000, 0xA69337},
+                                             {0xF6CC09, 0xFCD000, 0xFCD000, 0xDEB700, 0xB69809},
+                                             {0xD0B537, 0xFCD000, 0xF4CA00, 0xD5B000, 0xA69337},
+                                             {0xA29A73, 0xC2AA37, 0xD1AE09, 0xAE9A37, 0x969073}};
+inline const std::uint32_t CELL_TRAIL[5][5] = {{0x908861, 0x8F7714, 0x846101, 0x7B6714, 0x847E61},
+                                               {0x9D8314, 0xAA7E00, 0xA27700, 0x835E00, 0x736014},
+                                               {0xA97F01, 0xAA7E00, 0xAA7E00, 0x8C6500, 0x694B01},
+                                               {0x9D8214, 0xAA7E00, 0xA27800, 0x835E00, 0x736014},
+                                               {0x908861, 0x8F7714, 0x846101, 0x7B6714, 0x847E61}};
+inline const std::uint32_t CELL_UNLIT[5][5] = {{0x7E7E7E, 0x575757, 0x383838, 0x535353, 0x7C7C7C},
+                                               {0x575757, 0x323232, 0x323232, 0x2E2E2E, 0x505050},
+                                               {0x373738, 0x323232, 0x313232, 0x2C2C2C, 0x2C2C2C},
+                                               {0x535353, 0x2D2E2E, 0x2D2C2C, 0x282928, 0x4D4D4D},
+                                               {0x7C7C7C, 0x505050, 0x2C2C2C, 0x4D4D4C, 0x7A7A7A}};
+
+// A 5 by 5, 24-bit cell picture with no colour table.
+inline Bytes CellDib(const std::uint32_t (&pixels)[5][5]) {
+    Picture p;
+    p.width = 5;
+    p.height = 5;
+    p.bitCount = 24;
+    p.palette.clear();
+    p.pixel = [&pixels](int x, int y) { return pixels[y][x]; };
+    return PackDib(p);
+}
+
+} // namespace dibtest
