@@ -42,8 +42,7 @@ TEST(ProgramCode, BlocksLieWhollyInsideTheProgramsCode) {
     for (const Case& c : cases) {
         const BYTE* block = FindProgramCode(c.preferred, c.size);
         EXPECT_EQ(block, c.expected) << c.name;
-        if (block != nullptr)
-            EXPECT_TRUE(InsideOneSegment(block, c.size)) << c.name;
+        EXPECT_TRUE(block == nullptr || InsideOneSegment(block, c.size)) << c.name;
     }
 }
 
