@@ -1,0 +1,4 @@
+# The dot-matrix preview animator.
+tessaly_add_test(NAME effects_animator_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/animator_test.cpp
+    LIBS tessaly_effects)
