@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the compile benchmark from build/ or $BUILD_DIR (builds nothing) and prints its table.
+# Extra arguments are sizes (default: 16M 512M).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+# BUILD_DIR picks another build folder (default build/).
+bin=${BUILD_DIR:-build}/bench/compile/compile_bench
+if [[ ! -x $bin ]]; then
+    echo "$bin is missing: build first (scripts/build.sh)" >&2
+    exit 1
+fi
+exec "$bin" "$@"
