@@ -1,5 +1,6 @@
 #include "QtUiHost.h"
 
+#include "RemoteControl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
@@ -108,6 +109,7 @@ UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items
 }
 
 int QtUiHost::RunModal(CDialog& dialog) {
+    AttachRemoteControl(dialog.Window());
     return dialog.RunModalLoop();
 }
 

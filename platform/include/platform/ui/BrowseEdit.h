@@ -18,11 +18,10 @@
 
 #include "platform/Types.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <string>
-
-class QLineEdit;
-class QPushButton;
 
 namespace platform {
 

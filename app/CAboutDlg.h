@@ -1,0 +1,15 @@
+#pragma once
+// The About box (template 100): the program's name, version, legal notice
+// and a quotation. Its OK and Cancel are the base dialog's.
+
+#include "platform/ui/Dialog.h"
+
+class CAboutDlg : public platform::CDialog {
+public:
+    enum { IDD = 100 };
+
+    explicit CAboutDlg(platform::CDialog* pParent = nullptr);
+
+protected:
+    void DoDataExchange(platform::DataExchange& dx) override;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The application object: loads the pictures every dialog shares and runs
+// the main compiler dialog as the program's only main window.
+
+#include "platform/ui/WinApp.h"
+
+class CTessalyApp : public platform::CWinApp {
+public:
+    CTessalyApp();
+
+    // Loads the cell pictures and the built-in effect pictures, runs the main
+    // dialog modally and returns FALSE once it has closed, so the
+    // application ends.
+    platform::BOOL InitInstance() override;
+
+    // The standard Help command: the desktop's help for the application.
+    // No help file ships with the program, so there is nothing to open.
+    void OnHelp();
+};
