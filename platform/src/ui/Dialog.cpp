@@ -21,7 +21,7 @@
 namespace platform {
 
 struct CDialog::Control {
-    ControlTemplate spec;
+    ControlTemplate layout;
     QPointer<QWidget> widget;
 };
 
@@ -202,7 +202,7 @@ void CDialog::createControls() {
         m_controls.push_back({c, w});
     }
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
-        const ControlTemplate& c = m_controls[i].spec;
+        const ControlTemplate& c = m_controls[i].layout;
         QWidget* w = m_controls[i].widget;
         if (isButtonKind(c, BS_GROUPBOX)) {
             w->lower(); // a frame behind the controls it surrounds
@@ -223,7 +223,7 @@ void CDialog::createControls() {
                    label && !(c.style & SS_NOPREFIX) && c.text.find('&') != std::string::npos) {
             // "&x" marks a mnemonic that moves to the next control.
             for (std::size_t j = i + 1; j < m_controls.size(); ++j) {
-                if (!isLabel(m_controls[j].spec)) {
+                if (!isLabel(m_controls[j].layout)) {
                     label->setTextFormat(Qt::AutoText);
                     label->setBuddy(m_controls[j].widget);
                     break;
@@ -238,15 +238,15 @@ void CDialog::onRadioClicked(std::size_t index) {
     // of its group: the controls from the last WS_GROUP before it up to the
     // next WS_GROUP.
     std::size_t first = index;
-    while (first > 0 && !(m_controls[first].spec.style & WS_GROUP))
+    while (first > 0 && !(m_controls[first].layout.style & WS_GROUP))
         --first;
     for (std::size_t j = first; j < m_controls.size(); ++j) {
-        if (j > first && (m_controls[j].spec.style & WS_GROUP))
+        if (j > first && (m_controls[j].layout.style & WS_GROUP))
             break;
-        if (isButtonKind(m_controls[j].spec, BS_AUTORADIOBUTTON) && m_controls[j].widget)
+        if (isButtonKind(m_controls[j].layout, BS_AUTORADIOBUTTON) && m_controls[j].widget)
             static_cast<QRadioButton*>(m_controls[j].widget.data())->setChecked(j == index);
     }
-    SendCommand(m_controls[index].spec.id, BN_CLICKED);
+    SendCommand(m_controls[index].layout.id, BN_CLICKED);
 }
 
 void CDialog::destroyWindow() {
@@ -260,9 +260,9 @@ void CDialog::destroyWindow() {
 
 void CDialog::focusFirstTabStop() {
     for (const Control& c : m_controls) {
-        if ((c.spec.style & WS_TABSTOP) && c.widget && c.widget->isEnabled() &&
+        if ((c.layout.style & WS_TABSTOP) && c.widget && c.widget->isEnabled() &&
             !c.widget->isHidden()) {
-            GotoDlgCtrl(c.spec.id);
+            GotoDlgCtrl(c.layout.id);
             return;
         }
     }
@@ -381,9 +381,9 @@ void CDialog::handleEnter() {
         return;
     }
     for (const Control& c : m_controls) {
-        if (isButtonKind(c.spec, BS_DEFPUSHBUTTON)) {
+        if (isButtonKind(c.layout, BS_DEFPUSHBUTTON)) {
             if (c.widget && c.widget->isEnabled())
-                SendCommand(c.spec.id, BN_CLICKED);
+                SendCommand(c.layout.id, BN_CLICKED);
             return;
         }
     }
@@ -478,7 +478,7 @@ const CDialog::Control* CDialog::find(int id) const {
     if (id == IDC_STATIC)
         return nullptr;
     for (const Control& c : m_controls)
-        if (c.spec.id == id && c.widget)
+        if (c.layout.id == id && c.widget)
             return &c;
     return nullptr;
 }
@@ -491,7 +491,7 @@ QWidget* CDialog::GetDlgItem(int id) const {
 std::vector<int> CDialog::ControlIds() const {
     std::vector<int> ids;
     for (const Control& c : m_controls)
-        ids.push_back(c.spec.id);
+        ids.push_back(c.layout.id);
     return ids;
 }
 
@@ -560,7 +560,7 @@ int CDialog::GetFocusId() const {
     QWidget* focus = m_window->focusWidget();
     for (const Control& c : m_controls)
         if (c.widget && c.widget == focus)
-            return c.spec.id;
+            return c.layout.id;
     return 0;
 }
 
@@ -570,7 +570,7 @@ int CDialog::AddString(int listId, const std::string& text) {
         return -1;
     const QString item = qs(text);
     int row = list->count();
-    if (find(listId)->spec.style & LBS_SORT) {
+    if (find(listId)->layout.style & LBS_SORT) {
         row = 0;
         while (row < list->count() &&
                QString::compare(list->item(row)->text(), item, Qt::CaseInsensitive) <= 0)
@@ -612,14 +612,14 @@ void CDialog::SetCurSel(int listId, int index) {
 }
 
 void CDialog::AddControl(int id, QWidget* widget, int after) {
-    ControlTemplate spec;
-    spec.kind = ControlKind::Button;
-    spec.id = id;
-    spec.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    ControlTemplate layout;
+    layout.kind = ControlKind::Button;
+    layout.id = id;
+    layout.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     auto at = m_controls.end();
     if (after != 0) {
         at = std::find_if(m_controls.begin(), m_controls.end(),
-                          [after](const Control& c) { return c.spec.id == after; });
+                          [after](const Control& c) { return c.layout.id == after; });
         if (at != m_controls.end()) {
             QWidget::setTabOrder(at->widget, widget);
             ++at;
@@ -627,13 +627,13 @@ void CDialog::AddControl(int id, QWidget* widget, int after) {
     }
     if (m_window != nullptr)
         m_window->watchControl(widget);
-    m_controls.insert(at, Control{spec, widget});
+    m_controls.insert(at, Control{layout, widget});
 }
 
 int CDialog::UnusedControlId() const {
     for (int id = 32767; id > 0; --id) {
         const bool used = std::any_of(m_controls.begin(), m_controls.end(),
-                                      [id](const Control& c) { return c.spec.id == id; });
+                                      [id](const Control& c) { return c.layout.id == id; });
         if (!used)
             return id;
     }
