@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace stylefile {
 
@@ -125,22 +124,10 @@ bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
     return true;
 }
 
-// The file a path names, following symbolic links, so that the rename below
-// replaces the file itself and not a link to it.
-std::string resolvedTarget(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto target = std::filesystem::canonical(path, error);
-        if (!error)
-            return target.string();
-    }
-    return path;
-}
-
 // Deflates the compound file beside the output under a temporary name and
 // renames it over the output once it is complete.
 bool compressInto(CompileRun& run, const std::string& outputPath) {
-    const std::string target = resolvedTarget(outputPath);
+    const std::string target = platform::ResolveLink(outputPath);
     const std::filesystem::path targetPath(target);
     const std::string folder =
         targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
@@ -154,13 +141,8 @@ bool compressInto(CompileRun& run, const std::string& outputPath) {
     bool ok = engine.CompressFile(run.tempPath.c_str(), partial.c_str(), kCompressionLevel) == 1;
     if (!ok)
         reason = errno != 0 ? std::strerror(errno) : "the compression failed";
-    struct stat existing {};
-    if (ok && ::stat(target.c_str(), &existing) == 0)
-        ::chmod(partial.c_str(), existing.st_mode & 07777);
-    if (ok && std::rename(partial.c_str(), target.c_str()) != 0) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
+    if (ok)
+        ok = platform::ReplaceFile(partial, target, &reason);
     if (!ok) {
         platform::RemoveFile(partial);
         return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);

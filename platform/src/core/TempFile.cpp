@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -54,6 +56,27 @@ std::string CreateTempFile(const std::string& folder, std::string_view prefix, s
 
 bool RemoveFile(const std::string& path) {
     return std::remove(path.c_str()) == 0 || errno == ENOENT;
+}
+
+std::string ResolveLink(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const auto target = std::filesystem::canonical(path, error);
+        if (!error)
+            return target.string();
+    }
+    return path;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* reason) {
+    struct stat existing {};
+    if (::stat(to.c_str(), &existing) == 0)
+        ::chmod(from.c_str(), existing.st_mode & 07777);
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (reason != nullptr)
+        *reason = std::strerror(errno);
+    return false;
 }
 
 } // namespace platform
