@@ -1,0 +1,214 @@
+#include "effects/CEffectDlg.h"
+
+#include "dib/Dib.h"
+#include "platform/ui/DeviceContext.h"
+#include "platform/ui/PreviewWidget.h"
+#include "platform/ui/WindowDefs.h"
+
+#include <climits>
+
+namespace effects {
+
+namespace {
+
+constexpr int FILE_LIMIT = 255;
+
+} // namespace
+
+CEffectDlg::CEffectDlg(platform::CDialog* pParent)
+    : CDialog(IDD, pParent), m_nDX(0), m_nDY(0), m_nInterval(0), m_bSingleCycle(0), m_nHeight(0),
+      m_nWidth(0), m_nTimer(0) {
+    m_rcPreview.left = INT_MAX;
+    MapCommand(IDC_REFRESH, platform::BN_CLICKED, &CEffectDlg::OnRefresh);
+    MapCommand(IDC_PIN, platform::BN_CLICKED, &CEffectDlg::OnPin);
+    MapCommand(IDC_BITMAP, platform::BN_CLICKED, &CEffectDlg::OnBitmap);
+    MapCommand(IDC_MEMORY, platform::BN_CLICKED, &CEffectDlg::OnMemory);
+    MapCommand(IDC_SCROLL, platform::BN_CLICKED, &CEffectDlg::OnScroll);
+    MapCommand(IDC_FLIP, platform::BN_CLICKED, &CEffectDlg::OnFlip);
+    MapCommand(IDC_ZOOM, platform::BN_CLICKED, &CEffectDlg::OnZoom);
+}
+
+CEffectDlg::~CEffectDlg() = default;
+
+void CEffectDlg::DoDataExchange(platform::DataExchange& dx) {
+    dx.Text(IDC_FILE, m_strFile);
+    dx.MaxChars(m_strFile, FILE_LIMIT);
+    dx.Text(IDC_DX, m_nDX);
+    dx.Text(IDC_DY, m_nDY);
+    dx.Text(IDC_INTERVAL, m_nInterval);
+    dx.Check(IDC_SINGLE_CYCLE, m_bSingleCycle);
+    dx.Text(IDC_HEIGHT, m_nHeight);
+    dx.Text(IDC_WIDTH, m_nWidth);
+}
+
+platform::BOOL CEffectDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(EffectTable.name[m_nEffect]);
+    m_editFile.Attach(IDC_FILE, *this);
+    m_editFile.Filter = FILE_FILTER;
+    LoadFromTable();
+    UpdateData(FALSE);
+    SyncRadioButtons();
+    PlacePreview();
+    m_animator.AllocGrid();
+    m_animator.Step();
+    Refresh();
+    return TRUE;
+}
+
+void CEffectDlg::LoadFromTable() {
+    const int i = m_nEffect;
+    const char* name = EffectTable.fileName[i];
+    m_strFile = name != nullptr ? name : "";
+    m_nDX = EffectTable.dx[i];
+    m_nDY = EffectTable.dy[i];
+    m_nWidth = EffectTable.width[i];
+    m_nHeight = EffectTable.height[i];
+    m_nInterval = EffectTable.interval[i];
+    m_bSingleCycle = (EffectTable.flags[i] & EFFECT_SINGLE_CYCLE) != 0 ? 1 : 0;
+}
+
+void CEffectDlg::PlacePreview() {
+    // The corner is given in dialog units, so the preview keeps its place
+    // among the controls whatever size the dialog font has here; its size is
+    // the animator's grid in pixels.
+    m_animator.Reset();
+    const QPoint corner = MapDialogRect(PREVIEW_LEFT_DU, PREVIEW_TOP_DU, 0, 0).topLeft();
+    m_animator.m_nOriginX = corner.x();
+    m_animator.m_nOriginY = corner.y();
+    m_rcPreview.left = corner.x();
+    m_rcPreview.top = corner.y();
+    m_rcPreview.right = corner.x() + m_animator.m_nCols * m_animator.m_nCellWidth;
+    m_rcPreview.bottom = corner.y() + m_animator.m_nRows * m_animator.m_nCellHeight;
+
+    m_preview = new platform::PreviewWidget(ClientArea());
+    PlaceChild(m_preview, m_rcPreview);
+    SetClientDcSource(this);
+}
+
+void CEffectDlg::StoreToTable() {
+    UpdateData(TRUE); // a failed field has been reported; store what the members hold
+    const int i = m_nEffect;
+    EffectTable.flags[i] =
+        EffectApplyChoice(EffectTable.flags[i], m_bSingleCycle != 0 ? EffectChoice::SingleCycleOn
+                                                                    : EffectChoice::SingleCycleOff);
+    EffectSetFileName(i, m_strFile.c_str());
+    EffectTable.dx[i] = m_nDX;
+    EffectTable.dy[i] = m_nDY;
+    EffectTable.interval[i] = m_nInterval;
+    EffectTable.width[i] = m_nWidth;
+    EffectTable.height[i] = m_nHeight;
+}
+
+void CEffectDlg::Refresh() {
+    StoreToTable();
+    if (m_nTimer != 0) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+    const int i = m_nEffect;
+    m_animator.m_dwFlags = EffectTable.flags[i];
+    m_animator.m_nDeltaX = EffectTable.dx[i];
+    m_animator.m_nDeltaY = EffectTable.dy[i];
+    m_animator.m_nViewX = 0;
+    m_animator.m_nViewY = 0;
+    m_animator.m_nCellWidth = platform::LONG(EffectTable.width[i]);
+    m_animator.m_nCellHeight = platform::LONG(EffectTable.height[i]);
+    if ((EffectTable.flags[i] & EFFECT_ZOOM) != 0)
+        m_animator.m_dZoom = 0.1;
+    LoadPreviewPicture();
+    m_animator.AllocGrid();
+    m_nTimer = SetTimer(PREVIEW_TIMER_ID, EffectTable.interval[i]);
+}
+
+void CEffectDlg::LoadPreviewPicture() {
+    // An empty File field means no picture; "(Standard)" exactly means the
+    // built-in one, which stays the resource's; any other text is a path,
+    // whose picture the animator owns (null when it is not a readable BMP).
+    if (m_strFile.empty())
+        m_animator.SetFrame(nullptr, FALSE);
+    else if (EffectIsStandardName(m_strFile.c_str()))
+        m_animator.SetFrame(EffectTable.previewDib[m_nEffect], FALSE);
+    else
+        m_animator.SetFrame(dib::DibLoadFile(m_strFile.c_str(), TRUE), TRUE);
+}
+
+void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
+    if (nIDEvent != PREVIEW_TIMER_ID || m_rcPreview.left == INT_MAX) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    m_animator.Step();
+    if (platform::DeviceContext* dc = GetDC()) {
+        m_animator.Paint(*dc);
+        ReleaseDC(dc);
+    }
+}
+
+void CEffectDlg::OnDestroy() {
+    CDialog::OnDestroy();
+    if (m_nTimer != 0) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+}
+
+void CEffectDlg::OnRefresh() {
+    Refresh();
+}
+
+void CEffectDlg::SyncRadioButtons() {
+    const platform::DWORD flags = EffectTable.flags[m_nEffect];
+    const struct {
+        int id;
+        EffectChoice choice;
+    } buttons[] = {{IDC_PIN, EffectChoice::Pin},       {IDC_MEMORY, EffectChoice::Memory},
+                   {IDC_BITMAP, EffectChoice::Bitmap}, {IDC_SCROLL, EffectChoice::Scroll},
+                   {IDC_FLIP, EffectChoice::Flip},     {IDC_ZOOM, EffectChoice::Zoom}};
+    for (const auto& b : buttons)
+        CheckDlgButton(b.id, EffectChoiceShown(flags, b.choice) ? 1 : 0);
+}
+
+void CEffectDlg::ApplyChoice(EffectChoice choice) {
+    // The six buttons share one control group, so a click has unchecked the
+    // other set; showing the row again puts its choice back.
+    EffectTable.flags[m_nEffect] = EffectApplyChoice(EffectTable.flags[m_nEffect], choice);
+    SyncRadioButtons();
+}
+
+void CEffectDlg::OnPin() {
+    ApplyChoice(EffectChoice::Pin);
+}
+
+void CEffectDlg::OnBitmap() {
+    ApplyChoice(EffectChoice::Bitmap);
+}
+
+void CEffectDlg::OnMemory() {
+    ApplyChoice(EffectChoice::Memory);
+}
+
+void CEffectDlg::OnScroll() {
+    ApplyChoice(EffectChoice::Scroll);
+}
+
+void CEffectDlg::OnFlip() {
+    ApplyChoice(EffectChoice::Flip);
+}
+
+void CEffectDlg::OnZoom() {
+    ApplyChoice(EffectChoice::Zoom);
+}
+
+platform::DeviceContext* CEffectDlg::Acquire() {
+    if (m_preview == nullptr)
+        return nullptr;
+    // The widget's surface stands at the preview's corner of the client area.
+    platform::DeviceContext& dc = m_preview->Dc();
+    dc.SetViewportOrg(-m_rcPreview.left, -m_rcPreview.top);
+    return &dc;
+}
+
+void CEffectDlg::Release(platform::DeviceContext*) {}
+
+} // namespace effects

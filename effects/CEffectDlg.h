@@ -1,0 +1,120 @@
+#pragma once
+// The effect editor (template 130): one row of EffectTable with a live
+// preview.
+//
+// The editor works on the row directly. The style radio buttons (Pin,
+// Bitmap, Memory) and the animation radio buttons (Scroll, Flip, Zoom)
+// change the row's flags at once. The text fields and Single Cycle reach the
+// row only through Refresh (the "Refresh" button, and once at the end of
+// OnInitDialog), which also restarts the preview. Closing stores nothing:
+// "Close" and Enter run the OK exchange into the members (a failing field
+// keeps the editor open), Escape and the close box end it with no exchange.
+//
+// The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID through
+// the editor's client device context, which a PreviewWidget placed at
+// m_rcPreview backs; it is drawn only on timer ticks and keeps its last
+// picture between them.
+
+#include "effects/CMatrixAnimator.h"
+#include "effects/EffectTable.h"
+#include "platform/Types.h"
+#include "platform/ui/BrowseEdit.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+
+#include <QPointer>
+#include <string>
+
+namespace platform {
+class PreviewWidget;
+}
+
+namespace effects {
+
+class CEffectDlg : public platform::CDialog, private platform::ClientDcSource {
+public:
+    enum { IDD = 130 };
+    enum : int {
+        IDC_FILE = 1012,
+        IDC_DX = 1013,
+        IDC_DY = 1015,
+        IDC_PIN = 1016,
+        IDC_BITMAP = 1017,
+        IDC_MEMORY = 1018,
+        IDC_SCROLL = 1020,
+        IDC_FLIP = 1021,
+        IDC_ZOOM = 1022,
+        IDC_INTERVAL = 1023,
+        IDC_REFRESH = 1024,
+        IDC_SINGLE_CYCLE = 1026,
+        IDC_WIDTH = 1027,
+        IDC_HEIGHT = 1028,
+    };
+
+    static constexpr platform::UINT PREVIEW_TIMER_ID = 1234;
+
+    // The preview's top-left corner in dialog units of the editor: right of
+    // the "Style" and "Animation" boxes, below "Interval:", above "Refresh".
+    static constexpr int PREVIEW_LEFT_DU = 232;
+    static constexpr int PREVIEW_TOP_DU = 80;
+
+    // The filter of the File field's browse button.
+    static constexpr const char* FILE_FILTER = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+
+    // `pParent` may be null (the list passes none). The caller sets
+    // m_nEffect (0 to EFFECT_COUNT - 1) before DoModal.
+    explicit CEffectDlg(platform::CDialog* pParent = nullptr);
+    ~CEffectDlg() override;
+
+    // Members of the exchange; values of the last exchange (UTF-8 text).
+    std::string m_strFile;         // File, at most 255 characters
+    platform::LONG m_nDX;          // DX
+    platform::LONG m_nDY;          // DY
+    platform::DWORD m_nInterval;   // Interval, milliseconds
+    platform::BOOL m_bSingleCycle; // Single Cycle check box
+    platform::DWORD m_nHeight;     // Height, pixels
+    platform::DWORD m_nWidth;      // Width, pixels
+    platform::BrowseEdit m_editFile;
+    int m_nEffect;              // the EffectTable row being edited
+    CMatrixAnimator m_animator; // the preview
+    // The preview's area in client pixels; left is INT_MAX until
+    // OnInitDialog places it.
+    platform::RECT m_rcPreview;
+    platform::UINT m_nTimer; // the running preview timer, 0 for none
+
+    void DoDataExchange(platform::DataExchange& dx) override;
+    platform::BOOL OnInitDialog() override;
+    // A preview tick: Step, then Paint through the client device context.
+    void OnTimer(platform::UINT nIDEvent) override;
+    // Stops the preview timer.
+    void OnDestroy() override;
+
+    void OnRefresh();
+    void OnPin();
+    void OnBitmap();
+    void OnMemory();
+    void OnScroll();
+    void OnFlip();
+    void OnZoom();
+
+    // Shows the row's style and animation choices on the six radio buttons.
+    void SyncRadioButtons();
+    // Stores the fields into the row (also after a failed field, with the
+    // members as they are) and restarts the preview with it.
+    void Refresh();
+
+private:
+    void StoreToTable();
+    void LoadFromTable();
+    void PlacePreview();
+    void LoadPreviewPicture();
+    void ApplyChoice(EffectChoice choice);
+
+    // The client device context, backed by the preview widget.
+    platform::DeviceContext* Acquire() override;
+    void Release(platform::DeviceContext* dc) override;
+
+    QPointer<platform::PreviewWidget> m_preview; // owned by the window
+};
+
+} // namespace effects

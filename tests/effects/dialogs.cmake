@@ -1,0 +1,6 @@
+# The effect list and the effect editor with its preview, driven through the
+# scripted UI host; the end-to-end test reads the style file back with libgsf.
+tessaly_add_test(NAME effects_dialogs_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_list_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
+    LIBS tessaly_effects tessaly_testsupport)
