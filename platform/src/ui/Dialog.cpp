@@ -207,8 +207,13 @@ void CDialog::createControls() {
         if (isButtonKind(c, BS_GROUPBOX)) {
             w->lower(); // a frame behind the controls it surrounds
         } else if (isRadio(c)) {
-            QObject::connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, w,
-                             [this, i] { onRadioClicked(i); });
+            // Found by widget at click time: controls added later (a browse
+            // button) move the ones after them in m_controls.
+            QObject::connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, w, [this, w] {
+                for (std::size_t j = 0; j < m_controls.size(); ++j)
+                    if (m_controls[j].widget == w)
+                        return onRadioClicked(j);
+            });
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             const int id = c.id;
             QObject::connect(button, &QAbstractButton::clicked, w,
