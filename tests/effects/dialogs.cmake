@@ -2,5 +2,6 @@
 # scripted UI host; the end-to-end test reads the style file back with libgsf.
 tessaly_add_test(NAME effects_dialogs_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_list_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/dialogs_editor_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
     LIBS tessaly_effects tessaly_testsupport)
