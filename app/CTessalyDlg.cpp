@@ -1,6 +1,7 @@
 #include "app/CTessalyDlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CompileProcedure.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
 #include "platform/ui/DataExchange.h"
@@ -109,8 +110,15 @@ void CTessalyDlg::attachBrowseEdits() {
 }
 
 void CTessalyDlg::OnOK() {
-    if (!UpdateData(TRUE))
+    // The compile goes on whatever the exchange gave: a field it refused has
+    // been reported and focused, and its member holds the refused text.
+    UpdateData(TRUE);
+    const std::optional<std::string> path = app::AskStylePath();
+    if (!path)
         return;
+    // Every outcome, failures included, leaves the dialog open, so that a
+    // mistyped path costs the user no field and no effect edit.
+    app::ShowCompileOutcome(stylefile::CompileStyle(app::StyleFieldsOf(*this), *path));
 }
 
 void CTessalyDlg::OnSysCommand(UINT nID, LONG lParam) {

@@ -77,8 +77,10 @@ public:
 
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
-    // Writes the style file. For now: the saving exchange only; the dialog
-    // stays open.
+    // "Write Style File": the saving exchange, the save dialog (its folder
+    // remembered in the settings), the compile of the fields and the effect
+    // table into the chosen file, and a message box for a failure. The
+    // dialog stays open after every outcome.
     void OnOK() override;
 
     void OnSysCommand(platform::UINT nID, platform::LONG lParam) override;

@@ -250,7 +250,8 @@ TEST_F(AppTest, EnterInAnEditRunsOkAndKeepsTheDialogOpen) {
         EXPECT_TRUE(d.IsOpen());
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(host.fileRequests.empty());
+    // Each press asked for the style file's path; the scripted host cancelled.
+    EXPECT_EQ(host.fileRequests.size(), 2u);
 }
 
 TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {

@@ -1,0 +1,45 @@
+#pragma once
+// The pieces of "Write Style File" that surround the compile core: the
+// remembered style folder, the save dialog that asks for the output path,
+// and the message that tells how a compile ended.
+
+#include "stylefile/StyleCompiler.h"
+
+#include <optional>
+#include <string>
+
+class CTessalyDlg;
+
+namespace app {
+
+// Where the folder of the last chosen style file is remembered.
+inline constexpr char kSettingsKey[] = "Software\\Corvane\\Tessaly\\1.0\\Settings";
+inline constexpr char kStyleDirValue[] = "StyleDir";
+
+// The save dialog's filter: two entries, the style files (selected) and all
+// files; the display texts keep their spaces.
+inline constexpr char kStyleFilter[] = "Style files (*.style) |*.style| All Files (*.*) |*.*||";
+inline constexpr char kStyleExtension[] = "style";
+
+// The drive and folder of `path`, ending in a separator ("/styles/" for
+// "/styles/blue.style"); empty for a bare file name. There is no drive part
+// outside Windows. The folder is kept whole, however long.
+std::string StyleFolderOf(const std::string& path);
+
+// Creates and opens the settings key, shows the save dialog through the UI
+// host in the remembered folder (the dialog's default when none is
+// remembered) and, when the user confirms, remembers the chosen folder before
+// anything is written. Returns the chosen full path, or nothing when the
+// user did not confirm.
+std::optional<std::string> AskStylePath();
+
+// The dialog's members as the compile core takes them (the password is not
+// part of a style).
+stylefile::StyleFields StyleFieldsOf(const CTessalyDlg& dlg);
+
+// Tells a failed compile in the application's message box (caption the
+// program's name, exclamation icon) with the outcome's fixed text; a
+// successful one shows nothing.
+void ShowCompileOutcome(const stylefile::CompileResult& result);
+
+} // namespace app

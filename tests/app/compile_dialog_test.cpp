@@ -1,0 +1,345 @@
+// "Write Style File" from the main dialog: the remembered folder, the save
+// dialog's request, every outcome with its message, the dialog staying open
+// for the next run, and the written files read back with libgsf and olefile.
+#include "app/CompileProcedure.h"
+#include "compile_fixture.h"
+#include "platform/ui/WindowDefs.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace platform;
+using apptest::CompileTest;
+using testing_cfb::ReadWholeFile;
+
+namespace {
+
+const char* const kEffectNames[] = {"ROOM",   "NETGET", "PROBLEM", "QMARK",    "WARN",   "LOGIN",
+                                    "ENDAPP", "TIP",    "MENTAL",  "PSERVICE", "WIZARD", "TRAVEL"};
+
+constexpr char kOldStyle[] = "the style file of the last run";
+
+// The elements a style file must hold apart from the root's copy streams.
+std::set<std::string> textsAndEffects() {
+    std::set<std::string> names = {"Description", "Creator"};
+    for (const char* effect : kEffectNames) {
+        names.insert(effect);
+        names.insert(std::string(effect) + "/Bitmap");
+        names.insert(std::string(effect) + "/Info");
+    }
+    return names;
+}
+
+template <class Map> std::set<std::string> keysOf(const Map& elements) {
+    std::set<std::string> keys;
+    for (const auto& [name, element] : elements)
+        keys.insert(name);
+    return keys;
+}
+
+} // namespace
+
+TEST(StyleFolderOf, KeepsTheFolderWithItsSeparator) {
+    const std::string longFolder = "/" + std::string(300, 'f') + "/";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/Styles/blue.style", "/home/ann/Styles/"},
+        {"/blue.style", "/"},
+        {"blue.style", ""},
+        {"styles/blue", "styles/"},
+        {"/with space/a.b/blue.style", "/with space/a.b/"},
+        {longFolder + "blue.style", longFolder},
+#ifdef _WIN32
+        {"C:\\Styles\\blue.style", "C:\\Styles\\"},
+        {"C:blue.style", "C:"},
+#else
+        {"/odd\\name/blue\\x.style", "/odd\\name/"},
+#endif
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(app::StyleFolderOf(path), folder) << path;
+}
+
+TEST_F(CompileTest, CancellingCreatesTheSettingsKeyAndNothingElse) {
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "never written");
+        pressEnter(d);
+        EXPECT_TRUE(d.IsOpen());
+    });
+    ASSERT_EQ(host.fileRequests.size(), 1u);
+    EXPECT_TRUE(host.fileRequests[0].save);
+    EXPECT_TRUE(std::filesystem::exists(settingsFile()));
+    EXPECT_EQ(storedStyleDir(), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(settingsFile()).find("StyleDir"), std::string::npos);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(listing(tempDir()).empty());
+    EXPECT_TRUE(listing(outDir()).empty());
+    EXPECT_EQ(dlg.m_strDescription, "never written");
+}
+
+TEST_F(CompileTest, SaveDialogAsksWithTheFilterAndTheRememberedFolder) {
+    // A folder remembered by an earlier run of the program.
+    {
+        QSettings file(QString::fromStdString(settingsFile()), QSettings::IniFormat);
+        file.setValue(QStringLiteral("1.0/Settings/StyleDir"), QStringLiteral("/earlier/run/"));
+    }
+    host.QueueFileAnswer(output());
+    host.QueueFileAnswer(std::nullopt);
+    CTessalyDlg dlg;
+    QWidget* window = nullptr;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        window = d.Window();
+        pressEnter(d);
+        pressEnter(d);
+    });
+    ASSERT_EQ(host.fileRequests.size(), 2u);
+    const std::string initialDirs[] = {"/earlier/run/", outDir() + "/"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& r = host.fileRequests[i];
+        EXPECT_TRUE(r.save);
+        EXPECT_EQ(r.request.filter, "Style files (*.style) |*.style| All Files (*.*) |*.*||");
+        EXPECT_EQ(r.request.defaultExt, "style");
+        EXPECT_EQ(r.request.initialDir, initialDirs[i]);
+        EXPECT_EQ(r.request.initialFile, "");
+        EXPECT_TRUE(r.request.overwritePrompt);
+        EXPECT_EQ(r.request.owner, window);
+    }
+    EXPECT_EQ(storedStyleDir(), outDir() + "/");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// Each failure through the dialog: its message in the application's box, the
+// folder remembered all the same, no temporary file anywhere, the style file
+// that stood at the chosen path as it was, and the dialog still open with
+// its fields.
+struct FailureCase {
+    const char* label;
+    // Called with the open dialog and the test; may change the output path.
+    std::function<void(CTessalyDlg&, CompileTest&, std::string& output)> arrange;
+    const char* message;
+};
+
+class CompileFailureTest : public CompileTest {
+public:
+    using CompileTest::component;
+    using CompileTest::outDir;
+    using CompileTest::root;
+};
+
+std::function<int(StorageOp, std::u16string_view)> failAt(StorageOp op, std::u16string name) {
+    return [op, name](StorageOp o, std::u16string_view n) { return o == op && n == name ? 28 : 0; };
+}
+
+TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
+    const char* kWrite = "Couldn't create Style file";
+    const FailureCase cases[] = {
+        {"missing component",
+         [](CTessalyDlg& d, CompileTest& t, std::string&) {
+             auto& self = static_cast<CompileFailureTest&>(t);
+             d.SetDlgItemText(CTessalyDlg::IDC_COLORS, self.root() + "/missing/colors.txt");
+         },
+         kWrite},
+        {"effect file name cleared",
+         [](CTessalyDlg&, CompileTest&, std::string&) { effects::EffectSetFileName(4, ""); },
+         kWrite},
+        {"effect named in the wrong case",
+         [](CTessalyDlg&, CompileTest&, std::string&) {
+             effects::EffectSetFileName(7, "(standard)");
+         },
+         kWrite},
+        {"compound file not created",
+         [](CTessalyDlg&, CompileTest&, std::string&) {
+             SetStorageFaultHook(failAt(StorageOp::CreateDocfile, u""));
+         },
+         "Couldn't create the storage file\n"},
+        {"temporary folder missing",
+         [](CTessalyDlg&, CompileTest& t, std::string&) {
+             auto& self = static_cast<CompileFailureTest&>(t);
+             setenv("TMPDIR", (self.root() + "/no-tmp").c_str(), 1);
+         },
+         "Couldn't create the storage file\n"},
+        {"effect sub-storage not created",
+         [](CTessalyDlg&, CompileTest&, std::string&) {
+             SetStorageFaultHook(failAt(StorageOp::CreateStorage, u"TIP"));
+         },
+         "Couldn't create a storage\n"},
+        {"output folder missing",
+         [](CTessalyDlg&, CompileTest& t, std::string& out) {
+             out = static_cast<CompileFailureTest&>(t).outDir() + "/none/blue.style";
+         },
+         "Couldn't zip Style file"},
+    };
+    int n = 0;
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        // A folder of its own per case, so the remembered folder cannot be
+        // one that an earlier case stored.
+        const std::string folder = outDir() + "/case" + std::to_string(++n);
+        std::filesystem::create_directory(folder);
+        std::string out = folder + "/blue.style";
+        ASSERT_TRUE(testing_cfb::WriteWholeFile(out, kOldStyle));
+        const std::string bitmap = component("main.bmp", "BM main picture");
+        bool stayedOpen = false;
+        std::string descriptionAfter;
+        host.messages.clear();
+
+        CTessalyDlg dlg;
+        const int result = RunMain(dlg, [&](CTessalyDlg& d) {
+            d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "a failing run");
+            d.SetDlgItemText(CTessalyDlg::IDC_BITMAP, bitmap);
+            c.arrange(d, *this, out);
+            host.QueueFileAnswer(out);
+            pressEnter(d);
+            stayedOpen = d.IsOpen();
+            descriptionAfter = d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION);
+        });
+        SetStorageFaultHook({});
+        setenv("TMPDIR", tempDir().c_str(), 1);
+
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(result, IDCANCEL); // ended by the test, not by the failure
+        EXPECT_EQ(descriptionAfter, "a failing run");
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, c.message);
+        EXPECT_EQ(host.messages[0].caption, AppName());
+        EXPECT_EQ(host.messages[0].flags, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_TRUE(host.messages[0].owned);
+        EXPECT_EQ(storedStyleDir(), out.substr(0, out.rfind('/') + 1));
+        EXPECT_TRUE(listing(tempDir()).empty()) << "a temporary file was left behind";
+        EXPECT_EQ(listing(folder), std::vector<std::string>{"blue.style"});
+        EXPECT_EQ(ReadWholeFile(folder + "/blue.style"), kOldStyle);
+    }
+}
+
+TEST_F(CompileTest, EmptyFieldsGiveTheTextsAndTheTwelveEffectsOnly) {
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        pressEnter(d);
+        EXPECT_TRUE(d.IsOpen());
+    });
+    EXPECT_TRUE(host.messages.empty());
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(keysOf(elements), textsAndEffects());
+    EXPECT_EQ(elements.at("Description").bytes, "");
+    EXPECT_EQ(elements.at("Creator").bytes, "");
+    for (const char* effect : kEffectNames) {
+        EXPECT_TRUE(elements.at(effect).isStorage) << effect;
+        // The built-in pictures are complete BMP files.
+        EXPECT_EQ(elements.at(std::string(effect) + "/Bitmap").bytes.substr(0, 2), "BM") << effect;
+    }
+    EXPECT_EQ(elements.at("ENDAPP/Info").bytes, "34,1,0,100,5,5");
+    EXPECT_TRUE(listing(tempDir()).empty());
+    EXPECT_EQ(listing(outDir()), std::vector<std::string>{"blue.style"});
+}
+
+TEST_F(CompileTest, SuccessfulRunWritesEveryFieldAndShowsNothing) {
+    struct Field {
+        int id;
+        const char* stream;
+        std::string bytes;
+    };
+    const std::vector<Field> fields = {
+        {CTessalyDlg::IDC_BITMAP, "Bitmap", std::string(5000, 'b')},
+        {CTessalyDlg::IDC_TOOLBARS, "Toolbars", "BM toolbars"},
+        {CTessalyDlg::IDC_LARGEAVI, "LargeAVI", std::string(70000, '\x01') + "end"},
+        {CTessalyDlg::IDC_SMALLAVI, "SmallAVI", ""},
+        {CTessalyDlg::IDC_ITEMPICS, "ItemPics", "BM items"},
+        {CTessalyDlg::IDC_MENUPICS, "MenuPics", "BM menus"},
+        {CTessalyDlg::IDC_COLORS, "Colors", "StandardBk:255,255,255\r\n"},
+        {CTessalyDlg::IDC_METRICS, "Metrics", "PanelBottomMargin:15\n"},
+        {CTessalyDlg::IDC_FONTS, "Fonts", "RoomName:Arial,*14,BU"},
+        {CTessalyDlg::IDC_SETTINGS, "Settings", "TranspPanelBut:0"},
+    };
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Harbour blue");
+        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), "Ann");
+        for (const Field& f : fields)
+            d.SetDlgItemText(f.id, component(std::string(f.stream) + ".bin", f.bytes));
+        pressEnter(d);
+        EXPECT_TRUE(d.IsOpen());
+    });
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(listing(tempDir()).empty());
+    EXPECT_EQ(listing(outDir()), std::vector<std::string>{"blue.style"});
+
+    std::string error;
+    const QJsonObject report = stylefile_test::ReadStyleWithOlefile(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(report["zlib"].toObject()["complete"].toBool());
+    std::map<std::string, std::string> sha;
+    for (const auto& item : report["elements"].toArray()) {
+        const QJsonObject e = item.toObject();
+        if (e["kind"].toString() == QLatin1String("stream"))
+            sha[e["path"].toString().toStdString()] = e["sha256"].toString().toStdString();
+        else
+            sha[e["path"].toString().toStdString()] = "storage";
+    }
+    std::set<std::string> expected = textsAndEffects();
+    for (const Field& f : fields) {
+        expected.insert(f.stream);
+        EXPECT_EQ(sha[f.stream], stylefile_test::Sha256Hex(f.bytes)) << f.stream;
+    }
+    EXPECT_EQ(sha["Description"], stylefile_test::Sha256Hex("Harbour blue"));
+    EXPECT_EQ(sha["Creator"], stylefile_test::Sha256Hex("Ann"));
+    EXPECT_EQ(keysOf(sha), expected);
+}
+
+TEST_F(CompileTest, SecondRunToTheSamePathAsksAndReplaces) {
+    host.QueueFileAnswer(output());
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    std::string afterFirst;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "first");
+        pressEnter(d);
+        afterFirst = ReadWholeFile(output());
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "second, longer");
+        pressEnter(d);
+    });
+    ASSERT_EQ(host.fileRequests.size(), 2u);
+    EXPECT_TRUE(host.fileRequests[1].request.overwritePrompt);
+    EXPECT_EQ(host.fileRequests[1].request.initialDir, outDir() + "/");
+    EXPECT_TRUE(host.messages.empty());
+    std::string error;
+    const auto first = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(first.at("Description").bytes, "second, longer");
+    EXPECT_NE(afterFirst, ReadWholeFile(output()));
+    EXPECT_EQ(listing(outDir()), std::vector<std::string>{"blue.style"});
+    EXPECT_TRUE(listing(tempDir()).empty());
+}
+
+TEST_F(CompileTest, AfterAFailedRunTheNextRunKeepsFieldsAndEffectEdits) {
+    host.QueueFileAnswer(output());
+    host.QueueFileAnswer(output());
+    const std::string colors = component("colors.txt", "Face:1,2,3");
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "kept");
+        d.SetDlgItemText(CTessalyDlg::IDC_COLORS, colors + ".typo");
+        effects::EffectTable.dx[3] = -1;
+        effects::EffectTable.interval[3] = 250;
+        pressEnter(d);
+        ASSERT_TRUE(d.IsOpen());
+        d.SetDlgItemText(CTessalyDlg::IDC_COLORS, colors);
+        pressEnter(d);
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Couldn't create Style file");
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(elements.at("Description").bytes, "kept");
+    EXPECT_EQ(elements.at("Colors").bytes, "Face:1,2,3");
+    EXPECT_EQ(elements.at("QMARK/Info").bytes, "8,-1,0,250,5,5");
+    EXPECT_TRUE(listing(tempDir()).empty());
+}
