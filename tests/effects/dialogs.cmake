@@ -3,5 +3,6 @@
 tessaly_add_test(NAME effects_dialogs_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_list_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/dialogs_editor_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/dialogs_preview_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
-    LIBS tessaly_effects tessaly_testsupport)
+    LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport)

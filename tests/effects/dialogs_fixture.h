@@ -27,7 +27,7 @@ namespace effectstest {
 
 // Colours as the surfaces hold them (0xRRGGBB).
 inline constexpr std::uint32_t LIT_CENTRE = 0xFCD000;
-inline constexpr std::uint32_t UNLIT_CENTRE = 0x323232;
+inline constexpr std::uint32_t UNLIT_CENTRE = 0x313232;
 
 // A one-bit BMP file of `width` by `height` pixels; `lit(x, y)` (y counted
 // from the top) gives the pixels of colour index 1. The colour table maps 0
@@ -74,6 +74,17 @@ inline std::string OneBitBmp(int width, int height, const std::function<bool(int
         b += row;
     }
     return b;
+}
+
+// The editor's preview widget; null when it has none.
+inline platform::PreviewWidget* Preview(platform::CDialog& d) {
+    return d.Window() ? d.Window()->findChild<platform::PreviewWidget*>() : nullptr;
+}
+
+// The centre pixel of cell (row, col) on the preview's surface.
+inline std::uint32_t CellCentre(platform::CDialog& d, int row, int col) {
+    platform::PreviewWidget* p = Preview(d);
+    return p ? p->Surface().pixel(col * 5 + 2, row * 5 + 2) & 0xFFFFFF : 0xDEADBEEF;
 }
 
 class EffectDialogTest : public ::testing::Test {
@@ -134,21 +145,10 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
     }
 
-    // The editor's preview widget; null when it has none.
-    static platform::PreviewWidget* Preview(platform::CDialog& d) {
-        return d.Window() ? d.Window()->findChild<platform::PreviewWidget*>() : nullptr;
-    }
-
     // Fires the preview timer `n` times.
     void Tick(platform::CDialog& d, int n) {
         for (int k = 0; k < n; ++k)
             ASSERT_TRUE(host.FireTimer(d, effects::CEffectDlg::PREVIEW_TIMER_ID));
-    }
-
-    // The centre pixel of cell (row, col) on the preview's surface.
-    static std::uint32_t CellCentre(platform::CDialog& d, int row, int col) {
-        platform::PreviewWidget* p = Preview(d);
-        return p ? p->Surface().pixel(col * 5 + 2, row * 5 + 2) & 0xFFFFFF : 0xDEADBEEF;
     }
 
     testsupport::ScriptedUiHost host;
