@@ -21,14 +21,18 @@ std::size_t& liveBlocks() {
     return count;
 }
 
-GlobalObject* asBlock(HGLOBAL h) {
-    if (h == nullptr || !liveObjects().contains(h) || h->kind != GlobalObject::Kind::Block)
+// The object behind a live handle, or null; one look-up per call, since the
+// preview locks and unlocks its cell pictures hundreds of times a tick.
+GlobalObject* live(HGLOBAL h) {
+    if (h == nullptr)
         return nullptr;
-    return h;
+    const auto& objects = liveObjects();
+    return objects.find(h) != objects.end() ? h : nullptr;
 }
 
-bool isResource(HGLOBAL h) {
-    return h != nullptr && liveObjects().contains(h) && h->kind == GlobalObject::Kind::Resource;
+GlobalObject* asBlock(HGLOBAL h) {
+    GlobalObject* object = live(h);
+    return object != nullptr && object->kind == GlobalObject::Kind::Block ? object : nullptr;
 }
 
 std::unique_ptr<BYTE[]> zeroedBytes(std::size_t bytes) {
@@ -41,7 +45,9 @@ std::unique_ptr<BYTE[]> zeroedBytes(std::size_t bytes) {
 } // namespace
 
 namespace detail {
-void RegisterResourceObject(GlobalObject* object) { liveObjects().insert(object); }
+void RegisterResourceObject(GlobalObject* object) {
+    liveObjects().insert(object);
+}
 } // namespace detail
 
 HGLOBAL GlobalAlloc(UINT /*flags*/, std::size_t bytes) {
@@ -58,10 +64,13 @@ HGLOBAL GlobalAlloc(UINT /*flags*/, std::size_t bytes) {
 }
 
 void* GlobalLock(HGLOBAL h) {
-    if (isResource(h))
-        return const_cast<BYTE*>(h->resource);
-    GlobalObject* block = asBlock(h);
-    if (block == nullptr || block->size == 0)
+    GlobalObject* object = live(h);
+    if (object == nullptr)
+        return nullptr;
+    if (object->kind == GlobalObject::Kind::Resource)
+        return const_cast<BYTE*>(object->resource);
+    GlobalObject* block = object;
+    if (block->size == 0)
         return nullptr;
     if (block->locks < GMEM_LOCKCOUNT)
         ++block->locks;
@@ -105,12 +114,12 @@ UINT GlobalFlags(HGLOBAL h) {
 }
 
 std::size_t GlobalSize(HGLOBAL h) {
-    if (isResource(h))
-        return h->size;
-    const GlobalObject* block = asBlock(h);
-    return block == nullptr ? 0 : block->size;
+    const GlobalObject* object = live(h);
+    return object == nullptr ? 0 : object->size;
 }
 
-std::size_t GlobalLiveBlockCount() { return liveBlocks(); }
+std::size_t GlobalLiveBlockCount() {
+    return liveBlocks();
+}
 
 } // namespace platform

@@ -35,6 +35,24 @@ public:
         return static_cast<const BYTE*>(m_dib.bits) + offset;
     }
 
+    // Pixels [from, to) of a stored row, converted, to `out[0]` onwards.
+    void copyRow(const BYTE* row, std::int64_t from, std::int64_t to, QRgb* out) const {
+        switch (m_bitCount) {
+        case 1:
+            for (std::int64_t x = from; x < to; ++x)
+                *out++ = m_palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 24:
+            for (std::int64_t x = from; x < to; ++x)
+                *out++ = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            break;
+        default:
+            for (std::int64_t x = from; x < to; ++x)
+                *out++ = pixel(row, x);
+            break;
+        }
+    }
+
     QRgb pixel(const BYTE* row, std::int64_t x) const {
         switch (m_bitCount) {
         case 1:
@@ -147,24 +165,32 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
     if (c0 >= c1)
         return 0;
 
+    // The surface's lines are reached from its first byte: asking for each
+    // line on its own costs more than copying a cell's pixels.
+    uchar* const surface = m_surface.bits();
+    const qsizetype bytesPerLine = m_surface.bytesPerLine();
+    const std::int64_t surfaceHeight = m_surface.height();
     int rows = 0;
-    QRect changed;
+    std::int64_t firstLine = surfaceHeight;
+    std::int64_t lastLine = -1;
     for (std::int64_t i = 0; i < height; ++i) {
         const std::int64_t y = top + i;
         const std::int64_t stored = std::int64_t(ySrc) + height - 1 - i;
-        if (y < 0 || y >= m_surface.height() || stored < 0 || stored >= picture.height() ||
+        if (y < 0 || y >= surfaceHeight || stored < 0 || stored >= picture.height() ||
             stored < std::int64_t(startScan) || stored >= std::int64_t(startScan) + scanLines)
             continue;
         const BYTE* row = picture.row(stored - startScan);
         if (row == nullptr)
             continue;
-        auto* line = reinterpret_cast<QRgb*>(m_surface.scanLine(int(y)));
-        for (std::int64_t c = c0; c < c1; ++c)
-            line[left + c - xSrc] = picture.pixel(row, c);
-        changed |= QRect(int(left + c0 - xSrc), int(y), int(c1 - c0), 1);
+        auto* line = reinterpret_cast<QRgb*>(surface + y * bytesPerLine);
+        picture.copyRow(row, c0, c1, line + (left + c0 - xSrc));
+        firstLine = std::min(firstLine, y);
+        lastLine = y;
         ++rows;
     }
-    notifyDrawn(changed);
+    if (rows > 0)
+        notifyDrawn(QRect(int(left + c0 - xSrc), int(firstLine), int(c1 - c0),
+                          int(lastLine - firstLine + 1)));
     return rows;
 }
 
