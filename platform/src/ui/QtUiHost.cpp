@@ -1,6 +1,5 @@
 #include "QtUiHost.h"
 
-#include "RemoteControl.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
@@ -109,7 +108,6 @@ UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items
 }
 
 int QtUiHost::RunModal(CDialog& dialog) {
-    AttachRemoteControl(dialog.Window());
     return dialog.RunModalLoop();
 }
 
