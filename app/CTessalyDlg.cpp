@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CompileProcedure.h"
+#include "effects/CAdvancedDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
 #include "platform/ui/DataExchange.h"
@@ -150,7 +151,9 @@ HICON CTessalyDlg::OnQueryDragIcon() {
 }
 
 void CTessalyDlg::OnAdvanced() {
-    // Runs the effect list dialog; it arrives with the effect dialogs.
+    // The effect dialogs change EffectTable directly; nothing here changes.
+    effects::CAdvancedDlg dlg;
+    dlg.DoModal();
 }
 
 void CTessalyDlg::showHelp(const char* text) {

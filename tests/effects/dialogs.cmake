@@ -6,3 +6,9 @@ tessaly_add_test(NAME effects_dialogs_test
             ${CMAKE_CURRENT_LIST_DIR}/dialogs_preview_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
     LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport)
+
+# "Advanced..." in the main dialog and the next "Write Style File".
+tessaly_add_test(NAME effects_dialogs_app_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_app_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
+    LIBS tessaly_app tessaly_test_stylereadback tessaly_testsupport
+    ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/dialogs-config")
