@@ -1,0 +1,93 @@
+// Saves pictures of the effect list and of the effect editor with a running
+// preview into the folder named on the command line: the list with a name
+// selected, ROOM's Zoom after 1, 5 and 10 ticks, and NETGET's strip in the
+// Bitmap style. Used by scripts/effect-screenshots.sh; not a test.
+#include "effects/CAdvancedDlg.h"
+#include "effects/CEffectDlg.h"
+#include "effects/CellPictures.h"
+#include "effects/EffectTable.h"
+#include "platform/Resources.h"
+#include "platform/ui/WindowDefs.h"
+#include "support/ScriptedUiHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+#include <cstdio>
+
+using namespace effects;
+
+namespace {
+
+platform::HGLOBAL bitmap(platform::DWORD id) {
+    return platform::LoadResource(platform::FindResource(platform::RT_BITMAP, id));
+}
+
+// The pictures start-up loads and the file names the main dialog sets.
+void setUpLikeStartUp() {
+    g_hCellLit = bitmap(132);
+    g_hCellTrail = bitmap(131);
+    g_hCellUnlit = bitmap(133);
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        EffectTable.previewDib[i] = bitmap(EffectTable.previewBitmapId[i]);
+        EffectSetFileName(i, STANDARD_FILE_NAME);
+    }
+}
+
+bool save(platform::CDialog& dialog, const QString& path) {
+    const bool ok = dialog.Window()->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+void tick(testsupport::ScriptedUiHost& host, platform::CDialog& d, int n) {
+    for (int k = 0; k < n; ++k)
+        host.FireTimer(d, CEffectDlg::PREVIEW_TIMER_ID);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication qt(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    testsupport::ScriptedUiHost host;
+    setUpLikeStartUp();
+    bool ok = true;
+
+    CAdvancedDlg list;
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SetCurSel(CAdvancedDlg::IDC_EFFECT_LIST, 7); // ROOM
+        ok &= save(d, out.filePath("effect-list.png"));
+    });
+    list.DoModal();
+
+    CEffectDlg zoom;
+    zoom.m_nEffect = EffectFindByName("ROOM");
+    host.QueueModal([&](platform::CDialog& d) {
+        int done = 0;
+        for (int ticks : {1, 5, 10}) {
+            tick(host, d, ticks - done);
+            done = ticks;
+            ok &= save(d, out.filePath(QStringLiteral("effect-editor-zoom-%1.png").arg(ticks)));
+        }
+    });
+    zoom.DoModal();
+
+    CEffectDlg strip;
+    strip.m_nEffect = EffectFindByName("NETGET");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(CEffectDlg::IDC_BITMAP, platform::BN_CLICKED);
+        d.SetDlgItemText(CEffectDlg::IDC_DX, "2");
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "80");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "16");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 12);
+        ok &= save(d, out.filePath("effect-editor-bitmap.png"));
+    });
+    strip.DoModal();
+    return ok ? 0 : 1;
+}
