@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# "Write Style File" as a user does it, on a virtual X server: starts the real
+# program, types the example style's fields (examples/sample/sample.json,
+# with its ten paths made absolute) into the main dialog with real key input
+# through xdotool, presses Enter, types the output path into the save dialog
+# and presses Enter there, takes a screenshot of the filled dialog and closes
+# the program with Escape. Then the batch compiler writes the same fields
+# (and no effect changes), and python3-olefile must find the same elements
+# with the same bytes in both style files.
+#
+#   e2e-xvfb.sh TESSALY TESSALY_STYLE SOURCE_DIR [SCREENSHOT.png]
+#
+# The program's settings and temporary folders point into a fresh folder, so
+# the user's own are never touched. Exits 77 (skipped) without xvfb-run,
+# xdotool or python3-olefile.
+set -u
+exe="$1" tool="$2" src="$3" shot="${4:-}"
+for need in xvfb-run xdotool xwininfo; do
+  if ! command -v "$need" >/dev/null; then
+    echo "$need missing: skipped"
+    exit 77
+  fi
+done
+if ! /usr/bin/python3 -c 'import olefile' 2>/dev/null; then
+  echo "python3-olefile missing: skipped"
+  exit 77
+fi
+if [ -z "${TESSALY_E2E_INNER:-}" ]; then
+  TESSALY_E2E_INNER=1 exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tmp" "$work/config" "$work/out" "$work/runtime"
+chmod 700 "$work/runtime"
+export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb
+sample="$src/examples/sample"
+
+# The fields in the dialog's tab order, with the number of Tab presses from
+# each field to the next (an edit, its "..." and Help buttons, and after
+# Settings the "Advanced..." button as well).
+mapfile -t fields < <(/usr/bin/python3 - "$sample" <<'EOF'
+import json, os, sys
+folder = sys.argv[1]
+m = json.load(open(os.path.join(folder, "sample.json")))
+order = [("description", 1), ("creator", 1), ("bitmap", 3), ("colors", 3), ("metrics", 3),
+         ("fonts", 3), ("settings", 4), ("toolbars", 3), ("itemPics", 3), ("menuPics", 3),
+         ("largeAvi", 3), ("smallAvi", 0)]
+for key, tabs in order:
+    value = m[key] if key in ("description", "creator") else os.path.join(folder, m[key])
+    print(key, tabs, value)
+EOF
+)
+
+fail() {
+  echo "FAILED: $*"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+"$exe" &
+pid=$!
+caption='Corvane Style File Compiler'
+wid=$(timeout 15 xdotool search --sync --onlyvisible --name "^$caption") ||
+  fail "the main window was never shown"
+xdotool windowfocus --sync "$wid"
+
+# The focus starts on "Write Style File"; Cancel, then Description follow.
+xdotool key --clearmodifiers Tab Tab
+options=()
+for line in "${fields[@]}"; do
+  read -r key tabs value <<<"$line"
+  xdotool type --delay 2 -- "$value"
+  for ((i = 0; i < tabs; i++)); do xdotool key Tab; done
+  case "$key" in
+    description | creator) options+=("--$key" "$value") ;;
+    itemPics) options+=(--item-pics "$value") ;;
+    menuPics) options+=(--menu-pics "$value") ;;
+    largeAvi) options+=(--large-avi "$value") ;;
+    smallAvi) options+=(--small-avi "$value") ;;
+    *) options+=("--$key" "$value") ;;
+  esac
+done
+
+# Enter in a field runs the default button, "Write Style File".
+xdotool key Return
+save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
+  fail "the save dialog was never shown"
+xdotool windowfocus --sync "$save"
+out="$work/out/harbour.style"
+xdotool type --delay 2 -- "$out"
+xdotool key Return
+
+# The style file appears, complete, only when the compile renames it into
+# place; the program is then back in its dialog.
+until [ -e "$out" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
+done
+xdotool windowfocus --sync "$wid"
+if [ -n "$shot" ]; then
+  import -window "$wid" "$shot" || echo "no screenshot"
+fi
+xdotool key Escape
+wait "$pid" || fail "the program ended with $?"
+
+stored=$(grep -o 'StyleDir=.*' "$work/config/Corvane/Tessaly.conf")
+[ "$stored" = "StyleDir=$work/out/" ] || fail "remembered folder: $stored"
+leftovers=$(ls -A "$work/tmp")
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+
+"$tool" compile "${options[@]}" -o "$work/out/batch.style" || fail "tessaly-style failed"
+
+/usr/bin/python3 - "$src/tests/stylefile/read_style.py" "$out" "$work/out/batch.style" <<'EOF'
+import json, subprocess, sys
+script, dialog, batch = sys.argv[1:]
+def elements(path):
+    report = json.loads(subprocess.check_output(["/usr/bin/python3", script, path]))
+    assert report["zlib"]["complete"] and report["zlib"]["adler32_matches"], path
+    return {e["path"]: (e["kind"], e.get("size"), e.get("sha256")) for e in report["elements"]}
+a, b = elements(dialog), elements(batch)
+if a != b:
+    for name in sorted(set(a) | set(b)):
+        if a.get(name) != b.get(name):
+            print("differs:", name, a.get(name), b.get(name))
+    sys.exit(1)
+streams = sum(1 for kind, _, _ in a.values() if kind == "stream")
+print(f"same {len(a)} elements ({streams} streams) in both style files")
+EOF
