@@ -3,10 +3,11 @@
 # program, types the example style's fields (examples/sample/sample.json,
 # with its ten paths made absolute) into the main dialog with real key input
 # through xdotool, presses Enter, types the output path into the save dialog
-# and presses Enter there, takes a screenshot of the filled dialog and closes
-# the program with Escape. Then the batch compiler writes the same fields
-# (and no effect changes), and python3-olefile must find the same elements
-# with the same bytes in both style files.
+# and presses Enter there, takes a screenshot of the filled dialog, writes
+# to the same path again (answering the question before the file is
+# replaced) and closes the program with Escape. Then the batch compiler
+# writes the same fields (and no effect changes), and python3-olefile must
+# find the same elements with the same bytes in both style files.
 #
 #   e2e-xvfb.sh TESSALY TESSALY_STYLE SOURCE_DIR [SCREENSHOT.png]
 #
@@ -102,6 +103,29 @@ xdotool windowfocus --sync "$wid"
 if [ -n "$shot" ]; then
   import -window "$wid" "$shot" || echo "no screenshot"
 fi
+
+# A second run to the same path: the save dialog asks before it replaces the
+# file (its question box has the dialog's caption too), and Yes replaces it.
+first=$(stat -c %i "$out")
+xdotool key Return
+save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
+  fail "the save dialog was never shown again"
+xdotool windowfocus --sync "$save"
+xdotool type --delay 2 -- "$out"
+xdotool key Return
+until [ "$(xdotool search --onlyvisible --name '^Save As$' | wc -l)" -ge 2 ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before asking to replace $out"
+  [ "$(stat -c %i "$out")" = "$first" ] || fail "$out was replaced without asking"
+done
+question=$(xdotool getwindowfocus)
+[ "$question" != "$save" ] || fail "the question box does not have the focus"
+xdotool key alt+y
+until [ "$(stat -c %i "$out")" != "$first" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before replacing $out"
+done
+echo "asked before replacing $out, and replaced it"
+
+xdotool windowfocus --sync "$wid"
 xdotool key Escape
 wait "$pid" || fail "the program ended with $?"
 
