@@ -8,7 +8,8 @@ tessaly_add_test(NAME app_compile_test
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")
 
 # The same as a user does it: the real program on a virtual X server, typed
-# into with xdotool, against the batch compiler; about three seconds.
+# into with xdotool (two runs to one path, the second answering the question
+# before the file is replaced), against the batch compiler; about 3 seconds.
 if(TARGET tessaly AND TARGET tessaly-style)
     add_test(NAME app_compile_e2e_xvfb
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e-xvfb.sh $<TARGET_FILE:tessaly>
