@@ -111,9 +111,11 @@ void CTessalyDlg::attachBrowseEdits() {
 }
 
 void CTessalyDlg::OnOK() {
-    // The compile goes on whatever the exchange gave: a field it refused has
-    // been reported and focused, and its member holds the refused text.
-    UpdateData(TRUE);
+    // A field the exchange refused has been reported and focused; stop there,
+    // since the members after it still hold older texts and a style file
+    // written from them would not be what the dialog shows.
+    if (!UpdateData(TRUE))
+        return;
     const std::optional<std::string> path = app::AskStylePath();
     if (!path)
         return;

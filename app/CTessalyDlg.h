@@ -77,10 +77,10 @@ public:
 
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
-    // "Write Style File": the saving exchange, the save dialog (its folder
-    // remembered in the settings), the compile of the fields and the effect
-    // table into the chosen file, and a message box for a failure. The
-    // dialog stays open after every outcome.
+    // "Write Style File": the saving exchange (a refused field ends it), the
+    // save dialog (its folder remembered in the settings), the compile of the
+    // fields and the effect table into the chosen file, and a message box for
+    // a failure. The dialog stays open after every outcome.
     void OnOK() override;
 
     void OnSysCommand(platform::UINT nID, platform::LONG lParam) override;

@@ -85,6 +85,10 @@ TEST_F(AppTest, BrowsedOverlongPathIsShownAndFailsTheNextSave) {
     });
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Enter no more than 255 characters.");
+    // The refused field stops "Write Style File" before the save dialog: the
+    // one file dialog was the browse button's.
+    ASSERT_EQ(host.fileRequests.size(), 1u);
+    EXPECT_FALSE(host.fileRequests[0].save);
     EXPECT_EQ(host.messages[0].caption, AppName());
     EXPECT_EQ(host.messages[0].icon(), MB_ICONEXCLAMATION);
     // Bitmap, Colors, Created by and Description come before Fonts.
