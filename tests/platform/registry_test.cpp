@@ -1,26 +1,31 @@
 // The remembered-setting wrapper: keys map onto the user's settings file.
 #include "platform/Registry.h"
 
-#include <gtest/gtest.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
 constexpr const char* kKey = "Software\\Corvane\\Tessaly\\1.0\\Settings";
 
-QString settingsFile() {
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Corvane/Tessaly.conf");
-}
-
+// Each test keeps its settings in a folder of its own, so that tests running
+// side by side never share a file.
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
-        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+        ASSERT_TRUE(m_config.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
     }
+
+    QString settingsFile() const {
+        return m_config.path() + QStringLiteral("/Corvane/Tessaly.conf");
+    }
+
+private:
+    QTemporaryDir m_config;
 };
 
 TEST_F(RegistryTest, CreateKeyMakesTheSettingsFileAndStoresNothing) {
