@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Saves a picture of each dialog into docs/ (main dialog, About box, and the
-# effect list and editor as their templates lay them out), drawn on a
+# Saves pictures of the dialogs into docs/: the main dialog, the About box,
+# the effect list, and the effect editor with its running preview, drawn on a
 # virtual X server with the desktop's fonts.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -9,7 +9,10 @@ build="${1:-build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target dialog_screenshots
-tool="$(find "$build" -name dialog_screenshots -type f -perm -u+x | head -n 1)"
+tools=(dialog_screenshots effect_dialog_screenshots)
+cmake --build "$build" --target "${tools[@]}"
 mkdir -p docs
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" docs
+for name in "${tools[@]}"; do
+  tool="$(find "$build" -name "$name" -type f -perm -u+x | head -n 1)"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" docs
+done

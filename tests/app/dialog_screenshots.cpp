@@ -40,16 +40,5 @@ int main(int argc, char* argv[]) {
     });
     main.DoModal();
 
-    // The effect list and the editor as their templates lay them out.
-    struct Plain {
-        platform::UINT id;
-        const char* file;
-    };
-    for (const Plain& p :
-         {Plain{129, "effect-list-template.png"}, Plain{130, "effect-editor-template.png"}}) {
-        platform::CDialog dialog(p.id);
-        host.QueueModal([&](platform::CDialog& d) { ok &= save(d, out.filePath(p.file)); });
-        dialog.DoModal();
-    }
     return ok ? 0 : 1;
 }

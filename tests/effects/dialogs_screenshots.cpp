@@ -1,7 +1,7 @@
 // Saves pictures of the effect list and of the effect editor with a running
 // preview into the folder named on the command line: the list with a name
 // selected, ROOM's Zoom after 1, 5 and 10 ticks, and NETGET's strip in the
-// Bitmap style. Used by scripts/effect-screenshots.sh; not a test.
+// Bitmap style. Used by scripts/screenshots.sh; not a test.
 #include "effects/CAdvancedDlg.h"
 #include "effects/CEffectDlg.h"
 #include "effects/CellPictures.h"
