@@ -79,6 +79,8 @@ private:
     std::string m_error;
 };
 
+enum class StorageOp;
+
 // An open storage: the root of a compound file or a sub-storage. Move-only.
 class Storage {
 public:
@@ -109,6 +111,9 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    // The library's object for a new child, or null with the error set.
+    void* newChild(std::u16string_view name, StorageOp op, std::string& error);
+
     std::shared_ptr<detail::StorageNode> m_node;
     std::string m_error;
 };

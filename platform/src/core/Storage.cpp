@@ -256,26 +256,9 @@ Storage Storage::CreateDocfile(const std::string& path) {
 
 StorageStream Storage::CreateStream(std::u16string_view name) {
     StorageStream stream;
-    if (!IsOpen()) {
-        m_error = stream.m_error = "the storage is not open";
+    void* output = newChild(name, StorageOp::CreateStream, stream.m_error);
+    if (output == nullptr)
         return stream;
-    }
-    std::string problem = createProblem(*m_node, name);
-    if (const int fault = injectedFault(StorageOp::CreateStream, name); problem.empty() && fault)
-        problem = std::strerror(fault);
-    GsfOutfile* parent = m_node->outfile ? m_node->outfile : m_node->file->root;
-    GsfOutput* output = nullptr;
-    if (problem.empty()) {
-        output = gsf_outfile_new_child(parent, Utf16ToSystem(name).c_str(), FALSE);
-        if (output == nullptr)
-            problem = "the stream could not be created";
-    }
-    if (!problem.empty()) {
-        m_error = stream.m_error = problem;
-        return stream;
-    }
-    m_node->names.insert(upperCase(name));
-    m_node->openChildren++;
     m_node->file->streamOpen = true;
     stream.m_parent = m_node;
     stream.m_output = output;
@@ -285,32 +268,44 @@ StorageStream Storage::CreateStream(std::u16string_view name) {
 
 Storage Storage::CreateStorage(std::u16string_view name) {
     Storage child;
-    if (!IsOpen()) {
-        m_error = child.m_error = "the storage is not open";
+    void* output = newChild(name, StorageOp::CreateStorage, child.m_error);
+    if (output == nullptr)
         return child;
+    child.m_node = std::make_shared<StorageNode>();
+    child.m_node->file = m_node->file;
+    child.m_node->parent = m_node;
+    child.m_node->outfile = GSF_OUTFILE(static_cast<GsfOutput*>(output));
+    child.m_node->name = name;
+    return child;
+}
+
+// Creates the library's object for a new stream or sub-storage `name` and
+// counts it as an open child; null with `error` (and this storage's error)
+// set when the name is refused, a fault is injected or the library fails.
+void* Storage::newChild(std::u16string_view name, StorageOp op, std::string& error) {
+    if (!IsOpen()) {
+        m_error = error = "the storage is not open";
+        return nullptr;
     }
+    const bool isStorage = op == StorageOp::CreateStorage;
     std::string problem = createProblem(*m_node, name);
-    if (const int fault = injectedFault(StorageOp::CreateStorage, name); problem.empty() && fault)
+    if (const int fault = injectedFault(op, name); problem.empty() && fault)
         problem = std::strerror(fault);
     GsfOutfile* parent = m_node->outfile ? m_node->outfile : m_node->file->root;
     GsfOutput* output = nullptr;
     if (problem.empty()) {
-        output = gsf_outfile_new_child(parent, Utf16ToSystem(name).c_str(), TRUE);
+        output = gsf_outfile_new_child(parent, Utf16ToSystem(name).c_str(), isStorage);
         if (output == nullptr)
-            problem = "the storage could not be created";
+            problem =
+                isStorage ? "the storage could not be created" : "the stream could not be created";
     }
     if (!problem.empty()) {
-        m_error = child.m_error = problem;
-        return child;
+        m_error = error = problem;
+        return nullptr;
     }
     m_node->names.insert(upperCase(name));
     m_node->openChildren++;
-    child.m_node = std::make_shared<StorageNode>();
-    child.m_node->file = m_node->file;
-    child.m_node->parent = m_node;
-    child.m_node->outfile = GSF_OUTFILE(output);
-    child.m_node->name = name;
-    return child;
+    return output;
 }
 
 bool Storage::Release() {
