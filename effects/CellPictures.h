@@ -8,8 +8,8 @@
 
 namespace effects {
 
-extern platform::HGLOBAL g_hCellLit;    // bright amber dot (resource 132)
-extern platform::HGLOBAL g_hCellTrail;  // dark amber dot (resource 131)
-extern platform::HGLOBAL g_hCellUnlit;  // dark grey dot (resource 133)
+extern platform::HGLOBAL g_hCellLit;   // bright amber dot (resource 132)
+extern platform::HGLOBAL g_hCellTrail; // dark amber dot (resource 131)
+extern platform::HGLOBAL g_hCellUnlit; // dark grey dot (resource 133)
 
 } // namespace effects

@@ -9,18 +9,18 @@ using platform::DWORD;
 
 namespace {
 constexpr DWORD kDefaultFlags[EFFECT_COUNT] = {
-    EFFECT_ZOOM,                        // ROOM
-    EFFECT_SCROLL,                      // NETGET
-    EFFECT_FLIP,                        // PROBLEM
-    EFFECT_ZOOM,                        // QMARK
-    EFFECT_ZOOM,                        // WARN
-    EFFECT_ZOOM,                        // LOGIN
-    EFFECT_FLIP | EFFECT_SINGLE_CYCLE,  // ENDAPP
-    EFFECT_ZOOM,                        // TIP
-    EFFECT_ZOOM,                        // MENTAL
-    EFFECT_ZOOM,                        // PSERVICE
-    EFFECT_ZOOM,                        // WIZARD
-    EFFECT_ZOOM,                        // TRAVEL
+    EFFECT_ZOOM,                       // ROOM
+    EFFECT_SCROLL,                     // NETGET
+    EFFECT_FLIP,                       // PROBLEM
+    EFFECT_ZOOM,                       // QMARK
+    EFFECT_ZOOM,                       // WARN
+    EFFECT_ZOOM,                       // LOGIN
+    EFFECT_FLIP | EFFECT_SINGLE_CYCLE, // ENDAPP
+    EFFECT_ZOOM,                       // TIP
+    EFFECT_ZOOM,                       // MENTAL
+    EFFECT_ZOOM,                       // PSERVICE
+    EFFECT_ZOOM,                       // WIZARD
+    EFFECT_ZOOM,                       // TRAVEL
 };
 } // namespace
 
@@ -103,7 +103,9 @@ char* EffectDupName(const char* text) {
     return copy;
 }
 
-void EffectFreeName(char* text) { std::free(text); }
+void EffectFreeName(char* text) {
+    std::free(text);
+}
 
 void EffectSetFileName(int index, const char* text) {
     // Copy before freeing: `text` may be the row's own current name.

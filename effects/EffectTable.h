@@ -34,7 +34,7 @@ struct EffectTableColumns {
     const platform::DWORD previewBitmapId[EFFECT_COUNT]; // bitmap resource: packed DIB
     const platform::DWORD pffResourceId[EFFECT_COUNT];   // "PFF" resource: BMP file
     platform::DWORD flags[EFFECT_COUNT];
-    platform::LONG dx[EFFECT_COUNT];       // view step per animation step, pixels
+    platform::LONG dx[EFFECT_COUNT]; // view step per animation step, pixels
     platform::LONG dy[EFFECT_COUNT];
     platform::DWORD interval[EFFECT_COUNT]; // milliseconds between steps
     platform::DWORD width[EFFECT_COUNT];    // cell width in pixels (Bitmap style: window)

@@ -17,7 +17,7 @@
 
 namespace platform {
 
-struct GlobalObject;              // opaque; a block or a loaded resource
+struct GlobalObject; // opaque; a block or a loaded resource
 using HGLOBAL = GlobalObject*;
 
 inline constexpr UINT GMEM_FIXED = 0x0000;

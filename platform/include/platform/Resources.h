@@ -14,13 +14,13 @@
 
 namespace platform {
 
-inline constexpr const char* RT_BITMAP = "BITMAP";  // packed DIBs
-inline constexpr const char* RT_DIALOG = "DIALOG";  // dialog templates
-inline constexpr const char* RT_ICON = "ICON";      // icon images
-inline constexpr const char* RT_STRING = "STRING";  // UTF-8 texts
+inline constexpr const char* RT_BITMAP = "BITMAP"; // packed DIBs
+inline constexpr const char* RT_DIALOG = "DIALOG"; // dialog templates
+inline constexpr const char* RT_ICON = "ICON";     // icon images
+inline constexpr const char* RT_STRING = "STRING"; // UTF-8 texts
 inline constexpr const char* RT_VERSION = "VERSION";
 
-struct ResourceInfo;  // opaque
+struct ResourceInfo; // opaque
 using HRSRC = const ResourceInfo*;
 
 // Finds the resource `id` of `type`; null when the program has none.

@@ -13,10 +13,10 @@
 
 namespace platform {
 
-using BOOL = std::int32_t;    // 1 or 0 in this program's own routines
-using DWORD = std::uint32_t;  // 32-bit unsigned
-using UINT = std::uint32_t;   // 32-bit unsigned
-using LONG = std::int32_t;    // 32-bit signed
+using BOOL = std::int32_t;   // 1 or 0 in this program's own routines
+using DWORD = std::uint32_t; // 32-bit unsigned
+using UINT = std::uint32_t;  // 32-bit unsigned
+using LONG = std::int32_t;   // 32-bit signed
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 

@@ -18,7 +18,8 @@ struct KeyPath {
 
 // "Software\Org\App\Sub\Key" -> Org, App, "Sub/Key".
 bool splitKeyPath(const std::string& path, KeyPath& out) {
-    const QStringList parts = QString::fromStdString(path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QString::fromStdString(path).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     if (parts.size() < 3 || parts[0].compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
         return false;
     out.organisation = parts[1];
@@ -30,7 +31,9 @@ bool splitKeyPath(const std::string& path, KeyPath& out) {
 } // namespace
 
 Registry::Registry() = default;
-Registry::~Registry() { Close(); }
+Registry::~Registry() {
+    Close();
+}
 
 bool Registry::CreateKey(const std::string& path) {
     if (!OpenKey(path))

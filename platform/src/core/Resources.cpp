@@ -4,7 +4,6 @@
 
 #include <QResource>
 #include <QString>
-
 #include <map>
 #include <memory>
 #include <utility>
@@ -39,7 +38,9 @@ HRSRC FindResource(std::string_view type, UINT id) {
     if (auto it = found.find(key); it != found.end())
         return it->second.get();
 
-    const QString path = QStringLiteral(":/res/%1/%2").arg(QString::fromUtf8(type.data(), qsizetype(type.size()))).arg(id);
+    const QString path = QStringLiteral(":/res/%1/%2")
+                             .arg(QString::fromUtf8(type.data(), qsizetype(type.size())))
+                             .arg(id);
     QResource resource(path);
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return nullptr;
@@ -52,7 +53,9 @@ HRSRC FindResource(std::string_view type, UINT id) {
     return found.emplace(std::move(key), std::move(info)).first->second.get();
 }
 
-DWORD SizeofResource(HRSRC res) { return res == nullptr ? 0 : DWORD(res->loaded.size); }
+DWORD SizeofResource(HRSRC res) {
+    return res == nullptr ? 0 : DWORD(res->loaded.size);
+}
 
 HGLOBAL LoadResource(HRSRC res) {
     return res == nullptr ? nullptr : const_cast<GlobalObject*>(&res->loaded);
