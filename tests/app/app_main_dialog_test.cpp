@@ -192,8 +192,7 @@ TEST_F(AppTest, HelpButtonsShowTheirNotes) {
 }
 
 TEST_F(AppTest, AboutEntryAnswersItsCommandRangeOnly) {
-    if (LoadStringResource(101).empty())
-        GTEST_SKIP() << "string 101 is not among the resources";
+    ASSERT_EQ(LoadStringResource(101), "&About Tessaly...");
     host.QueueMenuChoice(0x0010);
     CTessalyDlg dlg;
     std::vector<std::string> items;
@@ -260,8 +259,7 @@ TEST_F(AppTest, EnterInAnEditRunsOkAndKeepsTheDialogOpen) {
 
 TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
     CTessalyDlg dlg;
-    if (dlg.m_hIcon == nullptr)
-        GTEST_SKIP() << "icon 128 is not among the resources";
+    ASSERT_NE(dlg.m_hIcon, nullptr) << "icon 128 is missing";
     EXPECT_EQ(dlg.OnQueryDragIcon(), dlg.m_hIcon);
     RunMain(dlg, [](CTessalyDlg& d) {
         EXPECT_EQ(d.GetIcon(TRUE), d.m_hIcon);

@@ -200,11 +200,12 @@ TEST_F(CompileStyleTest, EmptyFieldsGiveTheTextsAndTheDefaultEffectsOnly) {
 }
 
 TEST_F(CompileStyleTest, StandardPicturesAreThePffResources) {
-    for (int i = 0; i < effects::EFFECT_COUNT; ++i)
-        if (platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]) == nullptr)
-            GTEST_SKIP() << "the PFF resources are not built in yet";
-    for (int i = 0; i < effects::EFFECT_COUNT; ++i)
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        ASSERT_NE(platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]),
+                  nullptr)
+            << effects::EffectTable.name[i];
         effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+    }
     const auto result = CompileStyle({}, output());
     ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
 
