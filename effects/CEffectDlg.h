@@ -21,13 +21,9 @@
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/PreviewWidget.h"
 
-#include <QPointer>
 #include <string>
-
-namespace platform {
-class PreviewWidget;
-}
 
 namespace effects {
 
@@ -114,7 +110,7 @@ private:
     platform::DeviceContext* Acquire() override;
     void Release(platform::DeviceContext* dc) override;
 
-    QPointer<platform::PreviewWidget> m_preview; // owned by the window
+    platform::PreviewWidgetRef m_preview; // owned by the window
 };
 
 } // namespace effects

@@ -9,6 +9,7 @@
 #include "platform/ui/DeviceContext.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -35,5 +36,9 @@ private:
     QImage m_surface; // declared before m_dc, which draws onto it
     std::unique_ptr<DeviceContext> m_dc;
 };
+
+// A reference to a preview widget owned by its window: null once the window
+// has destroyed it, so an owner that outlives the window never dangles.
+using PreviewWidgetRef = QPointer<PreviewWidget>;
 
 } // namespace platform
