@@ -12,4 +12,10 @@ extern platform::HGLOBAL g_hCellLit;   // bright amber dot (resource 132)
 extern platform::HGLOBAL g_hCellTrail; // dark amber dot (resource 131)
 extern platform::HGLOBAL g_hCellUnlit; // dark grey dot (resource 133)
 
+// Loads the three cell pictures (132, then 133, then 131) and the twelve
+// built-in effect pictures (EffectTable.previewDib from previewBitmapId, in
+// table order) from the program's bitmap resources, as start-up does. A
+// missing resource leaves its handle null; nothing is reported.
+void LoadSharedPictures();
+
 } // namespace effects

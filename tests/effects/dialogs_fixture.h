@@ -7,7 +7,6 @@
 #include "effects/CEffectDlg.h"
 #include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
-#include "platform/Resources.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
@@ -93,21 +92,13 @@ protected:
         testsupport::EnsureApp();
         ASSERT_TRUE(m_dir.isValid());
         effects::EffectTableRestoreDefaults();
-        effects::g_hCellLit = bitmap(132);
-        effects::g_hCellTrail = bitmap(131);
-        effects::g_hCellUnlit = bitmap(133);
+        effects::LoadSharedPictures();
         ASSERT_NE(effects::g_hCellLit, nullptr);
         ASSERT_NE(effects::g_hCellUnlit, nullptr);
-        for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
-            effects::EffectTable.previewDib[i] = bitmap(effects::EffectTable.previewBitmapId[i]);
+        for (int i = 0; i < effects::EFFECT_COUNT; ++i)
             effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
-        }
     }
     void TearDown() override { effects::EffectTableRestoreDefaults(); }
-
-    static platform::HGLOBAL bitmap(platform::DWORD id) {
-        return platform::LoadResource(platform::FindResource(platform::RT_BITMAP, id));
-    }
 
     // A file `name` in the test's own folder holding `bytes`; returns its path.
     std::string file(const std::string& name, const std::string& bytes) const {

@@ -6,7 +6,6 @@
 #include "effects/CEffectDlg.h"
 #include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
-#include "platform/Resources.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
 
@@ -19,19 +18,11 @@ using namespace effects;
 
 namespace {
 
-platform::HGLOBAL bitmap(platform::DWORD id) {
-    return platform::LoadResource(platform::FindResource(platform::RT_BITMAP, id));
-}
-
 // The pictures start-up loads and the file names the main dialog sets.
 void setUpLikeStartUp() {
-    g_hCellLit = bitmap(132);
-    g_hCellTrail = bitmap(131);
-    g_hCellUnlit = bitmap(133);
-    for (int i = 0; i < EFFECT_COUNT; ++i) {
-        EffectTable.previewDib[i] = bitmap(EffectTable.previewBitmapId[i]);
+    LoadSharedPictures();
+    for (int i = 0; i < EFFECT_COUNT; ++i)
         EffectSetFileName(i, STANDARD_FILE_NAME);
-    }
 }
 
 bool save(platform::CDialog& dialog, const QString& path) {
