@@ -9,10 +9,7 @@ build="${1:-build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-tools=(dialog_screenshots effect_dialog_screenshots)
-cmake --build "$build" --target "${tools[@]}"
+cmake --build "$build" --target dialog_screenshots
+tool="$(find "$build" -name dialog_screenshots -type f -perm -u+x | head -n 1)"
 mkdir -p docs
-for name in "${tools[@]}"; do
-  tool="$(find "$build" -name "$name" -type f -perm -u+x | head -n 1)"
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" docs
-done
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" docs

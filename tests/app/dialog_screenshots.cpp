@@ -1,8 +1,14 @@
-// Saves a picture of each dialog of the program, as it lays itself out from
-// its template, into the folder named on the command line. Used by
-// scripts/screenshots.sh; not a test.
+// Saves a picture of each dialog of the program into the folder named on the
+// command line: the main dialog, the About box, the effect list with a name
+// selected, the effect editor's Zoom preview of ROOM after 1, 5 and 10 ticks,
+// and NETGET's strip in the Bitmap style. Used by scripts/screenshots.sh; not
+// a test.
 #include "app/CAboutDlg.h"
 #include "app/CTessalyDlg.h"
+#include "effects/CAdvancedDlg.h"
+#include "effects/CEffectDlg.h"
+#include "effects/CellPictures.h"
+#include "effects/EffectTable.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
 
@@ -11,12 +17,19 @@
 #include <QWidget>
 #include <cstdio>
 
+using namespace effects;
+
 namespace {
 
 bool save(platform::CDialog& dialog, const QString& path) {
     const bool ok = dialog.Window()->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
+}
+
+void tick(testsupport::ScriptedUiHost& host, platform::CDialog& d, int n) {
+    for (int k = 0; k < n; ++k)
+        host.FireTimer(d, CEffectDlg::PREVIEW_TIMER_ID);
 }
 
 } // namespace
@@ -29,8 +42,10 @@ int main(int argc, char* argv[]) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     testsupport::ScriptedUiHost host;
+    LoadSharedPictures();
     bool ok = true;
 
+    // The main dialog also gives every effect the built-in picture.
     CTessalyDlg main;
     host.QueueModal([&](platform::CDialog& d) {
         ok &= save(d, out.filePath("main-dialog.png"));
@@ -40,5 +55,36 @@ int main(int argc, char* argv[]) {
     });
     main.DoModal();
 
+    CAdvancedDlg list;
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SetCurSel(CAdvancedDlg::IDC_EFFECT_LIST, 7); // ROOM
+        ok &= save(d, out.filePath("effect-list.png"));
+    });
+    list.DoModal();
+
+    CEffectDlg zoom;
+    zoom.m_nEffect = EffectFindByName("ROOM");
+    host.QueueModal([&](platform::CDialog& d) {
+        int done = 0;
+        for (int ticks : {1, 5, 10}) {
+            tick(host, d, ticks - done);
+            done = ticks;
+            ok &= save(d, out.filePath(QStringLiteral("effect-editor-zoom-%1.png").arg(ticks)));
+        }
+    });
+    zoom.DoModal();
+
+    CEffectDlg strip;
+    strip.m_nEffect = EffectFindByName("NETGET");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(CEffectDlg::IDC_BITMAP, platform::BN_CLICKED);
+        d.SetDlgItemText(CEffectDlg::IDC_DX, "2");
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "80");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "16");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 12);
+        ok &= save(d, out.filePath("effect-editor-bitmap.png"));
+    });
+    strip.DoModal();
     return ok ? 0 : 1;
 }

@@ -12,8 +12,3 @@ tessaly_add_test(NAME effects_dialogs_app_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_app_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
     LIBS tessaly_app tessaly_test_stylereadback tessaly_testsupport
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/dialogs-config")
-
-# Pictures of the effect list and editor for docs/ (scripts/screenshots.sh);
-# not a test.
-add_executable(effect_dialog_screenshots ${CMAKE_CURRENT_LIST_DIR}/dialogs_screenshots.cpp)
-target_link_libraries(effect_dialog_screenshots PRIVATE tessaly_effects tessaly_testsupport)
