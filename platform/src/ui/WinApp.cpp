@@ -59,4 +59,9 @@ int RunApplication(CWinApp& app) {
     return app.ExitInstance();
 }
 
+int RunApplication(int argc, char* argv[], CWinApp& app) {
+    QApplication qt(argc, argv);
+    return RunApplication(app);
+}
+
 } // namespace platform

@@ -50,4 +50,8 @@ CWinApp* GetApp();
 // returned TRUE, then ExitInstance. Returns the exit code.
 int RunApplication(CWinApp& app);
 
+// The program's entry: creates the QApplication from the command line and
+// runs `app` in it.
+int RunApplication(int argc, char* argv[], CWinApp& app);
+
 } // namespace platform
