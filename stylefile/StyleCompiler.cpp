@@ -2,6 +2,7 @@
 
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
+#include "platform/OutputFile.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
 #include "platform/TempFile.h"
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace stylefile {
 
@@ -24,7 +24,8 @@ constexpr std::size_t kInfoBufferSize = 256;
 
 // One run of CompileStyle: where it writes and how it has ended so far.
 struct CompileRun {
-    std::string tempPath; // the compound file in the temporary folder
+    platform::TempFile temp; // the compound file, held open; it has no name to show
+    std::string tempLabel;   // how messages name it
     CompileResult result;
 };
 
@@ -37,8 +38,8 @@ bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::str
 
 // A writer's failure: the file it could not read, else the compound file.
 bool failWrite(CompileRun& run, const StreamError& error) {
-    return failRun(run, CompileOutcome::WriteFailed, error.path.empty() ? run.tempPath : error.path,
-                   error.reason);
+    return failRun(run, CompileOutcome::WriteFailed,
+                   error.path.empty() ? run.tempLabel : error.path, error.reason);
 }
 
 bool writeText(CompileRun& run, platform::Storage& root, const std::string& text,
@@ -79,7 +80,7 @@ bool writeEffectBitmap(CompileRun& run, platform::Storage& storage, int index) {
     platform::HRSRC resource = platform::FindResource(res::RT_PFF, id);
     const void* bytes = platform::LockResource(platform::LoadResource(resource));
     if (bytes == nullptr)
-        return failRun(run, CompileOutcome::WriteFailed, run.tempPath,
+        return failRun(run, CompileOutcome::WriteFailed, run.tempLabel,
                        "the built-in picture (PFF resource " + std::to_string(id) + ") is missing");
     return WriteMemoryStream(storage, bytes, platform::SizeofResource(resource), u"Bitmap",
                              &error) ||
@@ -101,52 +102,47 @@ bool writeEffects(CompileRun& run, platform::Storage& root) {
         platform::Storage storage =
             root.CreateStorage(AnsiToWide(effects::EffectTable.name[index]));
         if (!storage.IsOpen())
-            return failRun(run, CompileOutcome::SubStorageFailed, run.tempPath, storage.Error());
+            return failRun(run, CompileOutcome::SubStorageFailed, run.tempLabel, storage.Error());
         if (!writeEffectBitmap(run, storage, index) || !writeEffectInfo(run, storage, index))
             return false;
         if (!storage.Release())
-            return failRun(run, CompileOutcome::WriteFailed, run.tempPath, storage.Error());
+            return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, storage.Error());
     }
     return true;
 }
 
-// Writes the whole compound file into run.tempPath.
+// Writes the whole compound file into run.temp.
 bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
-    platform::Storage root = platform::Storage::CreateDocfile(run.tempPath);
+    platform::Storage root = platform::Storage::CreateDocfile(run.temp.Descriptor(), run.tempLabel);
     if (!root.IsOpen())
-        return failRun(run, CompileOutcome::StorageFileFailed, run.tempPath, root.Error());
+        return failRun(run, CompileOutcome::StorageFileFailed, run.tempLabel, root.Error());
     if (!writeText(run, root, fields.description, u"Description", "Description") ||
         !writeText(run, root, fields.creator, u"Creator", "Creator") ||
         !writeComponents(run, root, fields) || !writeEffects(run, root))
         return false; // the root is released on the way out, its result moot
     if (!root.Release())
-        return failRun(run, CompileOutcome::WriteFailed, run.tempPath, root.Error());
+        return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, root.Error());
     return true;
 }
 
-// Deflates the compound file beside the output under a temporary name and
-// renames it over the output once it is complete.
+// Deflates the compound file into the output, which takes its place only
+// once it is complete.
 bool compressInto(CompileRun& run, const std::string& outputPath) {
-    const std::string target = platform::ResolveLink(outputPath);
-    const std::filesystem::path targetPath(target);
-    const std::string folder =
-        targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
-    std::string reason;
-    const std::string partial = platform::CreateTempFile(
-        folder, "." + targetPath.filename().string() + ".TY", &reason, 0666);
-    if (partial.empty())
-        return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
+    platform::OutputFile output;
+    const bool opened =
+        outputPath == kStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath);
+    if (!opened)
+        return failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
     errno = 0;
     ZlibEngine engine;
-    bool ok = engine.CompressFile(run.tempPath.c_str(), partial.c_str(), kCompressionLevel) == 1;
-    if (!ok)
-        reason = errno != 0 ? std::strerror(errno) : "the compression failed";
-    if (ok)
-        ok = platform::ReplaceFile(partial, target, &reason);
-    if (!ok) {
-        platform::RemoveFile(partial);
+    if (engine.CompressDescriptors(run.temp.Descriptor(), output.Descriptor(), kCompressionLevel) !=
+        1) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "the compression failed";
+        output.Discard();
         return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
     }
+    if (!output.Commit())
+        return failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
     return true;
 }
 
@@ -170,16 +166,15 @@ const char* OutcomeMessage(CompileOutcome outcome) {
 
 CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath) {
     CompileRun run;
-    std::string reason;
     const std::string folder = platform::TempPath();
-    run.tempPath = platform::CreateTempFile(folder, "TY", &reason);
-    if (run.tempPath.empty()) {
-        failRun(run, CompileOutcome::StorageFileFailed, folder, reason);
+    if (!run.temp.Create(folder, "TY")) {
+        failRun(run, CompileOutcome::StorageFileFailed, folder, run.temp.Error());
         return run.result;
     }
+    run.tempLabel = "the temporary compound file in " + folder;
     if (writeCompoundFile(run, fields))
         compressInto(run, outputPath);
-    platform::RemoveFile(run.tempPath);
+    run.temp.Close();
     return run.result;
 }
 

@@ -3,10 +3,12 @@
 // style file. The main dialog and the batch compiler both call CompileStyle.
 //
 // A run creates a temporary "TY" file in the temporary folder, writes the
-// compound file into it, deflates it at level 6 into a temporary file beside
-// the output path, renames that over the output path only when it is
-// complete, and removes every temporary file on every path. A failed run
-// leaves a file that stood at the output path as it was.
+// compound file into it, and deflates it at level 6 into the output
+// (platform::OutputFile): a regular file is replaced in one step only when
+// the new one is complete, a device, FIFO or socket is written in place, a
+// folder is refused. Temporary files are held by descriptor and vanish on
+// every path. A failed run leaves a file that stood at the output path as
+// it was.
 
 #include <string>
 #include <vector>
@@ -51,11 +53,14 @@ struct CompileResult {
     std::vector<std::string> lossyTexts;
 };
 
+// The output path that names standard output.
+inline constexpr char kStandardOutput[] = "-";
+
 // The fixed message of an outcome; empty for Success.
 const char* OutcomeMessage(CompileOutcome outcome);
 
 // Compiles `fields` and the twelve rows of effects::EffectTable into the
-// style file at `outputPath`.
+// style file at `outputPath` (kStandardOutput: standard output).
 CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath);
 
 } // namespace stylefile

@@ -1,5 +1,7 @@
 #include "stylefile/ZlibEngine.h"
 
+#include "platform/FileStream.h"
+
 namespace stylefile {
 
 ZlibEngine::ZlibEngine() {
@@ -15,15 +17,33 @@ void ZlibEngine::NotifyValue(int) {}
 void ZlibEngine::ReportStatus(const char*) {}
 
 int ZlibEngine::CompressFile(const char* input, const char* output, int level) {
+    Start();
+    m_input = std::fopen(input, "rb");
+    if (m_input == nullptr)
+        return 0;
+    m_output = std::fopen(output, "wb");
+    return Run(level);
+}
+
+int ZlibEngine::CompressDescriptors(int input, int output, int level) {
+    Start();
+    m_input = platform::OpenDescriptorStream(input, "rb");
+    if (m_input == nullptr)
+        return 0;
+    m_output = platform::OpenDescriptorStream(output, "wb");
+    return Run(level);
+}
+
+void ZlibEngine::Start() {
     m_result = Z_OK;
     avail_in = 0;
     avail_out = kZlibBufferSize;
     next_out = m_outBuffer;
     m_abortRequested = 0;
-    m_input = std::fopen(input, "rb");
-    if (m_input == nullptr)
-        return 0;
-    m_output = std::fopen(output, "wb");
+}
+
+// Compresses the open input into m_output, which may have failed to open.
+int ZlibEngine::Run(int level) {
     if (m_output == nullptr) {
         std::fclose(m_input);
         m_input = nullptr;
@@ -35,10 +55,12 @@ int ZlibEngine::CompressFile(const char* input, const char* output, int level) {
         CloseFiles();
         return 0;
     }
-    const bool closed = CloseFiles();
+    // The output was flushed and synced before the report, so the status
+    // tells the whole outcome: closing can no longer lose what was written.
+    CloseFiles();
     if (m_abortRequested)
         return 0;
-    return closed && (m_result == Z_OK || m_result == Z_STREAM_END) ? 1 : 0;
+    return m_result == Z_OK || m_result == Z_STREAM_END ? 1 : 0;
 }
 
 // Deflates the open input into the open output and reports how it ended.
@@ -50,10 +72,10 @@ void ZlibEngine::Compress(int level) {
             Finish();
         deflateEnd(this);
     }
-    // Data still in the output's buffer must reach the file before the
-    // compression counts as written.
+    // Data still in the output's buffer must reach the file, and the file
+    // the disk, before the compression counts as written.
     if (!m_abortRequested && (m_result == Z_OK || m_result == Z_STREAM_END) &&
-        std::fflush(m_output) != 0)
+        !platform::SyncStream(m_output))
         m_result = Z_ERRNO;
     Report();
 }
@@ -116,13 +138,11 @@ unsigned ZlibEngine::DrainOutput() {
     return pending;
 }
 
-// Closes both files; false when the output could not be closed cleanly.
-bool ZlibEngine::CloseFiles() {
+void ZlibEngine::CloseFiles() {
     std::fclose(m_input);
-    const bool outputClosed = std::fclose(m_output) == 0;
+    std::fclose(m_output);
     m_input = nullptr;
     m_output = nullptr;
-    return outputClosed;
 }
 
 } // namespace stylefile

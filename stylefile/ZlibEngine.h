@@ -27,19 +27,27 @@ public:
 
     // Raised exactly once per compression that opened both files and was not
     // ended by an exception: after the deflate stream was ended and the
-    // output flushed, before both files are closed, with "OK", "error" or
-    // "abort". The default does nothing.
+    // output flushed and synced, before both files are closed, with "OK",
+    // "error" or "abort". It tells the result: "OK" exactly when
+    // CompressFile returns 1. The default does nothing.
     virtual void ReportStatus(const char* status);
 
     // Compresses the file `input` into the file `output` (created, or
     // emptied when it exists) at `level` (0 to 9). Returns 1 when the whole
-    // input was compressed and the output written, flushed and closed, else
+    // input was compressed and the output written, flushed and synced, else
     // 0. A missing or unopenable input returns 0 before the output is
     // touched, and neither case reports a status. A read error of the input
     // fails the compression; it is never taken for the end of the input.
     // After a failure the output keeps what was written; the engine does not
     // remove it.
     int CompressFile(const char* input, const char* output, int level);
+
+    // The same between two files that the caller holds open: the input is
+    // read from its start through `input`, the output written from its
+    // current position through `output` (a file, a pipe or a device; it is
+    // not emptied). Both descriptors stay open and the caller's; the engine
+    // works on duplicates and never opens a file by name.
+    int CompressDescriptors(int input, int output, int level);
 
     // Reads the next block of input when deflate has consumed the last one.
     // Returns the bytes available to deflate: 0 at the end of the input and
@@ -63,7 +71,9 @@ private:
     void Feed();
     void Finish();
     void Report();
-    bool CloseFiles();
+    void Start();
+    int Run(int level);
+    void CloseFiles();
 };
 
 } // namespace stylefile

@@ -1,16 +1,42 @@
+#include "platform/FileStream.h"
 #include "platform/TempFile.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TEST(TempFile, TempPathFollowsTmpdir) {
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+class TempFileTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        platform::SetAnonymousTempFiles(GetParam());
+    }
+    void TearDown() override { platform::SetAnonymousTempFiles(true); }
+    std::string folder() const { return m_dir.path().toStdString(); }
+    std::size_t entries() const {
+        return std::size_t(std::distance(fs::directory_iterator(folder()), {}));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST(TempPath, FollowsTmpdir) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const char* old = std::getenv("TMPDIR");
@@ -26,39 +52,54 @@ TEST(TempFile, TempPathFollowsTmpdir) {
         unsetenv("TMPDIR");
 }
 
-TEST(TempFile, CreatesNewEmptyUniquelyNamedFiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string folder = dir.path().toStdString();
-    const std::string first = platform::CreateTempFile(folder, "TY");
-    const std::string second = platform::CreateTempFile(folder, "TY");
-    for (const std::string& path : {first, second}) {
-        ASSERT_FALSE(path.empty());
-        const fs::path p(path);
-        EXPECT_EQ(p.parent_path().string(), folder);
-        EXPECT_EQ(p.filename().string().substr(0, 2), "TY");
-        EXPECT_EQ(p.extension().string(), ".tmp");
-        EXPECT_TRUE(fs::is_regular_file(p));
-        EXPECT_EQ(fs::file_size(p), 0u);
-        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
-    }
-    EXPECT_NE(first, second);
-
-    EXPECT_TRUE(platform::RemoveFile(first));
-    EXPECT_FALSE(fs::exists(first));
-    EXPECT_TRUE(platform::RemoveFile(first)); // already gone counts as removed
+// Anonymous or named, a file that needs no name never shows in its folder,
+// and it reads back through a stream over its descriptor.
+TEST_P(TempFileTest, AFileWithoutANameIsUsedThroughItsDescriptor) {
+    platform::TempFile file;
+    ASSERT_TRUE(file.Create(folder(), "TY")) << file.Error();
+    EXPECT_EQ(entries(), 0u);
+    ASSERT_TRUE(writeAll(file.Descriptor(), "compound bytes"));
+    std::FILE* stream = platform::OpenDescriptorStream(file.Descriptor(), "rb");
+    ASSERT_NE(stream, nullptr);
+    char buffer[32] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, stream), 14u);
+    EXPECT_EQ(std::string(buffer), "compound bytes");
+    std::fclose(stream);
+    EXPECT_TRUE(file.IsOpen()) << "the stream was over a duplicate";
+    file.Close();
+    EXPECT_EQ(entries(), 0u);
 }
 
-TEST(TempFile, MissingFolderIsAFailureWithTheReason) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    std::string reason;
-    EXPECT_EQ(platform::CreateTempFile(dir.path().toStdString() + "/missing", "TY", &reason), "");
-    EXPECT_EQ(reason, "No such file or directory");
-    reason.clear();
-    EXPECT_EQ(platform::CreateTempFile("", "TY", &reason), "") << "never in the root folder";
-    EXPECT_EQ(reason, "No such file or directory");
+TEST_P(TempFileTest, ALinkableFileReplacesItsTargetOnlyWhenLinked) {
+    const std::string target = folder() + "/blue.style";
+    { std::ofstream(target) << "old"; }
+    platform::TempFile file;
+    ASSERT_TRUE(file.Create(folder(), ".TY", 0644, true)) << file.Error();
+    ASSERT_TRUE(writeAll(file.Descriptor(), "new"));
+    EXPECT_EQ(readAll(target), "old");
+    ASSERT_TRUE(file.LinkAs("blue.style")) << file.Error();
+    EXPECT_EQ(readAll(target), "new");
+    file.Close();
+    EXPECT_EQ(entries(), 1u) << "no temporary name is left";
+
+    // Dropped without linking: the old file stays and nothing is left.
+    platform::TempFile dropped;
+    ASSERT_TRUE(dropped.Create(folder(), ".TY", 0644, true));
+    ASSERT_TRUE(writeAll(dropped.Descriptor(), "never"));
+    dropped.Close();
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(entries(), 1u);
 }
+
+TEST_P(TempFileTest, AMissingFolderIsAFailureWithTheReason) {
+    platform::TempFile file;
+    EXPECT_FALSE(file.Create(folder() + "/missing", "TY"));
+    EXPECT_EQ(file.Error(), "No such file or directory");
+    EXPECT_FALSE(file.Create("", "TY")) << "never in the root folder";
+    EXPECT_EQ(file.Error(), "No such file or directory");
+}
+
+INSTANTIATE_TEST_SUITE_P(AnonymousAndNamed, TempFileTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Anonymous" : "Named"; });
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,11 @@ public:
     // tells why.
     static Storage CreateDocfile(const std::string& path);
 
+    // Creates the compound file from the start of the file open for writing
+    // at `descriptor`, which stays the caller's; the file is written through
+    // it and never opened by name. `name` is only for the library's messages.
+    static Storage CreateDocfile(int descriptor, const std::string& name);
+
     bool IsOpen() const { return m_node != nullptr; }
 
     // A new stream or sub-storage named `name`; not open on failure, with
@@ -111,6 +117,8 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    // The compound file over `stream`, which it then owns.
+    static Storage CreateDocfileOn(std::FILE* stream, const std::string& name);
     // The library's object for a new child, or null with the error set.
     void* newChild(std::u16string_view name, StorageOp op, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "platform/Storage.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileStream.h"
 
 #include <QString>
 #include <cerrno>
@@ -227,25 +228,51 @@ Storage& Storage::operator=(Storage&& other) noexcept {
 }
 
 Storage Storage::CreateDocfile(const std::string& path) {
-    initLibrary();
-    Storage result;
     if (const int fault = injectedFault(StorageOp::CreateDocfile, u"")) {
+        Storage result;
         result.m_error = std::strerror(fault);
         return result;
     }
-    auto file = std::make_shared<Docfile>();
-    file->file = std::fopen(path.c_str(), "wb");
-    if (file->file == nullptr) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        Storage result;
         result.m_error = std::strerror(errno);
         return result;
     }
-    file->sink = gsf_output_stdio_new_FILE(path.c_str(), file->file, TRUE);
+    return CreateDocfileOn(file, path);
+}
+
+Storage Storage::CreateDocfile(int descriptor, const std::string& name) {
+    if (const int fault = injectedFault(StorageOp::CreateDocfile, u"")) {
+        Storage result;
+        result.m_error = std::strerror(fault);
+        return result;
+    }
+    std::string reason;
+    std::FILE* file = OpenDescriptorStream(descriptor, "wb", &reason);
+    if (file == nullptr || std::fseek(file, 0, SEEK_SET) != 0) {
+        Storage result;
+        result.m_error = file == nullptr ? reason : std::strerror(errno);
+        if (file != nullptr)
+            std::fclose(file);
+        return result;
+    }
+    return CreateDocfileOn(file, name);
+}
+
+Storage Storage::CreateDocfileOn(std::FILE* stream, const std::string& name) {
+    initLibrary();
+    Storage result;
+    auto file = std::make_shared<Docfile>();
+    file->file = stream;
+    file->sink = gsf_output_stdio_new_FILE(name.c_str(), file->file, TRUE);
     file->root =
         file->sink ? gsf_outfile_msole_new_full(file->sink, kSectorSize, kMiniSectorSize) : nullptr;
     if (file->root == nullptr) {
         if (file->sink != nullptr)
             g_object_unref(file->sink);
         std::fclose(file->file);
+        file->file = nullptr;
         result.m_error = "the compound file could not be started";
         return result;
     }

@@ -1,28 +1,39 @@
 #include "platform/TempFile.h"
 
+#include "FileNames.h"
+
 #include <QDir>
-#include <QRandomGenerator>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
 constexpr int kAttempts = 100;
+bool g_anonymousAllowed = true;
 
-std::string uniquePart() {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string part;
-    quint32 value = QRandomGenerator::global()->generate();
-    for (int i = 0; i < 8; ++i, value >>= 4)
-        part.push_back(kDigits[value & 0xF]);
-    return part;
+// Whether `error` from an O_TMPFILE open means the file system (or the
+// kernel) cannot make files without a name, so a named one must do.
+bool anonymousUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Whether a file of this process can be given a name through /proc, which
+// linking a file without a name needs.
+bool canLinkAnonymous() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+bool syncFolder(int dirFd) {
+    // A folder opened only for its path cannot be synced; the rename is then
+    // as durable as the file system makes it on its own.
+    return ::fsync(dirFd) == 0 || errno == EBADF || errno == EINVAL || errno == EROFS;
 }
 
 } // namespace
@@ -37,46 +48,159 @@ std::string TempPath() {
     return path.toStdString();
 }
 
-std::string CreateTempFile(const std::string& folder, std::string_view prefix, std::string* reason,
-                           unsigned mode) {
-    int error = folder.empty() ? ENOENT : EEXIST;
+TempFile::~TempFile() {
+    Close();
+}
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_dirFd(std::exchange(other.m_dirFd, -1)),
+      m_name(std::move(other.m_name)), m_slot(std::exchange(other.m_slot, -1)),
+      m_anonymous(other.m_anonymous), m_error(std::move(other.m_error)) {}
+
+TempFile& TempFile::operator=(TempFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_dirFd = std::exchange(other.m_dirFd, -1);
+        m_name = std::move(other.m_name);
+        m_slot = std::exchange(other.m_slot, -1);
+        m_anonymous = other.m_anonymous;
+        m_error = std::move(other.m_error);
+    }
+    return *this;
+}
+
+bool TempFile::Fail(int error) {
+    m_errno = error;
+    m_error = std::strerror(error);
+    Close();
+    return false;
+}
+
+bool TempFile::Create(const std::string& folder, std::string_view prefix, unsigned mode,
+                      bool linkable) {
+    Close();
+    m_error.clear();
+    m_errno = 0;
+    if (folder.empty())
+        return Fail(ENOENT); // never the root folder by accident
+    m_dirFd = detail::OpenFolder(folder);
+    if (m_dirFd < 0)
+        return Fail(errno);
+    if (g_anonymousAllowed && (!linkable || canLinkAnonymous())) {
+        // O_EXCL with O_TMPFILE: this file can never be linked into a folder.
+        const int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | (linkable ? 0 : O_EXCL);
+        m_fd = ::openat(m_dirFd, ".", flags, mode);
+        if (m_fd >= 0) {
+            m_anonymous = true;
+            return true;
+        }
+        if (!anonymousUnsupported(errno))
+            return Fail(errno);
+    }
+    return CreateNamed(prefix, mode, linkable);
+}
+
+bool TempFile::CreateNamed(std::string_view prefix, unsigned mode, bool keepName) {
+    m_anonymous = false;
+    int error = EEXIST;
     for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
-        std::string path = folder + "/" + std::string(prefix) + uniquePart() + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
+        std::string name = std::string(prefix) + detail::UniquePart() + ".tmp";
+        // The name is held for clean-up before the file exists, so that no
+        // signal can come between the two.
+        const int slot = detail::HoldNameForCleanup(m_dirFd, name.c_str());
+        m_fd = ::openat(m_dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        mode);
+        if (m_fd >= 0) {
+            m_name = std::move(name);
+            m_slot = slot;
+            if (!keepName)
+                DropName();
+            return true;
         }
         error = errno;
+        detail::ReleaseCleanupName(slot);
     }
-    if (reason != nullptr)
-        *reason = std::strerror(error);
-    return {};
+    return Fail(error);
 }
 
-bool RemoveFile(const std::string& path) {
-    return std::remove(path.c_str()) == 0 || errno == ENOENT;
+void TempFile::DropName() {
+    if (!m_name.empty())
+        ::unlinkat(m_dirFd, m_name.c_str(), 0);
+    detail::ReleaseCleanupName(m_slot);
+    m_slot = -1;
+    m_name.clear();
 }
 
-std::string ResolveLink(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto target = std::filesystem::canonical(path, error);
-        if (!error)
-            return target.string();
+bool TempFile::LinkAs(const std::string& name) {
+    if (!IsOpen()) {
+        m_error = std::strerror(EBADF);
+        return false;
     }
-    return path;
+    if (::fsync(m_fd) != 0)
+        return Fail(errno);
+    if (m_anonymous) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        // A free name takes the file in one step; an existing file is
+        // replaced through a short temporary name and a rename.
+        if (::linkat(AT_FDCWD, self.c_str(), m_dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST)
+                return Fail(errno);
+            int error = EEXIST;
+            for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
+                std::string temporary = ".TY" + detail::UniquePart() + ".tmp";
+                const int slot = detail::HoldNameForCleanup(m_dirFd, temporary.c_str());
+                if (::linkat(AT_FDCWD, self.c_str(), m_dirFd, temporary.c_str(),
+                             AT_SYMLINK_FOLLOW) == 0) {
+                    m_name = std::move(temporary);
+                    m_slot = slot;
+                    error = 0;
+                } else {
+                    error = errno;
+                    detail::ReleaseCleanupName(slot);
+                }
+            }
+            if (error != 0)
+                return Fail(error);
+        }
+        m_anonymous = false;
+    }
+    if (!m_name.empty()) {
+        if (::renameat(m_dirFd, m_name.c_str(), m_dirFd, name.c_str()) != 0)
+            return Fail(errno); // Close removes the temporary name
+        detail::ReleaseCleanupName(m_slot);
+        m_slot = -1;
+        m_name.clear();
+    }
+    struct stat mine {
+    }, placed{};
+    if (::fstat(m_fd, &mine) != 0 ||
+        ::fstatat(m_dirFd, name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
+        mine.st_dev != placed.st_dev || mine.st_ino != placed.st_ino) {
+        m_errno = EEXIST;
+        m_error = "another program replaced the file while it was being put in place";
+        Close();
+        return false;
+    }
+    if (!syncFolder(m_dirFd))
+        return Fail(errno);
+    return true;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string* reason) {
-    struct stat existing {};
-    if (::stat(to.c_str(), &existing) == 0)
-        ::chmod(from.c_str(), existing.st_mode & 07777);
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    if (reason != nullptr)
-        *reason = std::strerror(errno);
-    return false;
+void TempFile::Close() {
+    if (m_fd >= 0)
+        DropName();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_dirFd >= 0)
+        ::close(m_dirFd);
+    m_fd = -1;
+    m_dirFd = -1;
+    m_anonymous = false;
+}
+
+void SetAnonymousTempFiles(bool allowed) {
+    g_anonymousAllowed = allowed;
 }
 
 } // namespace platform

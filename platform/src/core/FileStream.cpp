@@ -1,0 +1,43 @@
+#include "platform/FileStream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* reason) {
+    const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    std::FILE* stream = copy >= 0 ? ::fdopen(copy, mode) : nullptr;
+    if (stream == nullptr) {
+        const int error = errno;
+        if (copy >= 0)
+            ::close(copy);
+        if (reason != nullptr)
+            *reason = std::strerror(error);
+        errno = error;
+        return nullptr;
+    }
+    // A read starts at the beginning; a pipe cannot seek and needs not.
+    if (mode[0] == 'r' && ::lseek(copy, 0, SEEK_SET) < 0 && errno != ESPIPE) {
+        const int error = errno;
+        std::fclose(stream);
+        if (reason != nullptr)
+            *reason = std::strerror(error);
+        errno = error;
+        return nullptr;
+    }
+    return stream;
+}
+
+bool SyncStream(std::FILE* stream) {
+    if (std::fflush(stream) != 0)
+        return false;
+    if (::fsync(::fileno(stream)) == 0)
+        return true;
+    // Pipes, sockets, terminals and most devices have nothing to sync.
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+} // namespace platform

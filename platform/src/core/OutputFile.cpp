@@ -1,0 +1,274 @@
+#include "platform/OutputFile.h"
+
+#include "FileNames.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+struct PathParts {
+    std::string folder;
+    std::string name;
+    bool folderOnly = false; // the path ended in '/': it can only name a folder
+};
+
+PathParts splitPath(std::string path) {
+    PathParts parts;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+        parts.folderOnly = true;
+    }
+    const std::size_t slash = path.rfind('/');
+    if (path == "/") {
+        parts.folder = "/";
+        parts.name = ".";
+    } else if (slash == std::string::npos) {
+        parts.folder = ".";
+        parts.name = path;
+    } else {
+        parts.folder = slash == 0 ? "/" : path.substr(0, slash);
+        parts.name = path.substr(slash + 1);
+    }
+    return parts;
+}
+
+// A folder as messages show it, with a trailing separator.
+std::string folderLabel(const std::string& folder) {
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
+// The kernel's protected symlinks rule: in a sticky world-writable folder
+// only the follower's own links and those of the folder's owner are followed.
+bool mayFollow(const struct stat& folder, const struct stat& link) {
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0)
+        return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool readLink(int dirFd, const std::string& name, std::string& target) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t got = ::readlinkat(dirFd, name.c_str(), buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (std::size_t(got) < buffer.size()) {
+            target.assign(buffer.data(), std::size_t(got));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// fsync's answer for files that have nothing to sync counts as success.
+bool syncDescriptor(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+// Whether a failure to put a file in place lies with its folder.
+bool isFolderError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+class FolderHandle {
+public:
+    explicit FolderHandle(int fd) : m_fd(fd) {}
+    ~FolderHandle() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+bool OutputFile::Fail(std::string path, std::string reason) {
+    Discard();
+    m_errorPath = std::move(path);
+    m_error = std::move(reason);
+    return false;
+}
+
+bool OutputFile::FailErrno(std::string path, int error) {
+    return Fail(std::move(path), std::strerror(error));
+}
+
+bool OutputFile::Open(const std::string& path) {
+    Discard();
+    m_error.clear();
+    m_errorPath.clear();
+    if (path.empty())
+        return FailErrno(path, ENOENT);
+    std::string current = path;
+    for (int links = 0;; ++links) {
+        const PathParts parts = splitPath(current);
+        const FolderHandle folder(detail::OpenFolder(parts.folder));
+        if (folder.get() < 0)
+            return FailErrno(folderLabel(parts.folder), errno);
+        if (parts.name == "." || parts.name == "..")
+            return FailErrno(current, EISDIR);
+        struct stat info {};
+        if (::fstatat(folder.get(), parts.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || parts.folderOnly)
+                return FailErrno(current, errno);
+        } else if (S_ISLNK(info.st_mode)) {
+            struct stat folderInfo {};
+            if (::fstat(folder.get(), &folderInfo) != 0)
+                return FailErrno(folderLabel(parts.folder), errno);
+            if (!mayFollow(folderInfo, info))
+                return Fail(current, "a symbolic link of another user in a shared folder (sticky "
+                                     "and writable by all) is not followed");
+            if (links >= kMaxLinks)
+                return FailErrno(path, ELOOP);
+            std::string target;
+            if (!readLink(folder.get(), parts.name, target))
+                return FailErrno(current, errno);
+            current = target.starts_with('/') ? target : parts.folder + "/" + target;
+            if (parts.folderOnly)
+                current += '/';
+            continue;
+        } else if (S_ISDIR(info.st_mode)) {
+            return FailErrno(current, EISDIR);
+        } else if (parts.folderOnly) {
+            return FailErrno(current, ENOTDIR);
+        } else if (!S_ISREG(info.st_mode)) {
+            return OpenInPlace(folder.get(), parts.name, current);
+        }
+        // A regular file or a free name: a replacement beside it.
+        if (!m_temp.Create(parts.folder, ".TY", 0666, true))
+            return Fail(folderLabel(parts.folder), m_temp.Error());
+        m_kind = Kind::Replace;
+        m_name = parts.name;
+        m_path = current;
+        m_folder = parts.folder;
+        return true;
+    }
+}
+
+bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::string& path) {
+    struct stat info {};
+    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path)
+            return FailErrno(path, ENAMETOOLONG);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0 ||
+            ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return FailErrno(path, errno);
+    } else {
+        // Opened without following a link: the name was checked as it stood.
+        m_fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0)
+            return FailErrno(path, errno);
+        if (::fstat(m_fd, &info) != 0)
+            return FailErrno(path, errno);
+        if (S_ISREG(info.st_mode))
+            return Fail(path, "the file was replaced by a regular file while it was opened");
+    }
+    m_kind = Kind::InPlace;
+    m_path = path;
+    return true;
+}
+
+bool OutputFile::OpenStandardOutput() {
+    Discard();
+    m_error.clear();
+    m_errorPath.clear();
+    m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0)
+        return FailErrno("standard output", errno);
+    m_kind = Kind::StandardOutput;
+    m_path = "standard output";
+    return true;
+}
+
+int OutputFile::Descriptor() const {
+    return m_kind == Kind::Replace ? m_temp.Descriptor() : m_fd;
+}
+
+bool OutputFile::CarryOverIdentity() {
+    struct stat old {};
+    if (::fstatat(m_temp.FolderDescriptor(), m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || FailErrno(m_path, errno);
+    if (!S_ISREG(old.st_mode))
+        return Fail(m_path, "another program put something other than a regular file there "
+                            "while the output was written");
+    const int fd = m_temp.Descriptor();
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0)
+        return FailErrno(m_path, errno);
+    // Owner and group as far as the caller may set them: root both, the
+    // owner a group of its own.
+    if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_gid != mine.st_gid)
+        (void)::fchown(fd, uid_t(-1), old.st_gid);
+    // The permission bits, never setuid and setgid onto new content.
+    if (::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0)
+        return FailErrno(m_path, errno);
+    return true;
+}
+
+bool OutputFile::Commit() {
+    switch (m_kind) {
+    case Kind::None:
+        return FailErrno(m_path, EBADF);
+    case Kind::Replace: {
+        if (!CarryOverIdentity())
+            return false;
+        if (!m_temp.LinkAs(m_name)) {
+            const std::string reason = m_temp.Error();
+            const bool folder = isFolderError(m_temp.ErrorNumber());
+            return Fail(folder ? folderLabel(m_folder) : m_path, reason);
+        }
+        m_temp.Close();
+        m_kind = Kind::None;
+        return true;
+    }
+    case Kind::InPlace:
+    case Kind::StandardOutput: {
+        const int fd = m_fd;
+        m_fd = -1;
+        m_kind = Kind::None;
+        const bool synced = syncDescriptor(fd);
+        const int error = errno;
+        if (::close(fd) != 0 && synced && errno != EINTR)
+            return FailErrno(m_path, errno);
+        if (!synced)
+            return FailErrno(m_path, error);
+        return true;
+    }
+    }
+    return false;
+}
+
+void OutputFile::Discard() {
+    m_temp.Close();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_kind = Kind::None;
+}
+
+} // namespace platform
