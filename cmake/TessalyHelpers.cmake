@@ -26,25 +26,18 @@ endfunction()
 
 # tessaly_library(<name> SOURCES <files...> LIBS <targets...> [INCLUDE <dir>] [MOC])
 #
-# One folder's library. A folder that has no sources yet gives an interface
-# library, so that the targets above it still configure.
+# One folder's static library. Its headers are found from the folder above
+# (as "folder/Header.h") unless INCLUDE names another directory. MOC runs
+# Qt's meta-object compiler, for the folders that declare a Q_OBJECT class.
 function(tessaly_library name)
     cmake_parse_arguments(L "MOC" "INCLUDE" "SOURCES;LIBS" ${ARGN})
     if(NOT L_INCLUDE)
         set(L_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/..)
     endif()
-    set(compiled ${L_SOURCES})
-    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
-    if(compiled)
-        add_library(${name} STATIC ${L_SOURCES})
-        target_include_directories(${name} PUBLIC ${L_INCLUDE})
-        target_link_libraries(${name} PUBLIC ${L_LIBS})
-        if(L_MOC)
-            set_target_properties(${name} PROPERTIES AUTOMOC ON)
-        endif()
-    else()
-        add_library(${name} INTERFACE)
-        target_include_directories(${name} INTERFACE ${L_INCLUDE})
-        target_link_libraries(${name} INTERFACE ${L_LIBS})
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${L_INCLUDE})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    if(L_MOC)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
     endif()
 endfunction()

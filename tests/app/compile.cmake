@@ -3,17 +3,15 @@
 # folder of its own; the folder here only keeps the very first settings look-
 # up away from the user's own.
 tessaly_add_test(NAME app_compile_test
-    SOURCES compile_dialog_test.cpp compile_fixture.h app_fixture.h
+    SOURCES CompileDialogTest.cpp CompileDialogFixture.h AppFixture.h
     LIBS tessaly_app tessaly_testsupport tessaly_test_stylereadback
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")
 
 # The same as a user does it: the real program on a virtual X server, typed
 # into with xdotool (two runs to one path, the second answering the question
 # before the file is replaced), against the batch compiler; about 3 seconds.
-if(TARGET tessaly AND TARGET tessaly-style)
-    add_test(NAME app_compile_e2e_xvfb
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e-xvfb.sh $<TARGET_FILE:tessaly>
-            $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/e2e-filled-dialog.png)
-    set_tests_properties(app_compile_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
-endif()
+add_test(NAME app_compile_e2e_xvfb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e-xvfb.sh $<TARGET_FILE:tessaly>
+        $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
+        ${CMAKE_CURRENT_BINARY_DIR}/e2e-filled-dialog.png)
+set_tests_properties(app_compile_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)

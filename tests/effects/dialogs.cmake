@@ -1,14 +1,14 @@
 # The effect list and the effect editor with its preview, driven through the
 # scripted UI host; the end-to-end test reads the style file back with libgsf.
 tessaly_add_test(NAME effects_dialogs_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_list_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/dialogs_editor_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/dialogs_preview_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdvancedDlgTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/EffectDlgTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
     LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport)
 
 # "Advanced..." in the main dialog and the next "Write Style File".
 tessaly_add_test(NAME effects_dialogs_app_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs_app_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dialogs_fixture.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdvancedDlgAppTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
     LIBS tessaly_app tessaly_test_stylereadback tessaly_testsupport
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/dialogs-config")

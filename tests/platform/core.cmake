@@ -1,9 +1,9 @@
 # Tests of the platform core: storage, code page, temporary files, file reading.
 # The compound-file reader is shared with the style file tests.
-add_library(tessaly_test_cfbreader STATIC core_cfbreader.cpp core_cfbreader.h)
+add_library(tessaly_test_cfbreader STATIC CfbReader.cpp CfbReader.h)
 target_include_directories(tessaly_test_cfbreader PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 
-tessaly_add_test(NAME platform_core_tests
-    SOURCES core_storage.cpp core_codepage.cpp core_tempfile.cpp core_filereader.cpp
+tessaly_add_test(NAME platform_core_test
+    SOURCES StorageTest.cpp CodePageTest.cpp TempFileTest.cpp FileReaderTest.cpp
     LIBS tessaly_platform_core tessaly_test_cfbreader Qt6::Core)

@@ -1,6 +1,6 @@
 # The movable global memory blocks and their resource handles.
 tessaly_add_test(NAME platform_memory_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/memory_blocks_test.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlobalMemoryTest.cpp
     LIBS tessaly_platform_core)
 # One resource of the test's own, as the program's resources are stored.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/memory_resource.txt

@@ -1,1 +1,2 @@
-tessaly_add_test(NAME registry_test SOURCES registry_test.cpp LIBS tessaly_platform_core)
+# The registry wrapper over the settings file.
+tessaly_add_test(NAME platform_registry_test SOURCES RegistryTest.cpp LIBS tessaly_platform_core)

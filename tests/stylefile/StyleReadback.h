@@ -3,7 +3,7 @@
 // zlib's inflate and libgsf's compound-file reader in the process, and
 // python3-olefile in a child process.
 
-#include "core_cfbreader.h"
+#include "CfbReader.h"
 
 #include <QJsonObject>
 #include <map>

@@ -2,7 +2,7 @@
 // dialog is asked and gives back.
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/WindowDefs.h"
-#include "ui_fixture.h"
+#include "UiFixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // component files made on demand.
 
 #include "StyleReadback.h"
-#include "app_fixture.h"
+#include "AppFixture.h"
 #include "platform/Storage.h"
 
 #include <QSettings>

@@ -1,7 +1,7 @@
 // The effect editor: its start values, the radio buttons that change the
 // row at once, the fields that reach it only through "Refresh", closing that
 // stores nothing, and the exchange's failures.
-#include "dialogs_fixture.h"
+#include "EffectDialogsFixture.h"
 #include "platform/ui/DataExchange.h"
 
 #include <vector>

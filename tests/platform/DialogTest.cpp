@@ -4,7 +4,7 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
-#include "ui_fixture.h"
+#include "UiFixture.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

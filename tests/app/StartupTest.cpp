@@ -1,6 +1,6 @@
 // Start-up: the shared pictures, the main dialog as the only window, and the
 // state the dialog opens in.
-#include "app_fixture.h"
+#include "AppFixture.h"
 #include "effects/CellPictures.h"
 #include "platform/ui/WindowDefs.h"
 

@@ -1,4 +1,4 @@
-#include "core_cfbreader.h"
+#include "CfbReader.h"
 #include "platform/CodePage.h"
 #include "platform/Storage.h"
 

@@ -2,7 +2,7 @@
 // dialog's request, every outcome with its message, the dialog staying open
 // for the next run, and the written files read back with libgsf and olefile.
 #include "app/CompileProcedure.h"
-#include "compile_fixture.h"
+#include "CompileDialogFixture.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // The effect list: its sorted names, the editor that a name opens (by
 // "Edit..." or a double-click) and nothing for no selection.
-#include "dialogs_fixture.h"
+#include "EffectDialogsFixture.h"
 
 #include <vector>
 

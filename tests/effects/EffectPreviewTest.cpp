@@ -3,7 +3,7 @@
 // the window's end handle the timer; and an edited effect reaching the next
 // style file.
 #include "StyleReadback.h"
-#include "dialogs_fixture.h"
+#include "EffectDialogsFixture.h"
 #include "stylefile/StyleCompiler.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 // change the effect table, and the next "Write Style File" carries the edit.
 #include "StyleReadback.h"
 #include "app/CTessalyDlg.h"
-#include "dialogs_fixture.h"
+#include "EffectDialogsFixture.h"
 
 #include <QSettings>
 

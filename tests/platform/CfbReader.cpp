@@ -1,4 +1,4 @@
-#include "core_cfbreader.h"
+#include "CfbReader.h"
 
 #include <fstream>
 #include <gsf/gsf-infile-msole.h>

@@ -1,7 +1,7 @@
 // The main compiler dialog: typing limits, browsing, the exchange that
 // stops at an over-long path, the Help notes, the About entry, Enter, and
 // the icon painted while minimised.
-#include "app_fixture.h"
+#include "AppFixture.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WindowDefs.h"
 
