@@ -5,5 +5,5 @@ target_include_directories(tessaly_test_cfbreader PUBLIC ${CMAKE_CURRENT_SOURCE_
 target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 
 tessaly_add_test(NAME platform_core_test
-    SOURCES StorageTest.cpp CodePageTest.cpp TempFileTest.cpp FileReaderTest.cpp
+    SOURCES StorageTest.cpp CodePageTest.cpp TempFileTest.cpp OutputFileTest.cpp FileReaderTest.cpp
     LIBS tessaly_platform_core tessaly_test_cfbreader Qt6::Core)
