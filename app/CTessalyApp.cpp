@@ -1,7 +1,7 @@
 #include "app/CTessalyApp.h"
 
 #include "app/CTessalyDlg.h"
-#include "effects/CellPictures.h"
+#include "effects/SharedPictures.h"
 
 CTessalyApp::CTessalyApp() : CWinApp(nullptr) {}
 

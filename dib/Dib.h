@@ -1,5 +1,9 @@
 #pragma once
-// Packed device-independent bitmaps (DIBs).
+// Packed device-independent bitmaps (DIBs). The reader library
+// (tessaly_dib_reader: DibFree, DibGet..., DibReadFile) needs only the
+// platform core; the drawing library (tessaly_dib: DibLoadFile, DibDraw,
+// DibDrawAt) adds the UI. Every header field is read by
+// platform::ParseDibHeader (platform/DibHeader.h).
 //
 // A DIB handle is a global memory block (or the handle of a loaded bitmap
 // resource) holding, with no file header:
@@ -92,8 +96,9 @@ HGLOBAL DibLoadFile(const char* path, BOOL wait);
 
 // Copies the `src` rectangle of the picture onto the `dest` rectangle of
 // `dc`: pixel for pixel when both have the same size, stretched otherwise.
-// The parts of `src` outside the picture draw nothing. Sets the device
-// context's stretch mode to COLORONCOLOR (and leaves it so). Locks and
+// The parts of `src` outside the picture draw nothing. Stretching drops or
+// repeats whole rows and columns (the device context stretches only as the
+// COLORONCOLOR mode does, so there is no mode to set). Locks and
 // unlocks the handle itself; never reads outside its block. Returns the
 // number of pixel rows drawn, 0 for a null handle or when nothing was drawn.
 int DibDraw(platform::DeviceContext& dc, const RECT& dest, HGLOBAL hDib, const RECT& src);

@@ -1,12 +1,10 @@
 #include "dib/Dib.h"
-#include "dib/DibBytes.h"
+#include "platform/DibHeader.h"
 #include "platform/ui/DeviceContext.h"
 
 #include <cstdint>
 
 namespace dib {
-
-using namespace detail;
 
 namespace {
 
@@ -14,13 +12,10 @@ namespace {
 // its header or colour table would run past the end of the block.
 platform::DibBits bitsOf(const BYTE* header, std::size_t size) {
     platform::DibBits view;
-    if (size < 4)
+    platform::DibHeader h;
+    if (!platform::ParseDibHeader(header, size, h) || (!h.info && size < 16))
         return view;
-    const DWORD headerSize = ReadDword(header, 0);
-    const std::size_t needed = headerSize == INFO_HEADER_SIZE ? INFO_HEADER_SIZE : 16;
-    if (size < needed)
-        return view;
-    const std::uint64_t offset = std::uint64_t(headerSize) + DibGetColorTableSize(header);
+    const std::uint64_t offset = h.bitsOffset;
     if (offset > size)
         return view;
     view.info = header;
@@ -39,7 +34,6 @@ int DibDraw(platform::DeviceContext& dc, const RECT& dest, HGLOBAL hDib, const R
     if (header == nullptr)
         return 0;
     const platform::DibBits view = bitsOf(header, platform::GlobalSize(hDib));
-    dc.SetStretchBltMode(platform::COLORONCOLOR);
 
     int rows = 0;
     if (view.info != nullptr) {

@@ -1,19 +1,37 @@
 #include "dib/Dib.h"
-#include "dib/DibBytes.h"
+#include "platform/DibHeader.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace dib {
 
-using namespace detail;
-
 namespace {
+
+using platform::DIB_INFO_HEADER_SIZE;
+using platform::DibHeader;
 
 constexpr int FILE_HEADER_SIZE = 14;
 constexpr platform::WORD BMP_TYPE = 0x4D42; // "BM"
 constexpr int FILE_PIXEL_OFFSET = 10;
 constexpr DWORD MAX_COLORS = 256;
+// Fields of the info header that the loader stores.
+constexpr int INFO_SIZE_IMAGE = 20;
+constexpr int INFO_CLR_USED = 32;
+
+platform::WORD readWord(const BYTE* p, int offset) {
+    return platform::WORD(p[offset] | (p[offset + 1] << 8));
+}
+
+DWORD readDword(const BYTE* p, int offset) {
+    return DWORD(p[offset]) | DWORD(p[offset + 1]) << 8 | DWORD(p[offset + 2]) << 16 |
+           DWORD(p[offset + 3]) << 24;
+}
+
+void writeDword(BYTE* p, int offset, DWORD value) {
+    for (int i = 0; i < 4; ++i)
+        p[offset + i] = BYTE(value >> (8 * i));
+}
 
 // Where everything of an accepted file goes in its block.
 struct Layout {
@@ -40,27 +58,26 @@ std::uint64_t rowsBytes(unsigned bitCount, LONG width, LONG height) {
     return stride * std::uint64_t(height);
 }
 
-bool planLayout(const BYTE* header, Layout& layout) {
-    layout.headerSize = ReadDword(header, 0);
-    const LONG width = LONG(ReadDword(header, INFO_WIDTH));
-    const LONG height = LONG(ReadDword(header, INFO_HEIGHT));
-    const unsigned bitCount = ReadWord(header, INFO_BIT_COUNT);
-    if (!acceptedHeaderSize(layout.headerSize) || width <= 0 || height <= 0 ||
-        !acceptedBitCount(bitCount) || ReadDword(header, INFO_COMPRESSION) != 0)
+// `header` holds the file's first 40 header bytes with the size field set to
+// 40: every accepted header size shares the info header's first 40 bytes.
+bool planLayout(DWORD storedHeaderSize, const BYTE* header, Layout& layout) {
+    layout.headerSize = storedHeaderSize;
+    DibHeader h;
+    if (!acceptedHeaderSize(storedHeaderSize) ||
+        !platform::ParseDibHeader(header, DIB_INFO_HEADER_SIZE, h) || h.width <= 0 ||
+        h.height <= 0 || !acceptedBitCount(h.bitCount) || h.compression != 0)
         return false;
 
-    const DWORD used = ReadDword(header, INFO_CLR_USED);
-    if (used > MAX_COLORS)
+    if (h.colorsUsed > MAX_COLORS)
         return false;
-    layout.colors = used != 0 ? used : (bitCount == 24 ? 0 : DWORD(1) << bitCount);
+    layout.colors = h.colorCount;
 
-    const std::uint64_t rows = rowsBytes(bitCount, width, height);
-    const DWORD sizeImage = ReadDword(header, INFO_SIZE_IMAGE);
-    if (rows == 0 || sizeImage > DIB_MAX_PIXEL_BYTES)
+    const std::uint64_t rows = rowsBytes(h.bitCount, h.width, h.height);
+    if (rows == 0 || h.sizeImage > DIB_MAX_PIXEL_BYTES)
         return false;
-    layout.pixelBytes = sizeImage > rows ? sizeImage : DWORD(rows);
+    layout.pixelBytes = h.sizeImage > rows ? h.sizeImage : DWORD(rows);
     layout.blockBytes =
-        std::size_t(INFO_HEADER_SIZE) + 4 * std::size_t(layout.colors) + layout.pixelBytes;
+        std::size_t(DIB_INFO_HEADER_SIZE) + 4 * std::size_t(layout.colors) + layout.pixelBytes;
     return true;
 }
 
@@ -74,20 +91,19 @@ bool readUpTo(std::FILE* file, void* to, std::size_t bytes) {
 
 // Skips what a longer info header holds beyond its first 40 bytes.
 bool skipRestOfHeader(std::FILE* file, DWORD headerSize) {
-    BYTE rest[124 - INFO_HEADER_SIZE];
-    return readUpTo(file, rest, headerSize - INFO_HEADER_SIZE);
+    BYTE rest[124 - DIB_INFO_HEADER_SIZE];
+    return readUpTo(file, rest, headerSize - DIB_INFO_HEADER_SIZE);
 }
 
 bool fillBlock(std::FILE* file, BYTE* block, const BYTE* header, const BYTE* fileHeader,
                const Layout& layout) {
-    std::memcpy(block, header, INFO_HEADER_SIZE);
-    WriteDword(block, 0, INFO_HEADER_SIZE);
-    WriteDword(block, INFO_CLR_USED, layout.colors);
-    WriteDword(block, INFO_SIZE_IMAGE, layout.pixelBytes);
-    BYTE* table = block + INFO_HEADER_SIZE;
+    std::memcpy(block, header, DIB_INFO_HEADER_SIZE);
+    writeDword(block, INFO_CLR_USED, layout.colors);
+    writeDword(block, INFO_SIZE_IMAGE, layout.pixelBytes);
+    BYTE* table = block + DIB_INFO_HEADER_SIZE;
     if (!skipRestOfHeader(file, layout.headerSize) || !readUpTo(file, table, 4 * layout.colors))
         return false;
-    const DWORD pixelOffset = ReadDword(fileHeader, FILE_PIXEL_OFFSET);
+    const DWORD pixelOffset = readDword(fileHeader, FILE_PIXEL_OFFSET);
     if (pixelOffset != 0 && std::fseek(file, long(pixelOffset), SEEK_SET) != 0)
         return false;
     return readUpTo(file, table + 4 * layout.colors, layout.pixelBytes);
@@ -99,11 +115,15 @@ HGLOBAL DibReadFile(std::FILE* file) {
     if (file == nullptr)
         return nullptr;
     BYTE fileHeader[FILE_HEADER_SIZE];
-    BYTE header[INFO_HEADER_SIZE];
+    BYTE header[DIB_INFO_HEADER_SIZE];
     Layout layout;
     if (std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader ||
-        ReadWord(fileHeader, 0) != BMP_TYPE ||
-        std::fread(header, 1, sizeof header, file) != sizeof header || !planLayout(header, layout))
+        readWord(fileHeader, 0) != BMP_TYPE ||
+        std::fread(header, 1, sizeof header, file) != sizeof header)
+        return nullptr;
+    const DWORD storedHeaderSize = readDword(header, 0);
+    writeDword(header, 0, DIB_INFO_HEADER_SIZE);
+    if (!planLayout(storedHeaderSize, header, layout))
         return nullptr;
 
     HGLOBAL hDib = platform::GlobalAlloc(platform::GMEM_MOVEABLE, layout.blockBytes);

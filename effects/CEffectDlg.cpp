@@ -71,11 +71,12 @@ void CEffectDlg::LoadFromTable() {
 void CEffectDlg::PlacePreview() {
     // The corner is given in dialog units, so the preview keeps its place
     // among the controls whatever size the dialog font has here; its size is
-    // the animator's grid in pixels.
+    // the animator's grid in pixels. The animator paints into the widget,
+    // whose own top-left corner is its origin.
     m_animator.Reset();
     const QPoint corner = MapDialogRect(PREVIEW_LEFT_DU, PREVIEW_TOP_DU, 0, 0).topLeft();
-    m_animator.m_nOriginX = corner.x();
-    m_animator.m_nOriginY = corner.y();
+    m_animator.m_nOriginX = 0;
+    m_animator.m_nOriginY = 0;
     m_rcPreview.left = corner.x();
     m_rcPreview.top = corner.y();
     m_rcPreview.right = corner.x() + m_animator.m_nCols * m_animator.m_nCellWidth;
@@ -83,7 +84,6 @@ void CEffectDlg::PlacePreview() {
 
     m_preview = new platform::PreviewWidget(ClientArea());
     PlaceChild(m_preview, m_rcPreview);
-    SetClientDcSource(this);
 }
 
 void CEffectDlg::StoreToTable() {
@@ -139,10 +139,8 @@ void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
         return;
     }
     m_animator.Step();
-    if (platform::DeviceContext* dc = GetDC()) {
-        m_animator.Paint(*dc);
-        ReleaseDC(dc);
-    }
+    if (m_preview != nullptr)
+        m_animator.Paint(m_preview->Dc());
 }
 
 void CEffectDlg::OnDestroy() {
@@ -199,16 +197,5 @@ void CEffectDlg::OnFlip() {
 void CEffectDlg::OnZoom() {
     ApplyChoice(EffectChoice::Zoom);
 }
-
-platform::DeviceContext* CEffectDlg::Acquire() {
-    if (m_preview == nullptr)
-        return nullptr;
-    // The widget's surface stands at the preview's corner of the client area.
-    platform::DeviceContext& dc = m_preview->Dc();
-    dc.SetViewportOrg(-m_rcPreview.left, -m_rcPreview.top);
-    return &dc;
-}
-
-void CEffectDlg::Release(platform::DeviceContext*) {}
 
 } // namespace effects

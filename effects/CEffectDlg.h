@@ -10,10 +10,10 @@
 // "Close" and Enter run the OK exchange into the members (a failing field
 // keeps the editor open), Escape and the close box end it with no exchange.
 //
-// The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID through
-// the editor's client device context, which a PreviewWidget placed at
-// m_rcPreview backs; it is drawn only on timer ticks and keeps its last
-// picture between them.
+// The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID straight
+// into the device context of a PreviewWidget placed at m_rcPreview (the
+// animator's origin is the widget's own top-left corner); it is drawn only
+// on timer ticks and keeps its last picture between them.
 
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
@@ -27,7 +27,7 @@
 
 namespace effects {
 
-class CEffectDlg : public platform::CDialog, private platform::ClientDcSource {
+class CEffectDlg : public platform::CDialog {
 public:
     enum { IDD = 130 };
     enum : int {
@@ -80,7 +80,7 @@ public:
 
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
-    // A preview tick: Step, then Paint through the client device context.
+    // A preview tick: Step, then Paint into the preview widget.
     void OnTimer(platform::UINT nIDEvent) override;
     // Stops the preview timer.
     void OnDestroy() override;
@@ -105,10 +105,6 @@ private:
     void PlacePreview();
     void LoadPreviewPicture();
     void ApplyChoice(EffectChoice choice);
-
-    // The client device context, backed by the preview widget.
-    platform::DeviceContext* Acquire() override;
-    void Release(platform::DeviceContext* dc) override;
 
     platform::PreviewWidgetRef m_preview; // owned by the window
 };

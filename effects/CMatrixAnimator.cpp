@@ -1,8 +1,9 @@
 #include "effects/CMatrixAnimator.h"
 
 #include "dib/Dib.h"
-#include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
+#include "effects/SharedPictures.h"
+#include "platform/DibHeader.h"
 #include "platform/ProgramCode.h"
 
 #include <cmath>
@@ -50,11 +51,6 @@ bool truncToLong(double value, std::int64_t& out) {
     return true;
 }
 
-std::uint32_t headerDword(const BYTE* header, int offset) {
-    return std::uint32_t(header[offset]) | std::uint32_t(header[offset + 1]) << 8 |
-           std::uint32_t(header[offset + 2]) << 16 | std::uint32_t(header[offset + 3]) << 24;
-}
-
 } // namespace
 
 CMatrixAnimator::CMatrixAnimator()
@@ -97,19 +93,20 @@ void CMatrixAnimator::SetFrame(platform::HGLOBAL hFrame, platform::BOOL bOwn) {
     // Locked for as long as the frame is attached; DibFree releases the lock.
     auto* header = static_cast<const BYTE*>(platform::GlobalLock(hFrame));
     const std::size_t size = platform::GlobalSize(hFrame);
-    if (header == nullptr || size < 40 || headerDword(header, 0) != 40)
+    platform::DibHeader h;
+    if (header == nullptr || !platform::ParseDibHeader(header, size, h) || !h.info)
         return;
     m_pFrameInfo = const_cast<BYTE*>(header);
-    const std::int64_t width = LONG(headerDword(header, 4));
-    const std::int64_t height = LONG(headerDword(header, 8));
-    const std::int64_t bitCount = header[14] | header[15] << 8;
+    const std::int64_t width = h.width;
+    const std::int64_t height = h.height;
+    const std::int64_t bitCount = h.bitCount;
     const std::int64_t stride = (bitCount * width + 31) / 32 * 4;
     m_nSourceStride = fitsLong(stride) ? LONG(stride) : 0;
     m_nSourceWidth = LONG(width);
     m_nSourceHeight = LONG(height);
 
     // Sampled only when every row lies inside the block.
-    const std::uint64_t bitsOffset = std::uint64_t(dib::DibGetBits(header) - header);
+    const std::uint64_t bitsOffset = h.bitsOffset;
     if (width <= 0 || height <= 0 || bitCount <= 0 || bitCount > 32 || !fitsLong(stride) ||
         bitsOffset > size || std::uint64_t(stride) * std::uint64_t(height) > size - bitsOffset)
         return;

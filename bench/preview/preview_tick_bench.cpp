@@ -3,39 +3,28 @@
 // message of the effect editor (every 100 ms by default).
 #include "dib/Dib.h"
 #include "effects/CMatrixAnimator.h"
-#include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
+#include "effects/SharedPictures.h"
 #include "platform/ui/DeviceContext.h"
+#include "support/DibBuilder.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr double TARGET_MICROSECONDS = 50.0; // 0.05 % of the 100 ms interval
 
 // A 5 by 5 dot of one colour at 24 bits per pixel.
-platform::HGLOBAL Cell(unsigned rgb) {
-    const std::size_t stride = 16;
-    std::vector<unsigned char> b(40 + stride * 5, 0);
-    b[0] = 40;
-    b[4] = 5;
-    b[8] = 5;
-    b[12] = 1;
-    b[14] = 24;
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) {
-            unsigned char* p = b.data() + 40 + y * stride + 3 * x;
-            p[0] = static_cast<unsigned char>(rgb);
-            p[1] = static_cast<unsigned char>(rgb >> 8);
-            p[2] = static_cast<unsigned char>(rgb >> 16);
-        }
-    platform::HGLOBAL h = platform::GlobalAlloc(platform::GMEM_MOVEABLE, b.size());
-    std::memcpy(platform::GlobalLock(h), b.data(), b.size());
-    platform::GlobalUnlock(h);
-    return h;
+platform::HGLOBAL Cell(std::uint32_t rgb) {
+    dibtest::Picture p;
+    p.width = 5;
+    p.height = 5;
+    p.bitCount = 24;
+    p.palette.clear();
+    p.pixel = [rgb](int, int) { return rgb; };
+    return dibtest::Block(dibtest::PackDib(p));
 }
 
 void PreviewTick(benchmark::State& state) {

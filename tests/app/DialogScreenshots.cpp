@@ -7,8 +7,8 @@
 #include "app/CTessalyDlg.h"
 #include "effects/CAdvancedDlg.h"
 #include "effects/CEffectDlg.h"
-#include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
+#include "effects/SharedPictures.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
 

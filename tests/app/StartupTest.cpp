@@ -1,7 +1,7 @@
 // Start-up: the shared pictures, the main dialog as the only window, and the
 // state the dialog opens in.
 #include "AppFixture.h"
-#include "effects/CellPictures.h"
+#include "effects/SharedPictures.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QLineEdit>

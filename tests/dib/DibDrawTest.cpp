@@ -1,7 +1,7 @@
 // Drawing packed DIBs with DibDraw and DibDrawAt.
-#include "DibFixtures.h"
 #include "dib/Dib.h"
 #include "platform/ui/DeviceContext.h"
+#include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,6 @@ TEST(DibDraw, CopiesTheSecondFrameOfAStripUnscaled) {
                 !inside ? BG : (StripLit(16 + x - 10, y - 5) ? 0xFFFFFF : 0x000000);
             ASSERT_EQ(Rgb(s, x, y), want) << x << "," << y;
         }
-    EXPECT_EQ(dc.GetStretchBltMode(), platform::COLORONCOLOR);
     platform::GlobalFree(h);
 }
 

@@ -1,7 +1,7 @@
 // The BMP loader and the layout questions of packed DIBs.
-#include "DibFixtures.h"
 #include "dib/Dib.h"
 #include "platform/ui/WaitCursor.h"
+#include "support/DibBuilder.h"
 
 #include <QCursor>
 #include <QGuiApplication>

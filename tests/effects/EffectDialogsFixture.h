@@ -5,10 +5,11 @@
 
 #include "effects/CAdvancedDlg.h"
 #include "effects/CEffectDlg.h"
-#include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
+#include "effects/SharedPictures.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/WindowDefs.h"
+#include "support/DibBuilder.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TestApp.h"
 
@@ -33,46 +34,14 @@ inline constexpr std::uint32_t UNLIT_CENTRE = 0x313232;
 // to `colour0` and 1 to `colour1` (0xRRGGBB).
 inline std::string OneBitBmp(int width, int height, const std::function<bool(int, int)>& lit,
                              std::uint32_t colour0 = 0x000000, std::uint32_t colour1 = 0xFFFFFF) {
-    const int stride = (width + 31) / 32 * 4;
-    const std::uint32_t bitsOffset = 14 + 40 + 8;
-    const std::uint32_t fileSize = bitsOffset + std::uint32_t(stride * height);
-    std::string b;
-    auto u16 = [&b](std::uint32_t v) {
-        b += char(v & 0xFF);
-        b += char((v >> 8) & 0xFF);
-    };
-    auto u32 = [&u16](std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    auto colour = [&b](std::uint32_t rgb) {
-        b += char(rgb & 0xFF);
-        b += char((rgb >> 8) & 0xFF);
-        b += char((rgb >> 16) & 0xFF);
-        b += '\0';
-    };
-    b += "BM";
-    u32(fileSize);
-    u32(0);
-    u32(bitsOffset);
-    u32(40);
-    u32(std::uint32_t(width));
-    u32(std::uint32_t(height));
-    u16(1);
-    u16(1);
-    for (int i = 0; i < 6; ++i)
-        u32(0); // no compression, image size, resolution, colours used, important
-    colour(colour0);
-    colour(colour1);
-    for (int stored = 0; stored < height; ++stored) {
-        const int y = height - 1 - stored; // rows bottom-up
-        std::string row(std::size_t(stride), '\0');
-        for (int x = 0; x < width; ++x)
-            if (lit(x, y))
-                row[std::size_t(x / 8)] = char(row[std::size_t(x / 8)] | (0x80 >> (x % 8)));
-        b += row;
-    }
-    return b;
+    dibtest::Picture p;
+    p.width = width;
+    p.height = height;
+    p.bitCount = 1;
+    p.palette = {colour0, colour1};
+    p.pixel = [&lit](int x, int y) { return lit(x, y) ? 1u : 0u; };
+    const dibtest::Bytes file = dibtest::BmpFile(dibtest::PackDib(p));
+    return std::string(file.begin(), file.end());
 }
 
 // The editor's preview widget; null when it has none.

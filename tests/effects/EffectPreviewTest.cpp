@@ -60,8 +60,9 @@ TEST_F(EffectDialogTest, PreviewStandsInTheFreeAreaAtItsDialogUnitCorner) {
         EXPECT_EQ(d.m_rcPreview.top, corner.y());
         EXPECT_EQ(d.m_rcPreview.right, corner.x() + 80);
         EXPECT_EQ(d.m_rcPreview.bottom, corner.y() + 80);
-        EXPECT_EQ(d.m_animator.m_nOriginX, d.m_rcPreview.left);
-        EXPECT_EQ(d.m_animator.m_nOriginY, d.m_rcPreview.top);
+        // The animator paints into the widget, from its top-left corner.
+        EXPECT_EQ(d.m_animator.m_nOriginX, 0);
+        EXPECT_EQ(d.m_animator.m_nOriginY, 0);
         PreviewWidget* preview = Preview(d);
         ASSERT_NE(preview, nullptr);
         const QRect area(d.m_rcPreview.left, d.m_rcPreview.top, 80, 80);

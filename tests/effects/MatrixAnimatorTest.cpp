@@ -1,12 +1,12 @@
 // The dot-matrix preview animator: sampling, zoom, motion, styles, painting.
-#include "../dib/DibFixtures.h"
 #include "dib/Dib.h"
 #include "effects/CMatrixAnimator.h"
-#include "effects/CellPictures.h"
 #include "effects/EffectTable.h"
+#include "effects/SharedPictures.h"
 #include "platform/ProgramCode.h"
 #include "platform/Resources.h"
 #include "platform/ui/DeviceContext.h"
+#include "support/DibBuilder.h"
 
 #include <climits>
 #include <functional>

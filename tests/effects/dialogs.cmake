@@ -5,10 +5,11 @@ tessaly_add_test(NAME effects_dialogs_test
             ${CMAKE_CURRENT_LIST_DIR}/EffectDlgTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
-    LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport)
+    LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport
+         tessaly_test_dibbuilder)
 
 # "Advanced..." in the main dialog and the next "Write Style File".
 tessaly_add_test(NAME effects_dialogs_app_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdvancedDlgAppTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
-    LIBS tessaly_app tessaly_test_stylereadback tessaly_testsupport
+    LIBS tessaly_app tessaly_test_stylereadback tessaly_testsupport tessaly_test_dibbuilder
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/dialogs-config")

@@ -1,6 +1,6 @@
 // The device context's copies and stretches of packed DIBs.
-#include "../dib/DibFixtures.h"
 #include "platform/ui/DeviceContext.h"
+#include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -53,16 +53,14 @@ TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
     }
 }
 
-TEST(DeviceContext, ViewportOriginPlacesTheSurfaceInsideALargerArea) {
+TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
     const Dib dib = Picture24();
-    // The surface stands at (10, 20) of the client area and is 3 by 3.
     QImage s = Surface(3, 3);
     DeviceContext dc(s);
-    dc.SetViewportOrg(-10, -20);
     std::vector<QRect> drawn;
     dc.SetDrawnCallback([&](const QRect& r) { drawn.push_back(r); });
-    // Picture at client (9, 18): its pixel (1, 2) lands on surface (0, 0).
-    EXPECT_EQ(dc.SetDIBitsToDevice(9, 18, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS),
+    // Picture at (-1, -2): its pixel (1, 2) lands on surface (0, 0).
+    EXPECT_EQ(dc.SetDIBitsToDevice(-1, -2, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS),
               3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
@@ -70,8 +68,8 @@ TEST(DeviceContext, ViewportOriginPlacesTheSurfaceInsideALargerArea) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], QRect(0, 0, 3, 3));
     // Wholly outside the surface: nothing drawn, nobody told.
-    EXPECT_EQ(dc.SetDIBitsToDevice(0, 0, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS),
-              0);
+    EXPECT_EQ(
+        dc.SetDIBitsToDevice(-10, -20, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS), 0);
     EXPECT_EQ(dc.StretchDIBits(40, 40, 8, 8, 0, 0, 4, 6, dib.view(), platform::DIB_RGB_COLORS,
                                platform::SRCCOPY),
               0);
@@ -109,15 +107,6 @@ TEST(DeviceContext, RefusesWhatItCannotDraw) {
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(Rgb(s, x, y), BG);
     EXPECT_EQ(copy(dc, dib.view()), 6) << "the same picture, well formed";
-}
-
-TEST(DeviceContext, StretchModeIsKeptUntilChanged) {
-    QImage s = Surface(2, 2);
-    DeviceContext dc(s);
-    EXPECT_EQ(dc.SetStretchBltMode(platform::COLORONCOLOR), platform::BLACKONWHITE);
-    EXPECT_EQ(dc.SetStretchBltMode(99), 0);
-    EXPECT_EQ(dc.GetStretchBltMode(), platform::COLORONCOLOR);
-    EXPECT_EQ(dc.SetStretchBltMode(platform::HALFTONE), platform::COLORONCOLOR);
 }
 
 TEST(DeviceContext, ColourEntriesBeyondTheReadableTableAreBlack) {

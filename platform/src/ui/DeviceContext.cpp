@@ -1,5 +1,7 @@
 #include "platform/ui/DeviceContext.h"
 
+#include "platform/DibHeader.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,13 +10,6 @@
 
 namespace platform {
 namespace {
-
-std::uint32_t readLe(const BYTE* p, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
 
 // What the drawing needs to know of a packed DIB, checked against the
 // readable ranges that the caller gave.
@@ -69,32 +64,20 @@ public:
 private:
     bool parse() {
         const auto* info = static_cast<const BYTE*>(m_dib.info);
-        if (info == nullptr || m_dib.bits == nullptr || m_dib.infoBytes < 12)
+        DibHeader h;
+        if (info == nullptr || m_dib.bits == nullptr || !ParseDibHeader(info, m_dib.infoBytes, h))
             return false;
-        const std::uint32_t headerSize = readLe(info, 4);
-        std::uint32_t used = 0;
-        int entrySize = 3;
-        if (headerSize == 40) {
-            if (m_dib.infoBytes < 40)
-                return false;
-            m_width = std::int32_t(readLe(info + 4, 4));
-            m_height = std::int32_t(readLe(info + 8, 4));
-            m_bitCount = int(readLe(info + 14, 2));
-            used = readLe(info + 32, 4);
-            entrySize = 4;
-        } else {
-            m_width = readLe(info + 4, 2);
-            m_height = readLe(info + 6, 2);
-            m_bitCount = int(readLe(info + 10, 2));
-        }
+        m_width = h.width;
+        m_height = h.height;
+        m_bitCount = int(h.bitCount);
         if (m_width <= 0 || m_height <= 0)
             return false;
         if (m_bitCount != 1 && m_bitCount != 4 && m_bitCount != 8 && m_bitCount != 24)
             return false;
-        m_stride = (std::uint64_t(m_bitCount) * std::uint64_t(m_width) + 31) / 32 * 4;
+        m_stride = h.stride;
         if (m_bitCount != 24)
-            loadPalette(info, std::min<std::size_t>(headerSize, m_dib.infoBytes), entrySize,
-                        used != 0 ? used : (1u << m_bitCount));
+            loadPalette(info, std::min<std::size_t>(h.headerSize, m_dib.infoBytes),
+                        int(h.entryBytes), h.colorCount);
         return true;
     }
 
@@ -129,17 +112,6 @@ std::pair<std::int64_t, std::int64_t> clip(std::int64_t start, std::int64_t leng
 
 DeviceContext::DeviceContext(QImage& surface) : m_surface(surface) {}
 
-void DeviceContext::SetViewportOrg(int x, int y) {
-    m_viewportX = x;
-    m_viewportY = y;
-}
-
-int DeviceContext::SetStretchBltMode(int mode) {
-    if (mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    return std::exchange(m_stretchMode, mode);
-}
-
 void DeviceContext::SetDrawnCallback(std::function<void(const QRect&)> drawn) {
     m_drawn = std::move(drawn);
 }
@@ -157,8 +129,8 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
         m_surface.format() != QImage::Format_RGB32)
         return 0;
     // Source columns inside the picture whose destination lies on the surface.
-    const std::int64_t left = std::int64_t(xDest) + m_viewportX;
-    const std::int64_t top = std::int64_t(yDest) + m_viewportY;
+    const std::int64_t left = std::int64_t(xDest);
+    const std::int64_t top = std::int64_t(yDest);
     auto [c0, c1] = clip(xSrc, width, picture.width());
     c0 = std::max<std::int64_t>(c0, xSrc - left);
     c1 = std::min<std::int64_t>(c1, xSrc - left + m_surface.width());
@@ -202,8 +174,8 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
         destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
         m_surface.format() != QImage::Format_RGB32)
         return 0;
-    const std::int64_t left = std::int64_t(xDest) + m_viewportX;
-    const std::int64_t top = std::int64_t(yDest) + m_viewportY;
+    const std::int64_t left = std::int64_t(xDest);
+    const std::int64_t top = std::int64_t(yDest);
     const auto [x0, x1] = clip(left, destWidth, m_surface.width());
     const auto [y0, y1] = clip(top, destHeight, m_surface.height());
 

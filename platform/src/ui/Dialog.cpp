@@ -255,7 +255,6 @@ void CDialog::onRadioClicked(std::size_t index) {
 }
 
 void CDialog::destroyWindow() {
-    m_dcSource = nullptr;
     m_systemMenu.reset();
     delete m_window;
     m_window = nullptr;
@@ -657,21 +656,6 @@ void CDialog::PlaceChild(QWidget* child, const RECT& pixels) {
                        pixels.bottom - pixels.top);
     child->show();
     child->raise();
-}
-
-void CDialog::SetClientDcSource(ClientDcSource* source) {
-    m_dcSource = source;
-}
-
-DeviceContext* CDialog::GetDC() {
-    return m_window != nullptr && m_dcSource != nullptr ? m_dcSource->Acquire() : nullptr;
-}
-
-int CDialog::ReleaseDC(DeviceContext* dc) {
-    if (m_dcSource == nullptr || dc == nullptr)
-        return 0;
-    m_dcSource->Release(dc);
-    return 1;
 }
 
 UINT CDialog::SetTimer(UINT id, UINT ms) {

@@ -2,6 +2,7 @@
 // accepted picture must keep all of its rows inside its block, draw without
 // reading outside it, and leave no block behind when freed.
 #include "dib/Dib.h"
+#include "platform/DibHeader.h"
 #include "platform/ui/DeviceContext.h"
 
 #include <QImage>
@@ -20,11 +21,10 @@ void checkLayout(platform::HGLOBAL hDib) {
         std::abort();
     const std::size_t size = platform::GlobalSize(hDib);
     const platform::BYTE* bits = dib::DibGetBits(header);
-    const std::uint64_t width =
-        std::uint32_t(header[4] | header[5] << 8 | header[6] << 16 | header[7] << 24);
-    const std::uint64_t bitCount = header[14] | header[15] << 8;
-    const std::uint64_t stride = (bitCount * width + 31) / 32 * 4;
-    const std::uint64_t rows = stride * std::uint64_t(dib::DibGetHeight(header));
+    platform::DibHeader h;
+    if (!platform::ParseDibHeader(header, size, h) || !h.info || h.height <= 0)
+        std::abort();
+    const std::uint64_t rows = h.stride * std::uint64_t(h.height);
     if (bits < header || std::uint64_t(bits - header) + rows > size)
         std::abort();
     // The first and the last pixel byte: the sanitizer checks that both are

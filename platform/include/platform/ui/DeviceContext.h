@@ -2,13 +2,11 @@
 // A device context: a drawing surface over a QImage of format RGB32 onto which
 // packed device-independent bitmaps are copied or stretched.
 //
-// Coordinates given to the drawing calls are logical; a logical point (x, y)
-// lands on surface pixel (x + viewport x, y + viewport y). A context for a
-// window's client area can therefore be backed by a surface that covers only
-// a part of it: with the surface standing at client point (left, top), set the
-// viewport origin to (-left, -top). Whatever falls outside the surface is
-// clipped. The surface belongs to the caller and must outlive the context;
-// it may be reassigned (resized) in place between calls.
+// Coordinates given to the drawing calls are surface pixels; whatever falls
+// outside the surface is clipped. Stretching is by nearest neighbour, as the
+// COLORONCOLOR stretch mode does: rows and columns that a shrink drops are
+// deleted, not merged. The surface belongs to the caller and must outlive the
+// context; it may be reassigned (resized) in place between calls.
 //
 // User-interface thread only.
 
@@ -20,13 +18,6 @@
 #include <functional>
 
 namespace platform {
-
-// Stretch modes. Every mode stretches by nearest neighbour, that is as
-// COLORONCOLOR: rows and columns that a shrink drops are deleted, not merged.
-inline constexpr int BLACKONWHITE = 1;
-inline constexpr int WHITEONBLACK = 2;
-inline constexpr int COLORONCOLOR = 3;
-inline constexpr int HALFTONE = 4;
 
 // Colour use: the colour table holds RGB entries (the only kind supported).
 inline constexpr UINT DIB_RGB_COLORS = 0;
@@ -54,20 +45,10 @@ public:
 
     QImage& Surface() { return m_surface; }
 
-    // Sets where logical (0, 0) lands on the surface.
-    void SetViewportOrg(int x, int y);
-    int ViewportOrgX() const { return m_viewportX; }
-    int ViewportOrgY() const { return m_viewportY; }
-
-    // Sets the stretch mode; returns the previous one, or 0 (and keeps the
-    // old one) for a value that is not a stretch mode.
-    int SetStretchBltMode(int mode);
-    int GetStretchBltMode() const { return m_stretchMode; }
-
     // Copies a rectangle of the picture pixel for pixel. The source is the
     // `width` by `height` rectangle whose lower-left corner is column `xSrc`,
     // stored row `ySrc` (rows counted from the bottom, as stored); its
-    // top-left pixel lands at logical (xDest, yDest). `dib.bits` holds
+    // top-left pixel lands at (xDest, yDest). `dib.bits` holds
     // `scanLines` stored rows starting with row `startScan`; rows of the
     // rectangle outside them, and any part outside the picture, draw nothing
     // and leave the surface as it was. Pictures of 1, 4, 8 (through the
@@ -79,7 +60,7 @@ public:
 
     // Stretches the source rectangle (lower-left corner column `xSrc`, stored
     // row `ySrc`, `srcWidth` by `srcHeight`) onto the destination rectangle
-    // (top-left logical (xDest, yDest), `destWidth` by `destHeight`) by
+    // (top-left (xDest, yDest), `destWidth` by `destHeight`) by
     // nearest neighbour. Destination pixels whose source point lies outside
     // the picture are left as they were. Sizes must be positive (no
     // mirroring) and the operation SRCCOPY. Returns the number of rows that
@@ -95,9 +76,6 @@ private:
     void notifyDrawn(const QRect& rect);
 
     QImage& m_surface;
-    int m_viewportX = 0;
-    int m_viewportY = 0;
-    int m_stretchMode = BLACKONWHITE;
     std::function<void(const QRect&)> m_drawn;
 };
 

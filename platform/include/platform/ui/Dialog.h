@@ -41,20 +41,7 @@ class QWidget;
 namespace platform {
 
 class DataExchange;
-class DeviceContext;
 class DialogWindow;
-
-// Where a dialog's client device context comes from. The platform does not
-// draw itself: a dialog that paints outside its paint handler (a preview on
-// a timer) installs a source, typically one backed by a widget placed over
-// the area it paints, and GetDC/ReleaseDC hand out its contexts.
-class ClientDcSource {
-public:
-    virtual ~ClientDcSource() = default;
-    // A context whose coordinates are the dialog's client pixels; may be null.
-    virtual DeviceContext* Acquire() = 0;
-    virtual void Release(DeviceContext* dc) = 0;
-};
 
 class CDialog {
 public:
@@ -167,10 +154,6 @@ public:
     // window. PlaceChild puts one at a pixel rectangle of the client area.
     QWidget* ClientArea() const;
     void PlaceChild(QWidget* child, const RECT& pixels);
-    // The client device context from the installed source; null when none.
-    void SetClientDcSource(ClientDcSource* source); // not owned
-    DeviceContext* GetDC();
-    int ReleaseDC(DeviceContext* dc);
 
     // ---- timers; each tick arrives as OnTimer(id)
     // Starts (or restarts) timer `id` with `ms` milliseconds; returns `id`,
@@ -221,7 +204,6 @@ private:
     DialogBaseUnits m_units;
     std::map<std::pair<int, UINT>, std::function<void()>> m_commands;
     std::unique_ptr<SystemMenu> m_systemMenu;
-    ClientDcSource* m_dcSource = nullptr;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     QPaintEvent* m_paintEvent = nullptr;

@@ -1,4 +1,4 @@
-#include "effects/CellPictures.h"
+#include "effects/SharedPictures.h"
 
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The three 5 by 5 dot pictures that the preview draws its cells with.
-// Loaded once at start-up from bitmap resources 132, 131 and 133, read-only
-// afterwards, never freed. Null means the picture is missing: drawing with a
-// null handle draws nothing.
+// The pictures that every dialog shares: the three 5 by 5 dot pictures that
+// the preview draws its cells with (bitmap resources 132, 131 and 133) and
+// the twelve built-in effect pictures (EffectTable.previewDib). Loaded once
+// at start-up, read-only afterwards, never freed. Null means the picture is
+// missing: drawing with a null handle draws nothing.
 
 #include "platform/GlobalMemory.h"
 

@@ -1,0 +1,84 @@
+#include "platform/DibHeader.h"
+
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+std::uint32_t readLe(const BYTE* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+constexpr int INFO_WIDTH = 4;
+constexpr int INFO_HEIGHT = 8;
+constexpr int INFO_BIT_COUNT = 14;
+constexpr int INFO_COMPRESSION = 16;
+constexpr int INFO_SIZE_IMAGE = 20;
+constexpr int INFO_CLR_USED = 32;
+constexpr int CORE_WIDTH = 4;
+constexpr int CORE_HEIGHT = 6;
+constexpr int CORE_BIT_COUNT = 10;
+constexpr DWORD MASKS_BYTES = 12;
+
+DWORD colorsForBitCount(unsigned bitCount) {
+    switch (bitCount) {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool ParseDibHeader(const void* header, std::size_t readable, DibHeader& out) {
+    const auto* p = static_cast<const BYTE*>(header);
+    if (p == nullptr || readable < 4)
+        return false;
+    DibHeader h;
+    h.headerSize = readLe(p, 4);
+    h.info = h.headerSize == DIB_INFO_HEADER_SIZE;
+    if (h.info) {
+        if (readable < DIB_INFO_HEADER_SIZE)
+            return false;
+        h.width = LONG(readLe(p + INFO_WIDTH, 4));
+        h.height = LONG(readLe(p + INFO_HEIGHT, 4));
+        h.bitCount = readLe(p + INFO_BIT_COUNT, 2);
+        h.compression = readLe(p + INFO_COMPRESSION, 4);
+        h.sizeImage = readLe(p + INFO_SIZE_IMAGE, 4);
+        h.colorsUsed = readLe(p + INFO_CLR_USED, 4);
+        h.colorCount = h.colorsUsed != 0 ? h.colorsUsed : colorsForBitCount(h.bitCount);
+        h.entryBytes = 4;
+    } else {
+        if (readable < DIB_CORE_HEADER_SIZE)
+            return false;
+        h.width = LONG(readLe(p + CORE_WIDTH, 2));
+        h.height = LONG(readLe(p + CORE_HEIGHT, 2));
+        h.bitCount = readLe(p + CORE_BIT_COUNT, 2);
+        h.colorCount = colorsForBitCount(h.bitCount);
+        h.entryBytes = 3;
+    }
+    const bool masks = readable >= INFO_BIT_COUNT + 2 && readLe(p + INFO_BIT_COUNT, 2) == 16;
+    h.colorTableBytes = masks ? MASKS_BYTES : h.colorCount * h.entryBytes;
+    h.bitsOffset = std::uint64_t(h.headerSize) + h.colorTableBytes;
+    if (h.width > 0 && h.bitCount > 0)
+        h.stride = (std::uint64_t(h.bitCount) * std::uint64_t(h.width) + 31) / 32 * 4;
+    out = h;
+    return true;
+}
+
+DibHeader DibHeaderOf(const void* header) {
+    DibHeader h;
+    ParseDibHeader(header, std::numeric_limits<std::size_t>::max(), h);
+    return h;
+}
+
+} // namespace platform
