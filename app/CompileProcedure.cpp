@@ -47,7 +47,7 @@ std::optional<std::string> AskStylePath() {
     request.defaultExt = kStyleExtension;
     request.initialDir = registry.QueryValue(kStyleDirValue);
     request.overwritePrompt = true;
-    std::optional<std::string> chosen = platform::Host().GetSaveFileName(request);
+    std::optional<std::string> chosen = platform::AskSaveFileName(request);
     if (!chosen || chosen->empty())
         return std::nullopt;
     // Remembered now, so that a compile that fails still keeps the folder.

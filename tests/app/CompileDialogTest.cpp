@@ -343,3 +343,57 @@ TEST_F(CompileTest, AfterAFailedRunTheNextRunKeepsFieldsAndEffectEdits) {
     EXPECT_EQ(elements.at("QMARK/Info").bytes, "8,-1,0,250,5,5");
     EXPECT_TRUE(listing(tempDir()).empty());
 }
+
+// A chosen name without an extension gets ".style", whatever the desktop's
+// dialog made of it (a name that matches a folder came back bare); a name
+// with one is kept. When the added extension names an existing file, the
+// program asks before replacing it, and No shows the dialog again.
+TEST_F(CompileTest, ChosenNameWithoutExtensionGetsStyle) {
+    std::filesystem::create_directory(outDir() + "/usr");
+    const std::pair<std::string, std::string> cases[] = {
+        {outDir() + "/usr", outDir() + "/usr.style"},
+        {outDir() + "/plain", outDir() + "/plain.style"},
+        {outDir() + "/blue.v2", outDir() + "/blue.v2"},
+        {outDir() + "/dotted.dir/name", outDir() + "/dotted.dir/name.style"},
+    };
+    std::filesystem::create_directory(outDir() + "/dotted.dir");
+    for (const auto& [chosen, written] : cases) {
+        SCOPED_TRACE(chosen);
+        host.QueueFileAnswer(chosen);
+        CTessalyDlg dlg;
+        RunMain(dlg, [&](CTessalyDlg& d) { pressEnter(d); });
+        EXPECT_TRUE(std::filesystem::is_regular_file(written));
+        EXPECT_TRUE(host.messages.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(outDir() + "/usr"));
+
+    // usr.style exists now: No, then a new name; then the same with Yes.
+    const std::string before = ReadWholeFile(outDir() + "/usr.style");
+    host.QueueFileAnswer(outDir() + "/usr");
+    host.QueueMessageAnswer(IDNO);
+    host.QueueFileAnswer(outDir() + "/other");
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "changed");
+        pressEnter(d);
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "usr.style already exists.\nDo you want to replace it?");
+    EXPECT_EQ(host.messages[0].flags, MB_YESNO | MB_ICONEXCLAMATION);
+    ASSERT_EQ(host.fileRequests.size(), 6u);
+    EXPECT_EQ(host.fileRequests[5].request.initialFile, "usr.style");
+    EXPECT_EQ(ReadWholeFile(outDir() + "/usr.style"), before);
+    EXPECT_TRUE(std::filesystem::is_regular_file(outDir() + "/other.style"));
+
+    host.QueueFileAnswer(outDir() + "/usr");
+    host.QueueMessageAnswer(IDYES);
+    CTessalyDlg yes;
+    RunMain(yes, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "replaced");
+        pressEnter(d);
+    });
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(outDir() + "/usr.style", &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(elements.at("Description").bytes, "replaced");
+}

@@ -5,6 +5,9 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WindowDefs.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -286,5 +289,61 @@ TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
         EXPECT_EQ(same, opaque);
         // Outside the icon: the window's background.
         EXPECT_EQ(shot.pixelColor(2, 2), d.Window()->palette().window().color());
+    });
+}
+
+// With a wider desktop font every label still shows its whole text: it grows
+// into the free space to its right, or its row's controls move over and the
+// dialog grows; nothing overlaps. With the usual font nothing moves.
+TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
+    const QFont before = QApplication::font();
+    struct Layout {
+        QSize window;
+        std::vector<QRect> controls;
+    };
+    auto layoutWith = [&](const QFont& font) {
+        QApplication::setFont(font);
+        Layout layout;
+        CTessalyDlg dlg;
+        RunMain(dlg, [&](CTessalyDlg& d) {
+            layout.window = d.Window()->size();
+            const QList<QWidget*> children =
+                d.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QWidget* w : children) {
+                if (!w->isVisible())
+                    continue;
+                layout.controls.push_back(w->geometry());
+                auto* label = qobject_cast<QLabel*>(w);
+                if (label == nullptr)
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(label->text()));
+                EXPECT_LE(w->geometry().right(), d.Window()->width());
+                for (QWidget* other : children) {
+                    if (other != w && other->isVisible()) {
+                        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                            << "overlaps " << other->metaObject()->className();
+                    }
+                }
+            }
+        });
+        return layout;
+    };
+    const Layout usual = layoutWith(before);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSize(11);
+    const Layout wide = layoutWith(serif);
+    QApplication::setFont(before);
+    EXPECT_GT(wide.window.width(), 0);
+    // The usual font needs no change: the positions are the template's.
+    CTessalyDlg again;
+    RunMain(again, [&](CTessalyDlg& d) {
+        const QRect created = d.MapDialogRect(13, 37, 37, 8);
+        bool found = false;
+        for (QWidget* w : d.Window()->findChildren<QLabel*>())
+            if (w->geometry().topLeft() == created.topLeft())
+                found = true;
+        EXPECT_TRUE(found);
+        EXPECT_EQ(d.Window()->size(), usual.window);
     });
 }

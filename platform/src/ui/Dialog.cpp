@@ -7,6 +7,7 @@
 #include "platform/ui/WindowDefs.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,28 @@ QWidget* makeWidget(const ControlTemplate& c, QWidget* parent) {
     return makeStatic(c, parent);
 }
 
+// The text a label shows: a mnemonic's '&' is not drawn ("&&" shows one).
+QString shownText(const ControlTemplate& c) {
+    QString text = qs(c.text);
+    if (c.style & SS_NOPREFIX)
+        return text;
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QChar(1), QLatin1Char('&'));
+}
+
+// The width a label needs to show its longest line whole.
+int textWidth(const QFontMetrics& metrics, const ControlTemplate& c) {
+    int width = 0;
+    for (const QString& line : shownText(c).split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line) + 1);
+    return width;
+}
+
+bool rowsOverlap(const QRect& a, const QRect& b) {
+    return a.top() < b.bottom() && b.top() < a.bottom();
+}
+
 Qt::FocusPolicy focusPolicyOf(const ControlTemplate& c) {
     if (isLabel(c))
         return Qt::NoFocus;
@@ -201,6 +224,7 @@ void CDialog::createControls() {
         m_window->watchControl(w);
         m_controls.push_back({c, w});
     }
+    fitLabels();
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         const ControlTemplate& c = m_controls[i].layout;
         QWidget* w = m_controls[i].widget;
@@ -235,6 +259,41 @@ void CDialog::createControls() {
                 }
             }
         }
+    }
+}
+
+void CDialog::fitLabels() {
+    const QFontMetrics metrics(m_window->font());
+    const int gap = MapDialogRect(0, 0, 2, 0).width();
+    for (Control& label : m_controls) {
+        const ControlTemplate& c = label.layout;
+        if (c.kind != ControlKind::Static || (c.style & SS_TYPEMASK) == SS_ICON)
+            continue;
+        const QRect rect = label.widget->geometry();
+        const int needed = textWidth(metrics, c);
+        if (needed <= rect.width())
+            continue;
+        // The nearest control to the right on the label's rows bounds the
+        // free space; the dialog's edge bounds it where there is none.
+        int column = m_window->width();
+        for (const Control& other : m_controls) {
+            const QRect r = other.widget->geometry();
+            if (&other != &label && r.left() > rect.left() && rowsOverlap(r, rect))
+                column = std::min(column, r.left());
+        }
+        const int shift = rect.left() + needed + gap - column;
+        if (shift > 0) {
+            // No room: that column and everything right of it moves over,
+            // and the dialog grows by as much.
+            for (Control& other : m_controls)
+                if (other.widget->x() >= column)
+                    other.widget->move(other.widget->x() + shift, other.widget->y());
+            if (m_window->minimumWidth() == m_window->maximumWidth())
+                m_window->setFixedWidth(m_window->width() + shift);
+            else
+                m_window->resize(m_window->width() + shift, m_window->height());
+        }
+        label.widget->resize(needed, rect.height());
     }
 }
 

@@ -63,6 +63,28 @@ QWidget* ActiveWindow() {
     return top != nullptr ? top->Window() : nullptr;
 }
 
+std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) {
+    FileDialogRequest ask = request;
+    for (;;) {
+        std::optional<std::string> chosen = Host().GetSaveFileName(ask);
+        if (!chosen || chosen->empty() || request.defaultExt.empty())
+            return chosen;
+        const QFileInfo info(QString::fromStdString(*chosen));
+        if (info.fileName().contains(QLatin1Char('.')))
+            return chosen;
+        const std::string withExt = *chosen + "." + request.defaultExt;
+        const QFileInfo target(QString::fromStdString(withExt));
+        if (!request.overwritePrompt || !target.exists())
+            return withExt;
+        const std::string question =
+            target.fileName().toStdString() + " already exists.\nDo you want to replace it?";
+        if (AppMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            return withExt;
+        ask.initialDir = target.path().toStdString();
+        ask.initialFile = target.fileName().toStdString();
+    }
+}
+
 int AppMessageBox(const std::string& text, UINT flags) {
     if ((flags & MB_ICONMASK) == 0) {
         const UINT type = flags & MB_TYPEMASK;

@@ -187,6 +187,11 @@ private:
     bool createWindow(const DialogTemplate& dialog);
     void destroyWindow();
     void createControls();
+    // Widens every label whose text the dialog font cannot show whole in
+    // its template width: into the free space to its right where there is
+    // enough, else by moving the controls from its right neighbour's column
+    // on and growing the dialog by as much. A label never loses a word.
+    void fitLabels();
     void buildSystemMenu();
     void focusFirstTabStop();
     void handleEnter();

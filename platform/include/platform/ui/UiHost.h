@@ -81,6 +81,14 @@ UiHost& Host();
 // previous one.
 UiHost* SetHost(UiHost* host);
 
+// The save dialog of the current host, with `request.defaultExt` added to a
+// chosen name that has none: whatever the desktop's dialog made of a name
+// that matches a folder somewhere, "blue" becomes "blue.style". When the
+// added extension names an existing file and `request.overwritePrompt` is
+// set, the application's message box asks before it is replaced; No shows
+// the dialog again. The chosen full path, or nothing on cancel.
+std::optional<std::string> AskSaveFileName(const FileDialogRequest& request);
+
 // The application's name: the executable's file name without extension.
 std::string AppName();
 
