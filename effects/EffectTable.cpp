@@ -119,14 +119,19 @@ bool EffectIsStandardName(const char* fileName) {
     return fileName != nullptr && std::strcmp(fileName, STANDARD_FILE_NAME) == 0;
 }
 
+EffectStartValues EffectStartRow(int index) {
+    return {kDefaultFlags[index], 1, 0, 100, 5, 5};
+}
+
 void EffectTableRestoreDefaults() {
     for (int i = 0; i < EFFECT_COUNT; ++i) {
-        EffectTable.flags[i] = kDefaultFlags[i];
-        EffectTable.dx[i] = 1;
-        EffectTable.dy[i] = 0;
-        EffectTable.interval[i] = 100;
-        EffectTable.width[i] = 5;
-        EffectTable.height[i] = 5;
+        const EffectStartValues start = EffectStartRow(i);
+        EffectTable.flags[i] = start.flags;
+        EffectTable.dx[i] = start.dx;
+        EffectTable.dy[i] = start.dy;
+        EffectTable.interval[i] = start.interval;
+        EffectTable.width[i] = start.width;
+        EffectTable.height[i] = start.height;
         EffectFreeName(EffectTable.fileName[i]);
         EffectTable.fileName[i] = nullptr;
     }

@@ -70,6 +70,18 @@ void EffectSetFileName(int index, const char* text);
 // Whether `fileName` is exactly the built-in marker "(Standard)".
 bool EffectIsStandardName(const char* fileName);
 
+// The start values of row `index`'s editable number columns, as the table
+// holds them before any edit (the start file name is null).
+struct EffectStartValues {
+    platform::DWORD flags;
+    platform::LONG dx;
+    platform::LONG dy;
+    platform::DWORD interval;
+    platform::DWORD width;
+    platform::DWORD height;
+};
+EffectStartValues EffectStartRow(int index);
+
 // Puts every editable column back to its start value and frees the file
 // names (null again). For a fresh start in tests and tools.
 void EffectTableRestoreDefaults();

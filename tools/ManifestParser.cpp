@@ -85,8 +85,8 @@ QString EffectNames() {
 ManifestParser::ManifestParser(std::string sourceName, QString baseDir)
     : m_sourceName(std::move(sourceName)), m_baseDir(std::move(baseDir)) {}
 
-bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest,
-                              std::string& error) {
+bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest, std::string& error,
+                              QJsonObject* document) {
     QFile file(QFile::decodeName(path.c_str()));
     if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
         const QString reason =
@@ -100,10 +100,13 @@ bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest,
         return false;
     }
     ManifestParser parser(path, QFileInfo(file.fileName()).path());
+    parser.SetKeepUnknown(document != nullptr);
     if (!parser.Parse(json, manifest)) {
         error = parser.error();
         return false;
     }
+    if (document != nullptr)
+        *document = parser.Document();
     return true;
 }
 
@@ -116,7 +119,10 @@ bool ManifestParser::Parse(const QByteArray& json, StyleManifest& manifest) {
         return Fail(QString(), QStringLiteral("the manifest must be a JSON object"));
     if (const std::optional<DuplicateKey> duplicate = FindDuplicateKey(json))
         return FailAt(json, duplicate->offset, "key \"" + duplicate->key + "\" given twice");
-    return ParseTopLevel(document.object(), manifest);
+    if (!ParseTopLevel(document.object(), manifest))
+        return false;
+    m_document = document.object();
+    return true;
 }
 
 bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& manifest) {
@@ -128,6 +134,8 @@ bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& man
             continue;
         }
         const FieldKey* field = FindField(key);
+        if (field == nullptr && m_keepUnknown)
+            continue;
         if (field == nullptr)
             return Fail(QString(), "unknown key \"" + key + '"');
         QString text;
@@ -144,6 +152,8 @@ bool ManifestParser::ParseEffects(const QJsonValue& value, StyleManifest& manife
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int index = effects::EffectFindByName(it.key().toUtf8().constData());
+        if (index < 0 && m_keepUnknown)
+            continue;
         if (index < 0) {
             return Fail("effects." + it.key(),
                         "unknown effect (the names are " + EffectNames() + ", in capitals)");
@@ -195,7 +205,7 @@ bool ManifestParser::ParseEffect(const QString& name, const QJsonValue& value,
                                : ResolvePath(file);
             known = true;
         }
-        if (!known)
+        if (!known && !m_keepUnknown)
             return Fail(QString(), "unknown key \"" + path + '"');
     }
     return ParseEffectChoices(keyPath, object, row.flags);

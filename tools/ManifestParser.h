@@ -36,7 +36,10 @@ public:
     // Reads the manifest file at `path` (system encoding) over `manifest`.
     // False, with error() set, when the file cannot be read or is not a
     // valid manifest; `manifest` may then be partly changed.
-    static bool ReadFile(const std::string& path, StyleManifest& manifest, std::string& error);
+    // With `document` given, unknown keys and effects are skipped rather
+    // than refused and the object read is left there (see SetKeepUnknown).
+    static bool ReadFile(const std::string& path, StyleManifest& manifest, std::string& error,
+                         QJsonObject* document = nullptr);
 
     // Applies the manifest text `json` over `manifest`. False on malformed
     // JSON (the message gives line and column), a repeated key, an unknown
@@ -45,6 +48,13 @@ public:
     bool Parse(const QByteArray& json, StyleManifest& manifest);
 
     const std::string& error() const { return m_error; }
+
+    // Whether keys and effects this program does not know are skipped
+    // rather than refused (a project written by a newer version); their
+    // values stay in Document(). Off by default.
+    void SetKeepUnknown(bool keep) { m_keepUnknown = keep; }
+    // The object the last successful Parse read, unknown keys included.
+    const QJsonObject& Document() const { return m_document; }
 
 private:
     bool ParseTopLevel(const QJsonObject& object, StyleManifest& manifest);
@@ -62,6 +72,8 @@ private:
     std::string m_sourceName;
     QString m_baseDir;
     std::string m_error;
+    bool m_keepUnknown = false;
+    QJsonObject m_document;
 };
 
 } // namespace tools

@@ -31,9 +31,25 @@ const std::array<FieldKey, 12> kFieldKeys = {{
 }};
 
 StyleManifest StyleManifest::Defaults() {
-    using effects::EffectTable;
-    effects::EffectTableRestoreDefaults();
     StyleManifest manifest;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        const effects::EffectStartValues start = effects::EffectStartRow(i);
+        EffectSettings& row = manifest.effects[i];
+        row.flags = start.flags;
+        row.dx = start.dx;
+        row.dy = start.dy;
+        row.interval = start.interval;
+        row.width = start.width;
+        row.height = start.height;
+        row.fileName = effects::STANDARD_FILE_NAME;
+    }
+    return manifest;
+}
+
+StyleManifest StyleManifest::FromEffectTable(const stylefile::StyleFields& fields) {
+    using effects::EffectTable;
+    StyleManifest manifest;
+    manifest.fields = fields;
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
         EffectSettings& row = manifest.effects[i];
         row.flags = EffectTable.flags[i];
@@ -42,7 +58,7 @@ StyleManifest StyleManifest::Defaults() {
         row.interval = EffectTable.interval[i];
         row.width = EffectTable.width[i];
         row.height = EffectTable.height[i];
-        row.fileName = effects::STANDARD_FILE_NAME;
+        row.fileName = EffectTable.fileName[i] != nullptr ? EffectTable.fileName[i] : "";
     }
     return manifest;
 }

@@ -20,6 +20,8 @@ struct EffectSettings {
     platform::DWORD width = 0;
     platform::DWORD height = 0;
     std::string fileName; // "(Standard)" for the built-in picture, else a path
+
+    bool operator==(const EffectSettings&) const = default;
 };
 
 // One text member of StyleFields: how a manifest and the command line name
@@ -41,9 +43,13 @@ struct StyleManifest {
     std::array<EffectSettings, effects::EFFECT_COUNT> effects;
 
     // Empty fields and every effect at the table's start values with the
-    // file name "(Standard)", as the main dialog starts. Resets the
-    // process-wide effect table to its start values to read them.
+    // file name "(Standard)", as the main dialog starts. The process-wide
+    // effect table is not touched.
     static StyleManifest Defaults();
+
+    // `fields` and the process-wide effect table's rows as they stand (a
+    // null file name becomes "").
+    static StyleManifest FromEffectTable(const stylefile::StyleFields& fields);
 
     // Sets the process-wide effect table to these rows, freeing the file
     // names it held.
