@@ -4,10 +4,54 @@
 
 namespace stylefile {
 
-ZlibEngine::ZlibEngine() {
+namespace {
+
+// The output is handed to the system in pieces of this size.
+constexpr std::size_t kOutputBufferSize = 256 * 1024;
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(std::FILE* file) : m_file(file) {}
+    long long Read(void* buffer, std::size_t size) override {
+        const std::size_t got = std::fread(buffer, 1, size, m_file);
+        if (std::ferror(m_file))
+            return -1;
+        return static_cast<long long>(got);
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(std::FILE* file) : m_file(file) {}
+    bool Write(const void* data, std::size_t size) override {
+        return std::fwrite(data, 1, size, m_file) == size;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+// The size of the input from its current position, or 0 when it cannot seek
+// (a pipe). The position is left where it was.
+std::uint64_t remainingSize(std::FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, start, SEEK_SET);
+    return end > start ? std::uint64_t(end - start) : 0;
+}
+
+} // namespace
+
+ZlibEngine::ZlibEngine() : m_abortRequested(0), m_result(Z_OK) {
     zalloc = Z_NULL;
     zfree = Z_NULL;
     opaque = Z_NULL;
+    state = Z_NULL;
     m_input = nullptr;
     m_output = nullptr;
 }
@@ -15,6 +59,14 @@ ZlibEngine::ZlibEngine() {
 void ZlibEngine::NotifyValue(int) {}
 
 void ZlibEngine::ReportStatus(const char*) {}
+
+void ZlibEngine::SetJobs(unsigned jobs) {
+    m_jobs = jobs == 0 ? DefaultDeflateJobs() : jobs;
+}
+
+void ZlibEngine::SetProgress(std::function<void(std::uint64_t, std::uint64_t)> progress) {
+    m_progress = std::move(progress);
+}
 
 int ZlibEngine::CompressFile(const char* input, const char* output, int level) {
     Start();
@@ -36,9 +88,6 @@ int ZlibEngine::CompressDescriptors(int input, int output, int level) {
 
 void ZlibEngine::Start() {
     m_result = Z_OK;
-    avail_in = 0;
-    avail_out = kZlibBufferSize;
-    next_out = m_outBuffer;
     m_abortRequested = 0;
 }
 
@@ -49,6 +98,7 @@ int ZlibEngine::Run(int level) {
         m_input = nullptr;
         return 0;
     }
+    std::setvbuf(m_output, nullptr, _IOFBF, kOutputBufferSize);
     try {
         Compress(level);
     } catch (...) {
@@ -65,41 +115,36 @@ int ZlibEngine::Run(int level) {
 
 // Deflates the open input into the open output and reports how it ended.
 void ZlibEngine::Compress(int level) {
-    m_result = deflateInit(this, level);
-    if (m_result == Z_OK) {
-        Feed();
-        if (!m_abortRequested && m_result != Z_ERRNO)
-            Finish();
-        deflateEnd(this);
+    FileSource source(m_input);
+    FileSink sink(m_output);
+    DeflateOptions options;
+    options.level = level;
+    options.jobs = m_jobs;
+    options.abort = &m_abortRequested;
+    if (m_progress) {
+        const std::uint64_t total = remainingSize(m_input);
+        options.progress = [this, total](std::uint64_t consumed) { m_progress(consumed, total); };
+    }
+    const DeflateOutcome outcome = ParallelDeflate(source, sink, options, this);
+    switch (outcome.status) {
+    case DeflateStatus::Done:
+        m_result = Z_STREAM_END;
+        break;
+    case DeflateStatus::ReadFailed:
+    case DeflateStatus::WriteFailed:
+        m_result = Z_ERRNO;
+        break;
+    case DeflateStatus::ZlibFailed:
+        m_result = outcome.zlibResult;
+        break;
+    case DeflateStatus::Aborted:
+        break;
     }
     // Data still in the output's buffer must reach the file, and the file
     // the disk, before the compression counts as written.
-    if (!m_abortRequested && (m_result == Z_OK || m_result == Z_STREAM_END) &&
-        !platform::SyncStream(m_output))
+    if (!m_abortRequested && m_result == Z_STREAM_END && !platform::SyncStream(m_output))
         m_result = Z_ERRNO;
     Report();
-}
-
-// Feeding phase: deflate the input block by block until it is used up, a
-// read or write fails, deflate fails, or an abort is asked for.
-void ZlibEngine::Feed() {
-    while (!m_abortRequested) {
-        if (RefillInput() == 0)
-            return;
-        m_result = deflate(this, Z_NO_FLUSH);
-        DrainOutput();
-        if (m_result != Z_OK)
-            return;
-    }
-}
-
-// Finishing phase: flush deflate's remaining output and the trailer.
-void ZlibEngine::Finish() {
-    while (!m_abortRequested) {
-        m_result = deflate(this, Z_FINISH);
-        if (DrainOutput() == 0 || m_result != Z_OK)
-            return;
-    }
 }
 
 void ZlibEngine::Report() {
@@ -111,31 +156,6 @@ void ZlibEngine::Report() {
         ReportStatus("OK");
         m_result = Z_OK;
     }
-}
-
-unsigned ZlibEngine::RefillInput() {
-    if (avail_in == 0) {
-        next_in = m_inBuffer;
-        avail_in = unsigned(std::fread(m_inBuffer, 1, kZlibBufferSize, m_input));
-        if (std::ferror(m_input)) {
-            avail_in = 0;
-            m_result = Z_ERRNO;
-        }
-    }
-    return avail_in;
-}
-
-unsigned ZlibEngine::DrainOutput() {
-    const unsigned pending = kZlibBufferSize - avail_out;
-    if (pending == 0)
-        return 0;
-    if (std::fwrite(m_outBuffer, 1, pending, m_output) < pending) {
-        m_result = Z_ERRNO;
-        return 0;
-    }
-    next_out = m_outBuffer;
-    avail_out = kZlibBufferSize;
-    return pending;
 }
 
 void ZlibEngine::CloseFiles() {

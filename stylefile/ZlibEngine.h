@@ -1,21 +1,25 @@
 #pragma once
 // ZlibEngine: compresses one file into another with zlib's deflate (the zlib
-// format: header, deflate data, Adler-32 trailer), streaming through two
-// buffers of kZlibBufferSize bytes, and tells how each compression ended
-// through ReportStatus. It knows nothing of style files.
+// format: header, deflate data, Adler-32 trailer) and tells how each
+// compression ended through ReportStatus. It knows nothing of style files.
 //
-// The engine is itself the zlib stream record handed to deflate. Between
-// steps the first kZlibBufferSize - avail_out bytes of m_outBuffer are output
-// not yet written, and next_in/avail_in describe the part of m_inBuffer that
-// deflate has not yet consumed. One compression at a time; an engine can be
+// The input is deflated in blocks of kDeflateBlockSize bytes, on as many
+// threads as SetJobs allows (see ParallelDeflate.h); the bytes written
+// depend only on the input and the level, never on the number of threads.
+// The engine itself is the zlib stream record for the blocks compressed on
+// the calling thread. CompressFile is synchronous: every thread it starts
+// has ended before it returns. One compression at a time; an engine can be
 // used for several in turn and holds no resource between them.
 
+#include "stylefile/ParallelDeflate.h"
+
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <zlib.h>
 
 namespace stylefile {
-
-inline constexpr unsigned kZlibBufferSize = 4096;
 
 class ZlibEngine : public z_stream_s {
 public:
@@ -49,31 +53,38 @@ public:
     // works on duplicates and never opens a file by name.
     int CompressDescriptors(int input, int output, int level);
 
-    // Reads the next block of input when deflate has consumed the last one.
-    // Returns the bytes available to deflate: 0 at the end of the input and
-    // after a read error, which sets m_result to Z_ERRNO.
-    unsigned RefillInput();
+    // The threads that compress (1, the default, compresses on the calling
+    // thread only; 0 means one per core). An input of one block or less is
+    // always compressed on the calling thread.
+    void SetJobs(unsigned jobs);
 
-    // Writes the output produced so far. Returns the bytes written; 0 when
-    // there was nothing to write or the write failed (m_result is then
-    // Z_ERRNO and the buffer is left as it was).
-    unsigned DrainOutput();
+    // Called on the calling thread after each block's output was written,
+    // with the input bytes consumed so far and the input's size (0 when it
+    // cannot be known). It may call RequestAbort; a progress display keeps
+    // its window alive from here.
+    void SetProgress(std::function<void(std::uint64_t consumed, std::uint64_t total)> progress);
 
-    int m_abortRequested; // nonzero asks the compression to stop; cleared when one starts
-    std::FILE* m_input;   // the input, opened "rb"; null when idle
-    std::FILE* m_output;  // the output, opened "wb"; null when idle
-    int m_result;         // the last zlib result, or Z_ERRNO after a failed read or write
-    unsigned char m_inBuffer[kZlibBufferSize];
-    unsigned char m_outBuffer[kZlibBufferSize];
+    // Asks the compression under way to stop: every thread stops before its
+    // next block, nothing more is written, "abort" is reported and the
+    // compression returns 0. Safe from any thread.
+    void RequestAbort() { m_abortRequested = 1; }
+
+    // Nonzero asks the compression to stop; cleared when one starts and
+    // polled by every thread before each block.
+    std::atomic<int> m_abortRequested;
+    std::FILE* m_input;  // the input, opened "rb"; null when idle
+    std::FILE* m_output; // the output, opened "wb"; null when idle
+    int m_result;        // the last zlib result, or Z_ERRNO after a failed read or write
 
 private:
-    void Compress(int level);
-    void Feed();
-    void Finish();
-    void Report();
     void Start();
     int Run(int level);
+    void Compress(int level);
+    void Report();
     void CloseFiles();
+
+    unsigned m_jobs = 1;
+    std::function<void(std::uint64_t, std::uint64_t)> m_progress;
 };
 
 } // namespace stylefile

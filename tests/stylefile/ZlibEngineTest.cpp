@@ -13,6 +13,7 @@
 namespace {
 
 using stylefile::ZlibEngine;
+constexpr std::size_t kBlock = stylefile::kDeflateBlockSize;
 using testing_cfb::ReadWholeFile;
 using testing_cfb::WriteWholeFile;
 
@@ -61,13 +62,14 @@ TEST_F(ZlibEngineTest, EmptyInputGivesTheEightByteStream) {
 TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
     const std::pair<const char*, std::string> inputs[] = {
         {"one byte", "x"},
-        {"one block less one", pseudoText(4095, 1)},
-        {"one block", pseudoText(4096, 2)},
-        {"one block and one", pseudoText(4097, 3)},
-        {"many blocks of text", pseudoText(300000, 4)},
-        {"all one byte", std::string(200000, 'a')},
+        {"one block less one", pseudoText(kBlock - 1, 1)},
+        {"one block", pseudoText(kBlock, 2)},
+        {"one block and one", pseudoText(kBlock + 1, 3)},
+        {"many blocks of text", pseudoText(6 * kBlock + 300, 4)},
+        {"all one byte", std::string(3 * kBlock, 'a')},
     };
     RecordingEngine engine; // one engine for all: each compression starts afresh
+    engine.SetJobs(4);
     for (const auto& [label, data] : inputs) {
         ASSERT_TRUE(WriteWholeFile(path("in"), data));
         ASSERT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 1) << label;
@@ -84,6 +86,44 @@ TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
     EXPECT_TRUE(engine.deflateEndedAtReport);
 }
 
+TEST_F(ZlibEngineTest, TheOutputIsTheSameAtEveryThreadCount) {
+    ASSERT_TRUE(WriteWholeFile(path("in"), pseudoText(10 * kBlock + 5, 7)));
+    std::string first;
+    for (unsigned jobs : {1u, 2u, 8u, 0u}) {
+        ZlibEngine engine;
+        engine.SetJobs(jobs);
+        ASSERT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 1);
+        const std::string bytes = ReadWholeFile(path("out.z"));
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << jobs << " threads";
+    }
+    EXPECT_EQ(stylefile_test::Inflate(first).content, ReadWholeFile(path("in")));
+}
+
+TEST_F(ZlibEngineTest, AnAbortFromTheProgressStopsEveryThread) {
+    const std::string input = pseudoText(20 * kBlock, 8);
+    ASSERT_TRUE(WriteWholeFile(path("in"), input));
+    for (unsigned jobs : {1u, 8u}) {
+        RecordingEngine engine;
+        engine.SetJobs(jobs);
+        std::vector<std::uint64_t> seen;
+        engine.SetProgress([&](std::uint64_t consumed, std::uint64_t total) {
+            EXPECT_EQ(total, input.size());
+            seen.push_back(consumed);
+            if (consumed >= 2 * kBlock)
+                engine.RequestAbort();
+        });
+        EXPECT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 0) << jobs;
+        EXPECT_EQ(engine.statuses, std::vector<std::string>{"abort"}) << jobs;
+        EXPECT_EQ(seen, (std::vector<std::uint64_t>{kBlock, 2 * kBlock})) << jobs;
+        EXPECT_EQ(engine.m_output, nullptr);
+        EXPECT_TRUE(engine.deflateEndedAtReport);
+        // Nothing past the two blocks was written.
+        EXPECT_LT(ReadWholeFile(path("out.z")).size(), 2 * kBlock);
+    }
+}
+
 TEST_F(ZlibEngineTest, FilesThatCannotBeOpenedReportNothing) {
     ASSERT_TRUE(WriteWholeFile(path("in"), "data"));
     RecordingEngine engine;
@@ -96,7 +136,7 @@ TEST_F(ZlibEngineTest, FilesThatCannotBeOpenedReportNothing) {
 
 TEST_F(ZlibEngineTest, FailingDevicesAreErrors) {
     ASSERT_TRUE(WriteWholeFile(path("small"), ""));
-    ASSERT_TRUE(WriteWholeFile(path("large"), pseudoText(200000, 5)));
+    ASSERT_TRUE(WriteWholeFile(path("large"), pseudoText(12 * kBlock, 5)));
     struct Case {
         const char* label;
         std::string input;
@@ -105,13 +145,14 @@ TEST_F(ZlibEngineTest, FailingDevicesAreErrors) {
     const Case cases[] = {
         // A folder opens for reading but every read of it fails.
         {"read error", path(""), path("out.z")},
-        // 200 kB of output reaches the device while compressing.
+        // Blocks of output reach the device while compressing.
         {"write error", path("large"), "/dev/full"},
         // Eight bytes wait in the output's buffer until it is flushed.
         {"flush error", path("small"), "/dev/full"},
     };
     for (const auto& c : cases) {
         RecordingEngine engine;
+        engine.SetJobs(4);
         EXPECT_EQ(engine.CompressFile(c.input.c_str(), c.output.c_str(), 6), 0) << c.label;
         EXPECT_EQ(engine.statuses, std::vector<std::string>{"error"}) << c.label;
         EXPECT_EQ(engine.m_result, Z_ERRNO) << c.label;

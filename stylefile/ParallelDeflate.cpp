@@ -1,0 +1,362 @@
+#include "stylefile/ParallelDeflate.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace stylefile {
+
+namespace {
+
+// One block of input on its way to the output.
+struct Block {
+    // The dictionary (the input just before the block) followed by the block.
+    std::vector<unsigned char> input;
+    std::size_t dictionarySize = 0;
+    std::size_t dataSize = 0;
+    bool last = false;
+    // Raw deflate data of the block, ending on a byte boundary.
+    std::vector<unsigned char> output;
+    std::size_t outputSize = 0;
+    uLong adler = 1;
+    int result = Z_OK;
+    bool done = false;
+
+    const unsigned char* data() const { return input.data() + dictionarySize; }
+};
+
+// The zlib header for `level` with the default window and method.
+void zlibHeader(int level, unsigned char header[2]) {
+    if (level == Z_DEFAULT_COMPRESSION)
+        level = 6;
+    const unsigned levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned value = (0x78u << 8) | (levelFlags << 6);
+    value += 31 - value % 31;
+    header[0] = static_cast<unsigned char>(value >> 8);
+    header[1] = static_cast<unsigned char>(value);
+}
+
+// Deflates one block on `z` (a raw deflate stream at the chosen level): the
+// same input gives the same bytes on every stream, whatever it did before.
+void compressBlock(z_stream& z, Block& block) {
+    block.adler = adler32(1, block.data(), uInt(block.dataSize));
+    block.result = deflateReset(&z);
+    if (block.result == Z_OK && block.dictionarySize > 0)
+        block.result = deflateSetDictionary(&z, block.input.data(), uInt(block.dictionarySize));
+    if (block.result != Z_OK)
+        return;
+    // The bound covers a finish; a sync flush adds its empty stored block.
+    const std::size_t bound = deflateBound(&z, uLong(block.dataSize)) + 16;
+    if (block.output.size() < bound)
+        block.output.resize(bound);
+    z.next_in = const_cast<Bytef*>(block.data());
+    z.avail_in = uInt(block.dataSize);
+    const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
+    std::size_t produced = 0;
+    for (;;) {
+        z.next_out = block.output.data() + produced;
+        z.avail_out = uInt(block.output.size() - produced);
+        const int result = deflate(&z, flush);
+        produced = block.output.size() - z.avail_out;
+        if (result == Z_STREAM_ERROR) {
+            block.result = result;
+            return;
+        }
+        const bool finished =
+            block.last ? result == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0;
+        if (finished)
+            break;
+        block.output.resize(block.output.size() * 2);
+    }
+    block.outputSize = produced;
+    block.result = Z_OK;
+}
+
+int initRaw(z_stream& z, int level) {
+    return deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+}
+
+bool aborted(const DeflateOptions& options) {
+    return options.abort != nullptr && options.abort->load(std::memory_order_relaxed) != 0;
+}
+
+// The threads that compress blocks, and the queue they take them from.
+class WorkerPool {
+public:
+    WorkerPool(unsigned count, const DeflateOptions& options) : m_options(options) {
+        m_threads.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Run(); });
+    }
+    ~WorkerPool() { Stop(); }
+
+    void Submit(Block* block) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(block);
+        }
+        m_work.notify_one();
+    }
+
+    // Waits until `block` is compressed (or skipped after an abort).
+    void Wait(Block* block) {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [block] { return block->done; });
+    }
+
+    // Ends every thread; queued blocks are left as they are.
+    void Stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();
+        }
+        m_work.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    void Run() {
+        z_stream z{};
+        const int init = initRaw(z, m_options.level);
+        for (;;) {
+            Block* block = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping)
+                    break;
+                block = m_queue.front();
+                m_queue.pop_front();
+            }
+            if (aborted(m_options))
+                block->result = Z_OK; // skipped; the caller sees the abort
+            else if (init != Z_OK)
+                block->result = init;
+            else
+                try {
+                    compressBlock(z, *block);
+                } catch (const std::bad_alloc&) {
+                    block->result = Z_MEM_ERROR;
+                }
+            {
+                std::lock_guard lock(m_mutex);
+                block->done = true;
+            }
+            m_finished.notify_all();
+        }
+        if (init == Z_OK)
+            deflateEnd(&z);
+    }
+
+    const DeflateOptions& m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_finished;
+    std::deque<Block*> m_queue;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Reads the input into blocks, has them compressed, and writes them in order.
+class Deflater {
+public:
+    Deflater(ByteSource& source, ByteSink& sink, const DeflateOptions& options, z_stream& stream)
+        : m_source(source), m_sink(sink), m_options(options), m_stream(stream),
+          m_blockSize(std::max<std::size_t>(options.blockSize, 1)),
+          m_jobs(std::max(options.jobs, 1u)) {
+        // Each thread has one block in hand, one waiting, and the writer one
+        // more: enough to keep every thread busy, and a fixed bound.
+        m_slots.resize(m_jobs == 1 ? 2 : 2 * std::size_t(m_jobs) + 2);
+    }
+
+    DeflateOutcome Run() {
+        m_outcome.zlibResult = initRaw(m_stream, m_options.level);
+        if (m_outcome.zlibResult != Z_OK) {
+            m_outcome.status = DeflateStatus::ZlibFailed;
+            return m_outcome;
+        }
+        try {
+            unsigned char header[2];
+            zlibHeader(m_options.level, header);
+            if (Write(header, sizeof header))
+                Pump();
+        } catch (...) {
+            // The threads are ended and the stream freed before the
+            // exception goes on to the caller.
+            m_pool.reset();
+            deflateEnd(&m_stream);
+            throw;
+        }
+        m_pool.reset();
+        deflateEnd(&m_stream);
+        if (m_outcome.status == DeflateStatus::Done && aborted(m_options))
+            m_outcome.status = DeflateStatus::Aborted;
+        return m_outcome;
+    }
+
+private:
+    bool Failed() const { return m_outcome.status != DeflateStatus::Done; }
+
+    bool CheckAbort() {
+        if (aborted(m_options) && !Failed())
+            m_outcome.status = DeflateStatus::Aborted;
+        return Failed();
+    }
+
+    bool Write(const void* data, std::size_t size) {
+        if (CheckAbort())
+            return false;
+        if (!m_sink.Write(data, size)) {
+            m_outcome.status = DeflateStatus::WriteFailed;
+            return false;
+        }
+        m_outcome.produced += size;
+        return true;
+    }
+
+    Block& Slot(std::uint64_t index) { return m_slots[index % m_slots.size()]; }
+
+    // Fills the next slot from the input; false on a read error or abort.
+    // The slot's dictionary is the tail of what the previous slot held.
+    bool ReadBlock(std::uint64_t index, bool& endOfInput) {
+        Block& block = Slot(index);
+        block.input.resize(kDeflateDictionarySize + m_blockSize);
+        block.dictionarySize = 0;
+        if (index > 0) {
+            const Block& previous = Slot(index - 1);
+            const std::size_t held = previous.dictionarySize + previous.dataSize;
+            block.dictionarySize = std::min(held, kDeflateDictionarySize);
+            std::memcpy(block.input.data(), previous.input.data() + held - block.dictionarySize,
+                        block.dictionarySize);
+        }
+        block.dataSize = 0;
+        block.last = false;
+        block.done = false;
+        endOfInput = false;
+        while (block.dataSize < m_blockSize) {
+            if (CheckAbort())
+                return false;
+            const long long got =
+                m_source.Read(block.input.data() + block.dictionarySize + block.dataSize,
+                              m_blockSize - block.dataSize);
+            if (got < 0) {
+                m_outcome.status = DeflateStatus::ReadFailed;
+                return false;
+            }
+            if (got == 0) {
+                endOfInput = true;
+                break;
+            }
+            block.dataSize += std::size_t(got);
+        }
+        return true;
+    }
+
+    void Submit(std::uint64_t index) {
+        Block& block = Slot(index);
+        if (!block.last && m_jobs > 1 && !m_pool)
+            m_pool = std::make_unique<WorkerPool>(m_jobs, m_options);
+        if (m_pool) {
+            m_pool->Submit(&block);
+        } else {
+            compressBlock(m_stream, block);
+            block.done = true;
+        }
+    }
+
+    // Writes the oldest block in flight once it is compressed.
+    bool WriteNext() {
+        Block& block = Slot(m_written);
+        if (m_pool)
+            m_pool->Wait(&block);
+        if (CheckAbort())
+            return false;
+        if (block.result != Z_OK) {
+            m_outcome.status = DeflateStatus::ZlibFailed;
+            m_outcome.zlibResult = block.result;
+            return false;
+        }
+        if (!Write(block.output.data(), block.outputSize))
+            return false;
+        m_adler = adler32_combine(m_adler, block.adler, z_off_t(block.dataSize));
+        m_outcome.consumed += block.dataSize;
+        ++m_written;
+        if (m_options.progress)
+            m_options.progress(m_outcome.consumed);
+        return true;
+    }
+
+    // Block `pending` has been read; it is the last one when the input ended
+    // inside it, or when the next read finds nothing more.
+    void Pump() {
+        std::uint64_t pending = 0;
+        bool endOfInput = false;
+        if (!ReadBlock(pending, endOfInput))
+            return;
+        for (;;) {
+            if (!endOfInput) {
+                // The next block's slot must have been written out; the
+                // pending block stays, as the next one's dictionary comes
+                // from it.
+                while (pending + 1 - m_written >= m_slots.size())
+                    if (!WriteNext())
+                        return;
+                if (!ReadBlock(pending + 1, endOfInput))
+                    return;
+                if (endOfInput && Slot(pending + 1).dataSize == 0) {
+                    Slot(pending).last = true;
+                    Submit(pending);
+                    break;
+                }
+                Submit(pending);
+                ++pending;
+                continue;
+            }
+            Slot(pending).last = true;
+            Submit(pending);
+            break;
+        }
+        while (m_written <= pending)
+            if (!WriteNext())
+                return;
+        const unsigned char trailer[4] = {
+            static_cast<unsigned char>(m_adler >> 24), static_cast<unsigned char>(m_adler >> 16),
+            static_cast<unsigned char>(m_adler >> 8), static_cast<unsigned char>(m_adler)};
+        Write(trailer, sizeof trailer);
+    }
+
+    ByteSource& m_source;
+    ByteSink& m_sink;
+    const DeflateOptions& m_options;
+    z_stream& m_stream;
+    const std::size_t m_blockSize;
+    const unsigned m_jobs;
+    std::vector<Block> m_slots;
+    std::unique_ptr<WorkerPool> m_pool;
+    std::uint64_t m_written = 0; // blocks written so far
+    uLong m_adler = 1;
+    DeflateOutcome m_outcome;
+};
+
+} // namespace
+
+DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const DeflateOptions& options,
+                               z_stream* stream) {
+    z_stream own{};
+    return Deflater(source, sink, options, stream != nullptr ? *stream : own).Run();
+}
+
+unsigned DefaultDeflateJobs() {
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+} // namespace stylefile

@@ -1,0 +1,253 @@
+#include "stylefile/ParallelDeflate.h"
+
+#include "StyleReadback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using stylefile::DeflateOptions;
+using stylefile::DeflateStatus;
+using stylefile::kDeflateBlockSize;
+using stylefile::ParallelDeflate;
+
+// Serves `bytes`, at most `chunk` at a time, and fails from `failAt` on.
+class StringSource : public stylefile::ByteSource {
+public:
+    explicit StringSource(const std::string& bytes, std::size_t chunk = SIZE_MAX,
+                          std::size_t failAt = SIZE_MAX)
+        : m_bytes(bytes), m_chunk(chunk), m_failAt(failAt) {}
+    long long Read(void* buffer, std::size_t size) override {
+        if (m_at >= m_failAt)
+            return -1;
+        const std::size_t n = std::min({size, m_chunk, m_bytes.size() - m_at, m_failAt - m_at});
+        std::memcpy(buffer, m_bytes.data() + m_at, n);
+        m_at += n;
+        return static_cast<long long>(n);
+    }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_chunk;
+    std::size_t m_failAt;
+    std::size_t m_at = 0;
+};
+
+// Collects the output; refuses writes once `limit` bytes would be passed.
+class StringSink : public stylefile::ByteSink {
+public:
+    explicit StringSink(std::size_t limit = SIZE_MAX) : m_limit(limit) {}
+    bool Write(const void* data, std::size_t size) override {
+        if (bytes.size() + size > m_limit)
+            return false;
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    std::string bytes;
+
+private:
+    std::size_t m_limit;
+};
+
+std::string randomBytes(std::size_t size, std::uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+// Short lines from a small vocabulary: repeats at every distance.
+std::string textLines(std::size_t size, std::uint32_t seed) {
+    static const char* const kWords[] = {"frame", "colour", "menu", "12",     "255",    "zoom",
+                                         "flip",  "dialog", "0x1F", "bitmap", "scroll", "edit"};
+    std::string bytes;
+    while (bytes.size() < size) {
+        seed = seed * 1664525u + 1013904223u;
+        bytes += kWords[(seed >> 20) % std::size(kWords)];
+        bytes += (seed >> 28) < 3 ? '\n' : ' ';
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string deflate(const std::string& input, unsigned jobs,
+                    std::size_t blockSize = kDeflateBlockSize) {
+    StringSource source(input);
+    StringSink sink;
+    DeflateOptions options;
+    options.jobs = jobs;
+    options.blockSize = blockSize;
+    const auto outcome = ParallelDeflate(source, sink, options);
+    EXPECT_EQ(outcome.status, DeflateStatus::Done);
+    EXPECT_EQ(outcome.consumed, input.size());
+    EXPECT_EQ(outcome.produced, sink.bytes.size());
+    return sink.bytes;
+}
+
+// zlib's own single-stream output at level 6.
+std::string zlibCompress(const std::string& input) {
+    uLongf size = compressBound(uLong(input.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+              reinterpret_cast<const Bytef*>(input.data()), uLong(input.size()), 6);
+    out.resize(size);
+    return out;
+}
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(dir))
+            count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+TEST(ParallelDeflateTest, EveryShapeOfInputInflatesBackAndIsTheSameAtAnyThreadCount) {
+    const std::size_t block = kDeflateBlockSize;
+    struct Case {
+        const char* label;
+        std::string input;
+        std::size_t blockSize = kDeflateBlockSize;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"one block less one", textLines(block - 1, 1)},
+        {"one block", textLines(block, 2)},
+        {"one block and one", textLines(block + 1, 3)},
+        {"many blocks, the last one full", textLines(9 * block, 4)},
+        {"many blocks of text", textLines(9 * block + 12345, 5)},
+        {"incompressible", randomBytes(5 * block + 77, 6)},
+        {"all one byte", std::string(7 * block + 3, 'a')},
+        {"random and text by turns",
+         randomBytes(block + 5000, 7) + textLines(2 * block, 8) + randomBytes(block, 9)},
+        // Blocks smaller than the dictionary: it is taken from several.
+        {"small blocks", textLines(100000, 10), 1000},
+    };
+    for (const Case& c : cases) {
+        const std::string one = deflate(c.input, 1, c.blockSize);
+        const auto outer = stylefile_test::Inflate(one);
+        EXPECT_TRUE(outer.header789C) << c.label;
+        EXPECT_TRUE(outer.oneStream) << c.label << ": " << outer.error;
+        EXPECT_TRUE(outer.adlerMatches) << c.label;
+        EXPECT_TRUE(outer.content == c.input) << c.label;
+        EXPECT_TRUE(deflate(c.input, 2, c.blockSize) == one) << c.label << " at 2 threads";
+        EXPECT_TRUE(deflate(c.input, 8, c.blockSize) == one) << c.label << " at 8 threads";
+    }
+    EXPECT_EQ(deflate("", 4), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
+}
+
+TEST(ParallelDeflateTest, BlocksDoNotDependOnHowTheInputArrives) {
+    const std::string input = textLines(3 * kDeflateBlockSize + 999, 11);
+    const std::string whole = deflate(input, 3);
+    for (std::size_t chunk : {std::size_t(1000), std::size_t(65536), kDeflateBlockSize + 1}) {
+        StringSource source(input, chunk);
+        StringSink sink;
+        DeflateOptions options;
+        options.jobs = 3;
+        EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
+        EXPECT_TRUE(sink.bytes == whole) << "reads of " << chunk;
+    }
+}
+
+TEST(ParallelDeflateTest, TheDictionaryKeepsTheSizeCloseToOneStream) {
+    // Without the previous input as dictionary every block would start
+    // cold, and text like this grows by several percent.
+    const std::string input = textLines(40 * kDeflateBlockSize, 12);
+    const double blocks = double(deflate(input, 4).size());
+    const double single = double(zlibCompress(input).size());
+    EXPECT_LE(blocks / single, 1.002);
+}
+
+TEST(ParallelDeflateTest, ThreadsStartOnlyForMoreThanOneBlock) {
+    const std::size_t before = threadCount();
+    for (const std::size_t size : {std::size_t(0), std::size_t(1000), kDeflateBlockSize}) {
+        const std::string input = textLines(size, 13);
+        StringSource source(input);
+        StringSink sink;
+        DeflateOptions options;
+        options.jobs = 8;
+        std::size_t during = 0;
+        options.progress = [&](std::uint64_t) { during = std::max(during, threadCount()); };
+        EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
+        EXPECT_EQ(during, before) << size << " bytes";
+    }
+    const std::string input = textLines(20 * kDeflateBlockSize, 14);
+    StringSource source(input);
+    StringSink sink;
+    DeflateOptions options;
+    options.jobs = 4;
+    std::size_t during = 0;
+    options.progress = [&](std::uint64_t) { during = std::max(during, threadCount()); };
+    EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
+    EXPECT_EQ(during, before + 4);
+    EXPECT_EQ(threadCount(), before) << "every thread is joined before the call returns";
+}
+
+TEST(ParallelDeflateTest, FailuresMidwayStopAtAnyThreadCount) {
+    const std::string input = textLines(30 * kDeflateBlockSize, 15);
+    for (unsigned jobs : {1u, 2u, 8u}) {
+        {
+            StringSource source(input, SIZE_MAX, 10 * kDeflateBlockSize + 5);
+            StringSink sink;
+            DeflateOptions options;
+            options.jobs = jobs;
+            const auto outcome = ParallelDeflate(source, sink, options);
+            EXPECT_EQ(outcome.status, DeflateStatus::ReadFailed) << jobs;
+            EXPECT_LE(outcome.consumed, 10 * kDeflateBlockSize) << jobs;
+        }
+        {
+            StringSource source(input);
+            StringSink sink(50000);
+            DeflateOptions options;
+            options.jobs = jobs;
+            EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::WriteFailed)
+                << jobs;
+        }
+        {
+            StringSource source(input);
+            StringSink sink;
+            std::atomic<int> abort{0};
+            DeflateOptions options;
+            options.jobs = jobs;
+            options.abort = &abort;
+            int calls = 0;
+            options.progress = [&](std::uint64_t consumed) {
+                ++calls;
+                if (consumed >= 3 * kDeflateBlockSize)
+                    abort = 1;
+            };
+            const auto outcome = ParallelDeflate(source, sink, options);
+            EXPECT_EQ(outcome.status, DeflateStatus::Aborted) << jobs;
+            EXPECT_EQ(outcome.consumed, 3 * kDeflateBlockSize) << jobs;
+            EXPECT_EQ(calls, 3) << jobs << ": nothing is written after the abort";
+        }
+    }
+}
+
+TEST(ParallelDeflateTest, AnInvalidLevelFailsBeforeAnythingIsWritten) {
+    const std::string input = textLines(3 * kDeflateBlockSize, 16);
+    StringSource source(input);
+    StringSink sink;
+    DeflateOptions options;
+    options.jobs = 4;
+    options.level = 10;
+    const auto outcome = ParallelDeflate(source, sink, options);
+    EXPECT_EQ(outcome.status, DeflateStatus::ZlibFailed);
+    EXPECT_EQ(outcome.zlibResult, Z_STREAM_ERROR);
+    EXPECT_TRUE(sink.bytes.empty());
+}
+
+} // namespace
