@@ -17,8 +17,9 @@ namespace stylefile {
 
 // Size of the conversion buffer, in UTF-16 units with the terminator.
 inline constexpr std::size_t kWideBufferSize = 1024;
-// Size of the copy buffer, in bytes.
-inline constexpr std::size_t kCopyBufferSize = 8000;
+// Size of the copy buffer, in bytes: large, so that copying a big component
+// costs few system calls, and still a fixed bound.
+inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 
 // What a failed writer could not do.
 struct StreamError {

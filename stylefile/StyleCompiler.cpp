@@ -127,7 +127,7 @@ bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
 
 // Deflates the compound file into the output, which takes its place only
 // once it is complete.
-bool compressInto(CompileRun& run, const std::string& outputPath) {
+bool compressInto(CompileRun& run, const std::string& outputPath, const CompileOptions& options) {
     platform::OutputFile output;
     const bool opened =
         outputPath == kStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath);
@@ -135,9 +135,18 @@ bool compressInto(CompileRun& run, const std::string& outputPath) {
         return failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
     errno = 0;
     ZlibEngine engine;
+    engine.SetJobs(options.jobs);
+    if (options.progress) {
+        engine.SetProgress([&](std::uint64_t done, std::uint64_t total) {
+            if (!options.progress(done, total))
+                engine.RequestAbort();
+        });
+    }
     if (engine.CompressDescriptors(run.temp.Descriptor(), output.Descriptor(), kCompressionLevel) !=
         1) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "the compression failed";
+        const std::string reason = engine.m_abortRequested ? kCancelledReason
+                                   : errno != 0            ? std::strerror(errno)
+                                                           : "the compression failed";
         output.Discard();
         return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
     }
@@ -164,7 +173,8 @@ const char* OutcomeMessage(CompileOutcome outcome) {
     return "";
 }
 
-CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath) {
+CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
+                           const CompileOptions& options) {
     CompileRun run;
     const std::string folder = platform::TempPath();
     if (!run.temp.Create(folder, "TY")) {
@@ -173,7 +183,7 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
     }
     run.tempLabel = "the temporary compound file in " + folder;
     if (writeCompoundFile(run, fields))
-        compressInto(run, outputPath);
+        compressInto(run, outputPath, options);
     run.temp.Close();
     return run.result;
 }

@@ -10,6 +10,8 @@
 // every path. A failed run leaves a file that stood at the output path as
 // it was.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,24 @@ inline constexpr char kStandardOutput[] = "-";
 // The fixed message of an outcome; empty for Success.
 const char* OutcomeMessage(CompileOutcome outcome);
 
+// How a run compresses; the defaults are the dialog's.
+struct CompileOptions {
+    // Threads that deflate the style file: 0 for one per core. The style
+    // file's bytes are the same for every count.
+    unsigned jobs = 0;
+    // Called on the compiling thread while the style file is deflated, after
+    // each block, with the compound file's bytes done and its size.
+    // Returning false cancels the run: ZipFailed with the reason
+    // kCancelledReason, and the output is left as it was.
+    std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
+};
+
+// The reason a cancelled run gives.
+inline constexpr char kCancelledReason[] = "cancelled";
+
 // Compiles `fields` and the twelve rows of effects::EffectTable into the
 // style file at `outputPath` (kStandardOutput: standard output).
-CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath);
+CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
+                           const CompileOptions& options = {});
 
 } // namespace stylefile

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <optional>
+#include <string>
 
 namespace tools {
 
@@ -78,6 +79,15 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
                 return Fail("the output path is empty");
             continue;
         }
+        if (name == "-j" || name == "--jobs") {
+            std::string count;
+            if (!TakeValue(args, i, name, given, count))
+                return false;
+            if (!ParseJobs(count))
+                return Fail("option '" + name + "' needs a number of threads from 1 to " +
+                            std::to_string(kMaxJobs) + ", not '" + count + "'");
+            continue;
+        }
         const FieldKey* field = FindOption(name);
         if (field == nullptr)
             return Fail("unknown option '" + name + "'");
@@ -102,6 +112,17 @@ bool CommandLine::TakeValue(const std::vector<std::string>& args, std::size_t& i
     return true;
 }
 
+bool CommandLine::ParseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned count = unsigned(std::stoul(text));
+    if (count < 1 || count > kMaxJobs)
+        return false;
+    m_jobs = count;
+    return true;
+}
+
 bool CommandLine::Fail(std::string message) {
     m_error = std::move(message);
     return false;
@@ -123,7 +144,9 @@ std::string CommandLine::Usage() {
         left.resize(25, ' ');
         usage += left + field.summary + "\n";
     }
-    usage += "  -v, --verbose          list what goes into the style file\n"
+    usage += "  -j, --jobs N           deflate on N threads (default: one per core); the\n"
+             "                         style file is the same for every N\n"
+             "  -v, --verbose          list what goes into the style file\n"
              "  -h, --help             show this help\n"
              "      --version          show the version\n"
              "\n"

@@ -2,7 +2,7 @@
 // The batch compiler's command line:
 //
 //   tessaly-style compile [MANIFEST] [--description TEXT] [--creator TEXT]
-//                 [--bitmap PATH] ... [--verbose] -o OUTPUT
+//                 [--bitmap PATH] ... [--jobs N] [--verbose] -o OUTPUT
 //   tessaly-style --help | --version
 //
 // Every option that takes a value accepts it as the next argument or after
@@ -17,6 +17,9 @@
 namespace tools {
 
 enum class ToolAction { Compile, Help, Version };
+
+// The most threads --jobs takes.
+inline constexpr unsigned kMaxJobs = 256;
 
 // A text member set on the command line; it overrides the manifest.
 struct FieldOverride {
@@ -35,6 +38,7 @@ public:
     const std::string& manifestPath() const { return m_manifestPath; } // "" when none
     const std::string& outputPath() const { return m_outputPath; }
     bool verbose() const { return m_verbose; }
+    unsigned jobs() const { return m_jobs; } // 0: one per core
     const std::vector<FieldOverride>& overrides() const { return m_overrides; }
     const std::string& error() const { return m_error; }
 
@@ -45,12 +49,14 @@ private:
     bool ParseCompileArguments(const std::vector<std::string>& args);
     bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
                    const std::string* inlineValue, std::string& value);
+    bool ParseJobs(const std::string& text);
     bool Fail(std::string message);
 
     ToolAction m_action = ToolAction::Compile;
     std::string m_manifestPath;
     std::string m_outputPath;
     bool m_verbose = false;
+    unsigned m_jobs = 0;
     std::vector<FieldOverride> m_overrides;
     std::string m_error;
 };

@@ -57,8 +57,10 @@ int StyleTool::Run(const std::vector<std::string>& args) {
     if (commandLine.verbose())
         ListInputs(manifest, m_out);
 
+    stylefile::CompileOptions options;
+    options.jobs = commandLine.jobs();
     const stylefile::CompileResult result =
-        stylefile::CompileStyle(manifest.fields, commandLine.outputPath());
+        stylefile::CompileStyle(manifest.fields, commandLine.outputPath(), options);
     for (const std::string& text : result.lossyTexts) {
         m_err << "tessaly-style: warning: " << text
               << " has characters that Windows-1252 cannot hold; they were stored as \"?\"\n";

@@ -1,5 +1,6 @@
 #include "CompileFixture.h"
 #include "res/ResourceIds.h"
+#include "stylefile/ParallelDeflate.h"
 
 #include <QJsonArray>
 #include <cerrno>
@@ -336,6 +337,31 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
         EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
         EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
         EXPECT_FALSE(result.failedPath.empty());
+        EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
+        expectNoLeftovers();
+    }
+}
+
+TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    stylefile::StyleFields fields;
+    fields.largeAvi = component("large.avi", pseudoText(3 << 20, 7));
+    for (unsigned jobs : {1u, 8u}) {
+        SCOPED_TRACE(jobs);
+        ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
+        stylefile::CompileOptions options;
+        options.jobs = jobs;
+        std::uint64_t seenTotal = 0;
+        int calls = 0;
+        options.progress = [&](std::uint64_t done, std::uint64_t total) {
+            seenTotal = total;
+            ++calls;
+            return done < total / 2;
+        };
+        const auto result = CompileStyle(fields, output(), options);
+        EXPECT_EQ(result.outcome, CompileOutcome::ZipFailed);
+        EXPECT_EQ(result.reason, stylefile::kCancelledReason);
+        EXPECT_GT(seenTotal, 3u << 20) << "the total is the compound file's size";
+        EXPECT_LT(calls, int(seenTotal / stylefile::kDeflateBlockSize)) << "it stopped midway";
         EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
         expectNoLeftovers();
     }

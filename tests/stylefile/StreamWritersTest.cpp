@@ -8,6 +8,7 @@
 namespace {
 
 using stylefile::AnsiToWide;
+using stylefile::kCopyBufferSize;
 using stylefile::StreamError;
 using stylefile::WriteFileStream;
 using stylefile::WriteMemoryStream;
@@ -26,7 +27,7 @@ protected:
 
 TEST_F(StreamWritersTest, WritersStoreExactBytesAndNameStreamsAfterTheFile) {
     platform::Storage storage = platform::Storage::CreateDocfile(compound());
-    const std::string copied = pseudoText(20000, 3); // several 8000-byte blocks
+    const std::string copied = pseudoText(2 * kCopyBufferSize + 20000, 3); // several copy blocks
     const std::string named = component("Colors.scheme.txt", copied);
     const std::string unnamed = component("Metrics.txt", "Border:2");
     const char binary[] = {'B', 'M', '\0', '\x7F', '\xFF'};
@@ -55,7 +56,7 @@ TEST_F(StreamWritersTest, AFailedWriteMidCopyFailsTheCopy) {
         return op == platform::StorageOp::Write && ++writes == 2 ? EIO : 0;
     });
     platform::Storage storage = platform::Storage::CreateDocfile(compound());
-    const std::string path = component("big.bin", pseudoText(20000, 4));
+    const std::string path = component("big.bin", pseudoText(kCopyBufferSize + 20000, 4));
     StreamError error;
     EXPECT_EQ(WriteFileStream(path.c_str(), storage, u"Big", &error), 0);
     EXPECT_EQ(error.path, "") << "the storage failed, not the file";

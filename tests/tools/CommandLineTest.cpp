@@ -33,6 +33,20 @@ TEST(CommandLineTest, CompileTakesManifestOptionsAndOutputInAnyOrder) {
     EXPECT_EQ(OverridesByOption(commandLine), expected);
 }
 
+TEST(CommandLineTest, JobsDefaultToEveryCoreAndTakeACount) {
+    const std::vector<std::pair<std::vector<std::string>, unsigned>> cases = {
+        {{"compile", "-o", "x"}, 0u},
+        {{"compile", "-o", "x", "--jobs", "1"}, 1u},
+        {{"compile", "-o", "x", "--jobs=15"}, 15u},
+        {{"compile", "-j", "4", "-o", "x", "-j", "256"}, 256u},
+    };
+    for (const auto& [args, jobs] : cases) {
+        CommandLine commandLine;
+        ASSERT_TRUE(commandLine.Parse(args)) << commandLine.error();
+        EXPECT_EQ(commandLine.jobs(), jobs) << args.back();
+    }
+}
+
 TEST(CommandLineTest, EveryFieldHasItsOption) {
     std::vector<std::string> args = {"compile", "-o", "x.style"};
     for (const FieldKey& field : kFieldKeys) {
@@ -86,6 +100,13 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"compile", "-o", "x", "-v=1"}, "unknown option '-v=1'"},
         {{"compile", "a.json", "b.json", "-o", "x"}, "more than one manifest given ('b.json')"},
         {{"compile", "", "-o", "x"}, "manifest's path is empty"},
+        {{"compile", "-o", "x", "--jobs"}, "option '--jobs' needs a value"},
+        {{"compile", "-o", "x", "--jobs", "0"}, "from 1 to 256, not '0'"},
+        {{"compile", "-o", "x", "-j", "257"}, "from 1 to 256, not '257'"},
+        {{"compile", "-o", "x", "--jobs=four"}, "not 'four'"},
+        {{"compile", "-o", "x", "--jobs=-1"}, "not '-1'"},
+        {{"compile", "-o", "x", "--jobs=+3"}, "not '+3'"},
+        {{"compile", "-o", "x", "-j", ""}, "not ''"},
     };
     for (const auto& [args, message] : cases) {
         CommandLine commandLine;
@@ -101,7 +122,8 @@ TEST(CommandLineTest, UsageNamesEveryOption) {
         EXPECT_THAT(usage, HasSubstr(field.option));
         EXPECT_THAT(usage, HasSubstr(field.manifestKey));
     }
-    for (const char* option : {"-o, --output PATH", "--verbose", "--help", "--version"})
+    for (const char* option :
+         {"-o, --output PATH", "-j, --jobs N", "--verbose", "--help", "--version"})
         EXPECT_THAT(usage, HasSubstr(option));
 }
 

@@ -1,5 +1,6 @@
 // The sample style in examples/ compiled by the binary and read back with
 // python3-olefile: every element is there with the bytes of its source.
+#include "StyleReadback.h"
 #include "ToolProcess.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
@@ -103,6 +104,33 @@ TEST(SampleReadbackTest, EveryElementHoldsTheBytesOfItsSource) {
         EXPECT_TRUE(found->second == bytes) << path.toStdString() << ": " << found->second.size()
                                             << " bytes, expected " << bytes.size();
     }
+}
+
+TEST(SampleReadbackTest, EveryThreadCountWritesTheSameStyleFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("tmp"));
+    // The sample's compound file is several deflate blocks, so more than one
+    // thread has work.
+    QByteArray first;
+    for (const char* jobs : {"1", "2", "8", ""}) {
+        const QString styleFile = dir.filePath(QStringLiteral("sample-%1.style").arg(jobs));
+        QStringList args = {"compile", kSample + "/sample.json", "-o", styleFile};
+        if (*jobs != '\0')
+            args << "--jobs" << jobs;
+        const ToolRun run = RunTool(args, dir.path(), dir.filePath("tmp"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QByteArray bytes = ReadBytes(styleFile);
+        if (first.isEmpty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first) << "--jobs " << jobs;
+    }
+    // What the client reads, pinned: the inflated compound file.
+    const auto outer = stylefile_test::Inflate(first.toStdString());
+    EXPECT_TRUE(outer.oneStream) << outer.error;
+    EXPECT_EQ(outer.content.size(), 488448u);
+    EXPECT_EQ(stylefile_test::Sha256Hex(outer.content),
+              "1f9bd341d7555699191ef19207b671f9a318f61c1f2e0408e4fb9d43773c8528");
 }
 
 } // namespace
