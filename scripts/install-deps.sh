@@ -11,6 +11,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 python3-olefile
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time
+  # man pages, desktop files, the package and their validators
+  scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh
 )
 
 missing=()

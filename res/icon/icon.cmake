@@ -1,18 +1,36 @@
 # The application icon (ICON 128): a .ico with a 32 and a 16 pixel image,
-# generated from tessaly.txt, and the same images as PNG files for the
-# desktop's icon theme.
+# generated from tessaly.txt, and PNG files of it at the sizes desktops use
+# for the icon theme (sizes the art has no image of are scaled from it).
 include(${CMAKE_CURRENT_LIST_DIR}/../tools/resgen.cmake)
 
+set(TESSALY_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_source ${CMAKE_CURRENT_LIST_DIR}/tessaly.txt)
 set(ico ${RESGEN_OUT}/tessaly.ico)
-set(png32 ${RESGEN_OUT}/tessaly-32.png)
-set(png16 ${RESGEN_OUT}/tessaly-16.png)
-add_custom_command(OUTPUT ${ico} ${png32} ${png16}
-    COMMAND tessaly-resgen icon ${CMAKE_CURRENT_LIST_DIR}/tessaly.txt ${ico} 32=${png32} 16=${png16}
-    DEPENDS tessaly-resgen ${CMAKE_CURRENT_LIST_DIR}/tessaly.txt
+set(pngs "")
+set(png_args "")
+foreach(size ${TESSALY_ICON_SIZES})
+    set(png ${RESGEN_OUT}/icons/${size}x${size}/tessaly.png)
+    list(APPEND pngs ${png})
+    list(APPEND png_args ${size}=${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+file(MAKE_DIRECTORY ${RESGEN_OUT}/icons)
+foreach(size ${TESSALY_ICON_SIZES})
+    file(MAKE_DIRECTORY ${RESGEN_OUT}/icons/${size}x${size})
+endforeach()
+add_custom_command(OUTPUT ${ico} ${pngs}
+    COMMAND tessaly-resgen icon ${icon_source} ${ico} ${png_args}
+    DEPENDS tessaly-resgen ${icon_source}
     COMMENT "Generating the application icon" VERBATIM)
 tessaly_resource(ICON 128 ${ico})
 
 # The PNGs are built with the resources, since nothing else depends on them.
-add_custom_target(tessaly_icon_png ALL DEPENDS ${png32} ${png16})
-install(FILES ${png32} DESTINATION share/icons/hicolor/32x32/apps RENAME tessaly.png)
-install(FILES ${png16} DESTINATION share/icons/hicolor/16x16/apps RENAME tessaly.png)
+add_custom_target(tessaly_icon_png ALL DEPENDS ${pngs})
+
+# docs/icon-sizes.png: the theme's icons side by side on a light and a dark
+# ground (cmake --build build --target tessaly_icon_sheet).
+add_custom_target(tessaly_icon_sheet
+    COMMAND tessaly-resgen iconsheet ${icon_source} ${PROJECT_SOURCE_DIR}/docs/icon-sizes.png
+        ${TESSALY_ICON_SIZES}
+    DEPENDS tessaly-resgen ${icon_source}
+    COMMENT "Drawing docs/icon-sizes.png" VERBATIM)

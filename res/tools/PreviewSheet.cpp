@@ -62,6 +62,62 @@ QImage IconImageToQImage(const IconArt& art, const IconImage& image) {
     return out;
 }
 
+QImage IconAtSize(const IconArt& art, int size) {
+    const IconImage* exact = nullptr;
+    const IconImage* divisor = nullptr;
+    const IconImage* larger = nullptr;
+    const IconImage* largest = nullptr;
+    for (const IconImage& image : art.images) {
+        if (image.size == size)
+            exact = &image;
+        if (size % image.size == 0 && (divisor == nullptr || image.size > divisor->size))
+            divisor = &image;
+        if (image.size > size && (larger == nullptr || image.size < larger->size))
+            larger = &image;
+        if (largest == nullptr || image.size > largest->size)
+            largest = &image;
+    }
+    if (exact != nullptr)
+        return IconImageToQImage(art, *exact);
+    if (divisor != nullptr)
+        return IconImageToQImage(art, *divisor)
+            .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const IconImage* source = larger != nullptr ? larger : largest;
+    if (source == nullptr)
+        return {};
+    return IconImageToQImage(art, *source)
+        .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage RenderIconSheet(const IconArt& art, const std::vector<int>& sizes) {
+    int width = GAP;
+    int tallest = 0;
+    for (int size : sizes) {
+        width += std::max(size, 2 * LABEL) + GAP;
+        tallest = std::max(tallest, size);
+    }
+    const int band = LABEL + tallest + 2 * GAP;
+    QImage sheet(width, 2 * band, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    const QColor grounds[] = {QColor(0xF4, 0xF4, 0xF4), QColor(0x24, 0x24, 0x24)};
+    const QColor inks[] = {QColor(0x30, 0x30, 0x30), QColor(0xDD, 0xDD, 0xDD)};
+    for (int row = 0; row < 2; ++row) {
+        painter.fillRect(QRect(0, row * band, width, band), grounds[row]);
+        painter.setPen(inks[row]);
+        int x = GAP;
+        for (int size : sizes) {
+            const int column = std::max(size, 2 * LABEL);
+            const int top = row * band + GAP;
+            painter.drawText(QRect(x, top, column, LABEL), Qt::AlignHCenter | Qt::AlignTop,
+                             QString::number(size));
+            painter.drawImage(QPoint(x + (column - size) / 2, top + LABEL + tallest - size),
+                              IconAtSize(art, size));
+            x += column + GAP;
+        }
+    }
+    return sheet;
+}
+
 QImage RenderPreviewSheet(const std::vector<std::pair<QString, MonoPicture>>& pictures) {
     // Lay the blocks out left to right, starting a new line when one does not fit.
     std::vector<QPoint> origins;

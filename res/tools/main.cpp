@@ -5,6 +5,7 @@
 //   tessaly-resgen picture <source> <width> <dib-out> <bmp-out>
 //   tessaly-resgen cell <source> <id> <dib-out>
 //   tessaly-resgen icon <source> <ico-out> [<size>=<png-out>...]
+//   tessaly-resgen iconsheet <source> <png-out> <size>...
 //   tessaly-resgen string <source> <id> <out>
 //   tessaly-resgen preview <png-out> <label>=<picture source>...
 
@@ -87,14 +88,25 @@ void Icon(const std::vector<std::string>& args) {
         if (equals == std::string::npos)
             throw UsageError("expected <size>=<png-out>, not \"" + args[i] + "\"");
         const int size = NumberArgument(args[i].substr(0, equals), "the image size");
-        const resgen::IconImage* found = nullptr;
-        for (const auto& image : art.images)
-            found = image.size == size ? &image : found;
-        if (found == nullptr)
-            source.fail(0, "the icon has no image of size " + std::to_string(size));
-        resgen::WriteOutputFile(args[i].substr(equals + 1),
-                                PngBytes(resgen::IconImageToQImage(art, *found)));
+        const QImage image = resgen::IconAtSize(art, size);
+        if (image.isNull())
+            source.fail(0, "the icon has no images");
+        resgen::WriteOutputFile(args[i].substr(equals + 1), PngBytes(image));
     }
+}
+
+void IconSheet(int argc, char** argv, const std::vector<std::string>& args) {
+    if (args.size() < 3)
+        throw UsageError("iconsheet <source> <png-out> <size>...");
+    const auto source = resgen::SourceText::Load(args[0]);
+    const resgen::IconArt art = resgen::IconSource::Parse(source);
+    std::vector<int> sizes;
+    for (std::size_t i = 2; i < args.size(); ++i)
+        sizes.push_back(NumberArgument(args[i], "the image size"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the labels need fonts
+    resgen::WriteOutputFile(args[1], PngBytes(resgen::RenderIconSheet(art, sizes)));
 }
 
 void String(const std::vector<std::string>& args) {
@@ -140,12 +152,14 @@ int main(int argc, char** argv) {
             Cell(args);
         else if (command == "icon")
             Icon(args);
+        else if (command == "iconsheet")
+            IconSheet(argc, argv, args);
         else if (command == "string")
             String(args);
         else if (command == "preview")
             Preview(argc, argv, args);
         else
-            throw UsageError("commands: picture, cell, icon, string, preview");
+            throw UsageError("commands: picture, cell, icon, iconsheet, string, preview");
     } catch (const UsageError& error) {
         std::cerr << "tessaly-resgen: usage: tessaly-resgen " << error.what() << '\n';
         return 2;

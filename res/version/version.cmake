@@ -1,7 +1,5 @@
-# The version resource (VERSION 1), made from the project's version, and the
-# desktop entry that starts the program.
+# The version resource (VERSION 1), made from the project's version.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.json.in
     ${CMAKE_CURRENT_BINARY_DIR}/generated/version.json @ONLY NEWLINE_STYLE UNIX)
 tessaly_resource(VERSION 1 ${CMAKE_CURRENT_BINARY_DIR}/generated/version.json)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tessaly.desktop DESTINATION share/applications)
