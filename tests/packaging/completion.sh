@@ -2,7 +2,7 @@
 # The shell completion: bash's functions give the commands, options and file
 # names that tessaly-style's --help and the current folder offer; zsh reads
 # the same help into _arguments specs.
-# Usage: completion_test.sh <tessaly.bash> <_tessaly> <folder of tessaly-style>
+# Usage: completion.sh <tessaly.bash> <_tessaly> <folder of tessaly-style>
 set -uo pipefail
 bash_script="$1" zsh_script="$2" tool_dir="$3"
 work="$(mktemp -d)"

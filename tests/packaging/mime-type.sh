@@ -3,7 +3,7 @@
 # the package's XML without a complaint, and Qt's MIME database then knows a
 # compiled style by its name and, without a name, by its zlib header, while
 # other files keep their types.
-# Usage: mime_test.sh <mime xml> <tessaly-style> <mime_type_of> <sample manifest>
+# Usage: mime-type.sh <mime xml> <tessaly-style> <mime_type_of> <sample manifest>
 set -euo pipefail
 xml="$1" tool="$2" lookup="$3" manifest="$4"
 work="$(mktemp -d)"

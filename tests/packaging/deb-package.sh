@@ -5,7 +5,7 @@
 # find their libraries, the packaged compiler writes the same style file as
 # the built one, and the installed tree passes AppStream's check; lintian
 # finds no error in it.
-# Usage: deb_test.sh <build dir> <tessaly-style as built> <sample manifest>
+# Usage: deb-package.sh <build dir> <tessaly-style as built> <sample manifest>
 set -euo pipefail
 build="$1" built_tool="$2" manifest="$3"
 work="$(mktemp -d)"
