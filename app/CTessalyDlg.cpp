@@ -1,7 +1,7 @@
 #include "app/CTessalyDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CompileProcedure.h"
+#include "app/CompileFromDialog.h"
 #include "effects/CAdvancedDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
@@ -12,12 +12,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr int kPathLimit = 255;
-
-constexpr const char kBmpFilter[] = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
-constexpr const char kTextFilter[] = "Text files (*.txt)|*.txt|All Files (*.*)|*.*||";
-constexpr const char kAviFilter[] = "AVI files (*.avi)|*.avi|All Files (*.*)|*.*||";
 
 constexpr const char kHelpCaption[] = "Preliminary Help";
 
@@ -41,29 +35,17 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
 
 void CTessalyDlg::DoDataExchange(DataExchange& dx) {
     CDialog::DoDataExchange(dx);
-    dx.Text(IDC_BITMAP, m_strBitmap);
-    dx.MaxChars(m_strBitmap, kPathLimit);
-    dx.Text(IDC_COLORS, m_strColors);
-    dx.MaxChars(m_strColors, kPathLimit);
-    dx.Text(IDC_CREATOR, m_strCreator);
-    dx.Text(IDC_DESCRIPTION, m_strDescription);
-    dx.Text(IDC_FONTS, m_strFonts);
-    dx.MaxChars(m_strFonts, kPathLimit);
-    dx.Text(IDC_METRICS, m_strMetrics);
-    dx.MaxChars(m_strMetrics, kPathLimit);
-    dx.Text(IDC_SETTINGS, m_strSettings);
-    dx.MaxChars(m_strSettings, kPathLimit);
-    dx.Text(IDC_PASSWORD, m_strPassword);
-    dx.Text(IDC_TOOLBARS, m_strToolbars);
-    dx.MaxChars(m_strToolbars, kPathLimit);
-    dx.Text(IDC_ITEMPICS, m_strItemPics);
-    dx.MaxChars(m_strItemPics, kPathLimit);
-    dx.Text(IDC_MENUPICS, m_strMenuPics);
-    dx.MaxChars(m_strMenuPics, kPathLimit);
-    dx.Text(IDC_LARGEAVI, m_strLargeAVI);
-    dx.MaxChars(m_strLargeAVI, kPathLimit);
-    dx.Text(IDC_SMALLAVI, m_strSmallAVI);
-    dx.MaxChars(m_strSmallAVI, kPathLimit);
+    for (int slot = 1; slot <= stylefile::kExchangeSlots; ++slot) {
+        const stylefile::StyleComponent* row = stylefile::ComponentAtExchangeSlot(slot);
+        if (row == nullptr) {
+            dx.Text(IDC_PASSWORD, m_strPassword);
+            continue;
+        }
+        std::string& member = m_fields.*row->member;
+        dx.Text(row->editId, member);
+        if (row->MaxChars() != 0)
+            dx.MaxChars(member, row->MaxChars());
+    }
 }
 
 BOOL CTessalyDlg::OnInitDialog() {
@@ -92,21 +74,11 @@ BOOL CTessalyDlg::OnInitDialog() {
 }
 
 void CTessalyDlg::attachBrowseEdits() {
-    struct Field {
-        BrowseEdit& edit;
-        int id;
-        const char* filter;
-    };
-    const Field fields[] = {
-        {m_editBitmap, IDC_BITMAP, kBmpFilter},     {m_editItemPics, IDC_ITEMPICS, kBmpFilter},
-        {m_editMenuPics, IDC_MENUPICS, kBmpFilter}, {m_editToolbars, IDC_TOOLBARS, kBmpFilter},
-        {m_editColors, IDC_COLORS, kTextFilter},    {m_editMetrics, IDC_METRICS, kTextFilter},
-        {m_editFonts, IDC_FONTS, kTextFilter},      {m_editSettings, IDC_SETTINGS, kTextFilter},
-        {m_editLargeAVI, IDC_LARGEAVI, kAviFilter}, {m_editSmallAVI, IDC_SMALLAVI, kAviFilter},
-    };
-    for (const Field& f : fields) {
-        f.edit.Attach(f.id, *this);
-        f.edit.Filter = f.filter;
+    for (int position = 1; position <= int(m_browseEdits.size()); ++position) {
+        const stylefile::StyleComponent* row = stylefile::ComponentAtBrowseOrder(position);
+        BrowseEdit& edit = m_browseEdits[position - 1];
+        edit.Attach(row->editId, *this);
+        edit.Filter = row->browseFilter;
     }
 }
 
@@ -158,53 +130,47 @@ void CTessalyDlg::OnAdvanced() {
     dlg.DoModal();
 }
 
-void CTessalyDlg::showHelp(const char* text) {
-    MessageBox(text, kHelpCaption, MB_OK | MB_ICONINFORMATION);
+void CTessalyDlg::showHelp(int helpId) {
+    MessageBox(stylefile::FindComponentByHelpId(helpId)->helpText, kHelpCaption,
+               MB_OK | MB_ICONINFORMATION);
 }
 
 void CTessalyDlg::OnHelpBitmap() {
-    showHelp("Main style graphics for frames, etc.\nFormat:\nBMP\n480x372 pixels\n16 bit "
-             "uncompressed");
+    showHelp(IDC_BITMAP_HELP);
 }
 
 void CTessalyDlg::OnHelpColors() {
-    showHelp("Color definitions\nFormat:\nText File\nSyntax:  <ColorName>:<R>,<G>,<B>\nExample: "
-             "StandardBk:255,255,255");
+    showHelp(IDC_COLORS_HELP);
 }
 
 void CTessalyDlg::OnHelpFonts() {
-    showHelp("Font definitions\nFormat:\nText File\nSyntax:  <FontName>:<Name>,*<size>,<B><U><I>"
-             "\nExample: RoomName:Arial,*14,BU");
+    showHelp(IDC_FONTS_HELP);
 }
 
 void CTessalyDlg::OnHelpItemPics() {
-    showHelp("Item Pictures (Quenderby)\nFormat:\nBMP\n");
+    showHelp(IDC_ITEMPICS_HELP);
 }
 
 void CTessalyDlg::OnHelpLargeAVI() {
-    showHelp("Used for busy animation\nFormat:\nAVI\n50x54 pixels\n24 bit uncompressed\nsingle "
-             "video stream, no audio stream");
+    showHelp(IDC_LARGEAVI_HELP);
 }
 
 void CTessalyDlg::OnHelpMenuPics() {
-    showHelp("Menu Pictures\nFormat:\nBMP\nn times 32x32 pixels");
+    showHelp(IDC_MENUPICS_HELP);
 }
 
 void CTessalyDlg::OnHelpMetrics() {
-    showHelp("Metrics definitions\nFormat:\nText File\nSyntax:  <ItemName>:<Value>\nExample: "
-             "PanelBottomMargin:15");
+    showHelp(IDC_METRICS_HELP);
 }
 
 void CTessalyDlg::OnHelpSettings() {
-    showHelp("Various UI settings\nFormat:\nText File\nSyntax:  <SettingName>:<Value>\nExample: "
-             "TranspPanelBut:0");
+    showHelp(IDC_SETTINGS_HELP);
 }
 
 void CTessalyDlg::OnHelpSmallAVI() {
-    showHelp("Used for busy animation\nFormat:\nAVI\n35x13 pixels\n24 bit uncompressed\nsingle "
-             "video stream, no audio stream");
+    showHelp(IDC_SMALLAVI_HELP);
 }
 
 void CTessalyDlg::OnHelpToolbars() {
-    showHelp("Toolbar Pictures\nFormat:\nBMP\nn times 24x72 pixels");
+    showHelp(IDC_TOOLBARS_HELP);
 }

@@ -7,7 +7,10 @@
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
+#include "res/ResourceIds.h"
+#include "stylefile/StyleLayout.h"
 
+#include <array>
 #include <string>
 
 class CTessalyDlg : public platform::CDialog {
@@ -15,33 +18,7 @@ public:
     enum { IDD = 102 };
 
     // Control ids of the template.
-    enum : int {
-        IDC_DESCRIPTION = 1001,
-        IDC_CREATOR = 1002,
-        IDC_PASSWORD = 1003,
-        IDC_BITMAP = 1004,
-        IDC_BITMAP_HELP = 1005,
-        IDC_COLORS = 1006,
-        IDC_COLORS_HELP = 1007,
-        IDC_ADVANCED = 1008,
-        IDC_METRICS_LABEL = 1009,
-        IDC_METRICS = 1010,
-        IDC_METRICS_HELP = 1011,
-        IDC_FONTS = 1012,
-        IDC_FONTS_HELP = 1013,
-        IDC_SETTINGS = 1014,
-        IDC_SETTINGS_HELP = 1015,
-        IDC_TOOLBARS = 1016,
-        IDC_TOOLBARS_HELP = 1017,
-        IDC_ITEMPICS = 1018,
-        IDC_ITEMPICS_HELP = 1019,
-        IDC_MENUPICS = 1020,
-        IDC_MENUPICS_HELP = 1021,
-        IDC_LARGEAVI = 1022,
-        IDC_LARGEAVI_HELP = 1023,
-        IDC_SMALLAVI = 1024,
-        IDC_SMALLAVI_HELP = 1025,
-    };
+    using enum res::MainDialogControl;
 
     // The system-menu command of the About entry; the low four bits are
     // the system's, so 0x0010 to 0x001F all open the About box.
@@ -49,30 +26,27 @@ public:
 
     explicit CTessalyDlg(platform::CDialog* pParent = nullptr);
 
-    // What the fields held at the last data exchange (UTF-8).
-    std::string m_strBitmap;
-    std::string m_strColors;
-    std::string m_strCreator;
-    std::string m_strDescription;
-    std::string m_strFonts;
-    std::string m_strMetrics;
-    std::string m_strSettings;
+    // What the fields held at the last data exchange (UTF-8): the style's
+    // texts and paths, one per row of stylefile::kStyleComponents, and the
+    // password, which is stored nowhere. The m_str names are views of
+    // m_fields, in the order of the exchange.
+    stylefile::StyleFields m_fields;
+    std::string& m_strBitmap = m_fields.bitmap;
+    std::string& m_strColors = m_fields.colors;
+    std::string& m_strCreator = m_fields.creator;
+    std::string& m_strDescription = m_fields.description;
+    std::string& m_strFonts = m_fields.fonts;
+    std::string& m_strMetrics = m_fields.metrics;
+    std::string& m_strSettings = m_fields.settings;
     std::string m_strPassword;
-    std::string m_strToolbars;
-    std::string m_strItemPics;
-    std::string m_strMenuPics;
-    std::string m_strLargeAVI;
-    std::string m_strSmallAVI;
-    platform::BrowseEdit m_editBitmap;
-    platform::BrowseEdit m_editToolbars;
-    platform::BrowseEdit m_editItemPics;
-    platform::BrowseEdit m_editMenuPics;
-    platform::BrowseEdit m_editColors;
-    platform::BrowseEdit m_editMetrics;
-    platform::BrowseEdit m_editFonts;
-    platform::BrowseEdit m_editSettings;
-    platform::BrowseEdit m_editLargeAVI;
-    platform::BrowseEdit m_editSmallAVI;
+    std::string& m_strToolbars = m_fields.toolbars;
+    std::string& m_strItemPics = m_fields.itemPics;
+    std::string& m_strMenuPics = m_fields.menuPics;
+    std::string& m_strLargeAVI = m_fields.largeAvi;
+    std::string& m_strSmallAVI = m_fields.smallAvi;
+    // The browse edits of the ten path fields, in the order they are
+    // attached (StyleComponent::browseOrder 1 to 10).
+    std::array<platform::BrowseEdit, stylefile::kPathComponentCount> m_browseEdits;
     platform::HICON m_hIcon;
 
     void DoDataExchange(platform::DataExchange& dx) override;
@@ -100,6 +74,7 @@ public:
     void OnHelpToolbars();
 
 private:
-    void showHelp(const char* text);
+    // Shows the Help note of the row whose Help button is `helpId`.
+    void showHelp(int helpId);
     void attachBrowseEdits();
 };

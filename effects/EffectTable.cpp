@@ -2,13 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace effects {
 
 using platform::DWORD;
 
 namespace {
-constexpr DWORD kDefaultFlags[EFFECT_COUNT] = {
+
+// The start values of the editable columns; the table starts with them and
+// EffectTableRestoreDefaults puts them back.
+constexpr DWORD kStartFlags[EFFECT_COUNT] = {
     EFFECT_ZOOM,                       // ROOM
     EFFECT_SCROLL,                     // NETGET
     EFFECT_FLIP,                       // PROBLEM
@@ -22,24 +26,33 @@ constexpr DWORD kDefaultFlags[EFFECT_COUNT] = {
     EFFECT_ZOOM,                       // WIZARD
     EFFECT_ZOOM,                       // TRAVEL
 };
+constexpr platform::LONG kStartDx = 1;
+constexpr platform::LONG kStartDy = 0;
+constexpr DWORD kStartInterval = 100;
+constexpr DWORD kStartWidth = 5;
+constexpr DWORD kStartHeight = 5;
+
+// The whole table at its start values; one element per row of each column.
+template <std::size_t... Row> constexpr EffectTableColumns startTable(std::index_sequence<Row...>) {
+    return {
+        {"ROOM", "NETGET", "PROBLEM", "QMARK", "WARN", "LOGIN", "ENDAPP", "TIP", "MENTAL",
+         "PSERVICE", "WIZARD", "TRAVEL"},
+        {143, 136, 137, 138, 134, 135, 141, 140, 165, 166, 169, 167},
+        {161, 158, 159, 160, 156, 157, 163, 162, 185, 184, 186, 164},
+        {kStartFlags[Row]...},
+        {((void)Row, kStartDx)...},
+        {((void)Row, kStartDy)...},
+        {((void)Row, kStartInterval)...},
+        {((void)Row, kStartWidth)...},
+        {((void)Row, kStartHeight)...},
+        {},
+        {},
+    };
+}
+
 } // namespace
 
-EffectTableColumns EffectTable = {
-    {"ROOM", "NETGET", "PROBLEM", "QMARK", "WARN", "LOGIN", "ENDAPP", "TIP", "MENTAL", "PSERVICE",
-     "WIZARD", "TRAVEL"},
-    {143, 136, 137, 138, 134, 135, 141, 140, 165, 166, 169, 167},
-    {161, 158, 159, 160, 156, 157, 163, 162, 185, 184, 186, 164},
-    {kDefaultFlags[0], kDefaultFlags[1], kDefaultFlags[2], kDefaultFlags[3], kDefaultFlags[4],
-     kDefaultFlags[5], kDefaultFlags[6], kDefaultFlags[7], kDefaultFlags[8], kDefaultFlags[9],
-     kDefaultFlags[10], kDefaultFlags[11]},
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-    {},
-    {100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
-    {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
-    {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
-    {},
-    {},
-};
+EffectTableColumns EffectTable = startTable(std::make_index_sequence<EFFECT_COUNT>());
 
 DWORD EffectApplyChoice(DWORD flags, EffectChoice choice) {
     switch (choice) {
@@ -120,7 +133,7 @@ bool EffectIsStandardName(const char* fileName) {
 }
 
 EffectStartValues EffectStartRow(int index) {
-    return {kDefaultFlags[index], 1, 0, 100, 5, 5};
+    return {kStartFlags[index], kStartDx, kStartDy, kStartInterval, kStartWidth, kStartHeight};
 }
 
 void EffectTableRestoreDefaults() {

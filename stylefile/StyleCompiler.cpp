@@ -7,12 +7,11 @@
 #include "platform/Storage.h"
 #include "platform/TempFile.h"
 #include "res/ResourceIds.h"
+#include "stylefile/InfoRecord.h"
 #include "stylefile/StreamWriters.h"
 #include "stylefile/ZlibEngine.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace stylefile {
@@ -20,7 +19,6 @@ namespace stylefile {
 namespace {
 
 constexpr int kCompressionLevel = 6;
-constexpr std::size_t kInfoBufferSize = 256;
 
 // One run of CompileStyle: where it writes and how it has ended so far.
 struct CompileRun {
@@ -42,27 +40,27 @@ bool failWrite(CompileRun& run, const StreamError& error) {
                    error.path.empty() ? run.tempLabel : error.path, error.reason);
 }
 
-bool writeText(CompileRun& run, platform::Storage& root, const std::string& text,
-               const char16_t* name, const char* label) {
+bool writeText(CompileRun& run, platform::Storage& root, const StyleComponent& row,
+               const std::string& text) {
     bool lossy = false;
     const std::string bytes = platform::Utf8ToWindows1252(text, &lossy);
     if (lossy)
-        run.result.lossyTexts.emplace_back(label);
+        run.result.lossyTexts.emplace_back(row.label);
     StreamError error;
-    return WriteTextStream(root, bytes.c_str(), name, &error) || failWrite(run, error);
+    return WriteTextStream(root, bytes.c_str(), row.streamName, &error) || failWrite(run, error);
 }
 
+// The texts and the component streams whose paths are not empty.
 bool writeComponents(CompileRun& run, platform::Storage& root, const StyleFields& fields) {
-    const std::pair<const std::string*, const char16_t*> components[] = {
-        {&fields.bitmap, u"Bitmap"},     {&fields.toolbars, u"Toolbars"},
-        {&fields.largeAvi, u"LargeAVI"}, {&fields.smallAvi, u"SmallAVI"},
-        {&fields.itemPics, u"ItemPics"}, {&fields.menuPics, u"MenuPics"},
-        {&fields.colors, u"Colors"},     {&fields.metrics, u"Metrics"},
-        {&fields.fonts, u"Fonts"},       {&fields.settings, u"Settings"},
-    };
-    for (const auto& [path, name] : components) {
+    for (const StyleComponent& row : kStyleComponents) {
+        const std::string& value = fields.*row.member;
+        if (!row.IsPath()) {
+            if (!writeText(run, root, row, value))
+                return false;
+            continue;
+        }
         StreamError error;
-        if (!path->empty() && !WriteFileStream(path->c_str(), root, name, &error))
+        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error))
             return failWrite(run, error);
     }
     return true;
@@ -88,13 +86,9 @@ bool writeEffectBitmap(CompileRun& run, platform::Storage& storage, int index) {
 }
 
 bool writeEffectInfo(CompileRun& run, platform::Storage& storage, int index) {
-    const auto& t = effects::EffectTable;
-    char info[kInfoBufferSize];
-    std::snprintf(info, sizeof info, "%d,%d,%d,%d,%d,%d", std::int32_t(t.flags[index]), t.dx[index],
-                  t.dy[index], std::int32_t(t.interval[index]), std::int32_t(t.width[index]),
-                  std::int32_t(t.height[index]));
+    const std::string info = FormatInfoRecord(InfoRecordOfRow(index));
     StreamError error;
-    return WriteTextStream(storage, info, u"Info", &error) || failWrite(run, error);
+    return WriteTextStream(storage, info.c_str(), u"Info", &error) || failWrite(run, error);
 }
 
 bool writeEffects(CompileRun& run, platform::Storage& root) {
@@ -116,9 +110,7 @@ bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
     platform::Storage root = platform::Storage::CreateDocfile(run.temp.Descriptor(), run.tempLabel);
     if (!root.IsOpen())
         return failRun(run, CompileOutcome::StorageFileFailed, run.tempLabel, root.Error());
-    if (!writeText(run, root, fields.description, u"Description", "Description") ||
-        !writeText(run, root, fields.creator, u"Creator", "Creator") ||
-        !writeComponents(run, root, fields) || !writeEffects(run, root))
+    if (!writeComponents(run, root, fields) || !writeEffects(run, root))
         return false; // the root is released on the way out, its result moot
     if (!root.Release())
         return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, root.Error());

@@ -10,30 +10,14 @@
 // every path. A failed run leaves a file that stood at the output path as
 // it was.
 
+#include "stylefile/StyleLayout.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace stylefile {
-
-// The main dialog's text members. Texts are in the system's encoding (UTF-8
-// here); Description and Creator are stored as Windows-1252 bytes. Paths are
-// used as they stand; an empty path means the component is left out.
-struct StyleFields {
-    std::string description;
-    std::string creator;
-    std::string bitmap;
-    std::string toolbars;
-    std::string itemPics;
-    std::string menuPics;
-    std::string colors;
-    std::string metrics;
-    std::string fonts;
-    std::string settings;
-    std::string largeAvi;
-    std::string smallAvi;
-};
 
 // How a run ended; each failure has its fixed message (OutcomeMessage).
 enum class CompileOutcome {
@@ -76,8 +60,9 @@ struct CompileOptions {
 // The reason a cancelled run gives.
 inline constexpr char kCancelledReason[] = "cancelled";
 
-// Compiles `fields` and the twelve rows of effects::EffectTable into the
-// style file at `outputPath` (kStandardOutput: standard output).
+// Compiles `fields` (in the order of kStyleComponents) and the twelve rows
+// of effects::EffectTable into the style file at `outputPath`
+// (kStandardOutput: standard output).
 CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
                            const CompileOptions& options = {});
 

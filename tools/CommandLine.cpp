@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,42 @@ namespace tools {
 
 namespace {
 
-const FieldKey* FindOption(const std::string& option) {
-    for (const FieldKey& field : kFieldKeys) {
+const stylefile::StyleComponent* FindOption(const std::string& option) {
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         if (option == field.option)
             return &field;
     }
     return nullptr;
+}
+
+// `text` broken into lines of at most kUsageWidth characters between words.
+constexpr std::size_t kUsageWidth = 79;
+std::string WrapWords(const std::string& text) {
+    std::string wrapped;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > kUsageWidth) {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return wrapped + line + "\n";
+}
+
+// The manifest's keys: the table's, then the effects' own.
+std::string ManifestKeysHelp() {
+    std::string text = "Manifest keys:";
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
+        text += std::string(" ") + field.manifestKey + ",";
+    text += " and effects, which maps an effect's name (ROOM, NETGET, ...) to any of file,"
+            " flags, dx, dy, interval, width, height, or instead of flags: style, animation,"
+            " singleCycle, trail.";
+    return WrapWords(text);
 }
 
 bool IsHelp(const std::string& arg) {
@@ -88,7 +119,7 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
                             std::to_string(kMaxJobs) + ", not '" + count + "'");
             continue;
         }
-        const FieldKey* field = FindOption(name);
+        const stylefile::StyleComponent* field = FindOption(name);
         if (field == nullptr)
             return Fail("unknown option '" + name + "'");
         FieldOverride override{field, {}};
@@ -139,8 +170,8 @@ std::string CommandLine::Usage() {
         "\n"
         "  -o, --output PATH      the style file to write; an existing file is replaced\n"
         "                         only when the new one is complete\n";
-    for (const FieldKey& field : kFieldKeys) {
-        std::string left = std::string("  ") + field.option + (field.isPath ? " PATH" : " TEXT");
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
+        std::string left = std::string("  ") + field.option + (field.IsPath() ? " PATH" : " TEXT");
         left.resize(25, ' ');
         usage += left + field.summary + "\n";
     }
@@ -149,12 +180,9 @@ std::string CommandLine::Usage() {
              "  -v, --verbose          list what goes into the style file\n"
              "  -h, --help             show this help\n"
              "      --version          show the version\n"
-             "\n"
-             "Manifest keys: description, creator, bitmap, toolbars, itemPics, menuPics,\n"
-             "colors, metrics, fonts, settings, largeAvi, smallAvi, and effects, which maps\n"
-             "an effect's name (ROOM, NETGET, ...) to any of file, flags, dx, dy, interval,\n"
-             "width, height, or instead of flags: style, animation, singleCycle, trail.\n"
-             "\n"
+             "\n";
+    usage += ManifestKeysHelp();
+    usage += "\n"
              "Exit status: 0 written, 1 the compile failed, 2 a usage error.\n";
     return usage;
 }

@@ -23,7 +23,7 @@ inline constexpr unsigned kMaxJobs = 256;
 
 // A text member set on the command line; it overrides the manifest.
 struct FieldOverride {
-    const FieldKey* field;
+    const stylefile::StyleComponent* field;
     std::string value; // as given: a relative path is taken from the current folder
 };
 

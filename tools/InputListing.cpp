@@ -1,5 +1,8 @@
 #include "InputListing.h"
 
+#include "stylefile/InfoRecord.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <iomanip>
 #include <ostream>
@@ -19,9 +22,10 @@ std::string FileSize(const std::string& path) {
     return std::to_string(size) + " bytes";
 }
 
-void ListField(const FieldKey& field, const std::string& value, std::ostream& out) {
+void ListField(const stylefile::StyleComponent& field, const std::string& value,
+               std::ostream& out) {
     out << "  " << std::left << std::setw(12) << field.label;
-    if (!field.isPath)
+    if (!field.IsPath())
         out << '"' << value << "\" (" << value.size() << " bytes)\n";
     else if (value.empty())
         out << "(left out)\n";
@@ -30,10 +34,14 @@ void ListField(const FieldKey& field, const std::string& value, std::ostream& ou
 }
 
 void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
+    const stylefile::InfoRecord info{std::int32_t(row.flags),
+                                     row.dx,
+                                     row.dy,
+                                     std::int32_t(row.interval),
+                                     std::int32_t(row.width),
+                                     std::int32_t(row.height)};
     out << "  " << std::left << std::setw(12) << effects::EffectTable.name[index] << "Info "
-        << static_cast<int>(row.flags) << ',' << row.dx << ',' << row.dy << ','
-        << static_cast<int>(row.interval) << ',' << static_cast<int>(row.width) << ','
-        << static_cast<int>(row.height) << ", Bitmap ";
+        << stylefile::FormatInfoRecord(info) << ", Bitmap ";
     if (effects::EffectIsStandardName(row.fileName.c_str()))
         out << row.fileName << ", built in\n";
     else
@@ -44,7 +52,7 @@ void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
 
 void ListInputs(const StyleManifest& manifest, std::ostream& out) {
     out << "Streams:\n";
-    for (const FieldKey& field : kFieldKeys)
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         ListField(field, manifest.fields.*field.member, out);
     out << "Effects:\n";
     for (int i = 0; i < effects::EFFECT_COUNT; ++i)

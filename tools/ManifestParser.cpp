@@ -57,8 +57,8 @@ QString Number(double value) {
     return QString::number(value, 'g', 15);
 }
 
-const FieldKey* FindField(const QString& manifestKey) {
-    for (const FieldKey& field : kFieldKeys) {
+const stylefile::StyleComponent* FindField(const QString& manifestKey) {
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         if (manifestKey == QLatin1String(field.manifestKey))
             return &field;
     }
@@ -133,7 +133,7 @@ bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& man
                 return false;
             continue;
         }
-        const FieldKey* field = FindField(key);
+        const stylefile::StyleComponent* field = FindField(key);
         if (field == nullptr && m_keepUnknown)
             continue;
         if (field == nullptr)
@@ -141,7 +141,7 @@ bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& man
         QString text;
         if (!ReadText(key, it.value(), text))
             return false;
-        manifest.fields.*field->member = field->isPath ? ResolvePath(text) : text.toStdString();
+        manifest.fields.*field->member = field->IsPath() ? ResolvePath(text) : text.toStdString();
     }
     return true;
 }

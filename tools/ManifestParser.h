@@ -6,9 +6,9 @@
 //     "effects": { "ROOM": { "file": "room.bmp", "interval": 80 },
 //                  "TIP": { "style": "Bitmap", "animation": "Scroll" } } }
 //
-// Keys: "description", "creator" (texts); "bitmap", "toolbars", "itemPics",
-// "menuPics", "colors", "metrics", "fonts", "settings", "largeAvi",
-// "smallAvi" (paths; "" leaves the component out); "effects", mapping an
+// Keys: each row's manifestKey of stylefile::kStyleComponents ("description"
+// and "creator" are texts, the others paths; "" leaves a component out);
+// "effects", mapping an
 // effect's name (exact case) to an object of "file", "flags", "dx", "dy",
 // "interval", "width", "height", or, instead of "flags", the editor's
 // choices "style" ("Pin", "Bitmap", "Memory"), "animation" ("Scroll",

@@ -17,7 +17,7 @@ constexpr const char* kEffectKeys[] = {"file",      "flags",       "dx",     "dy
                                        "animation", "singleCycle", "trail"};
 
 bool isKnownFieldKey(const QString& key) {
-    for (const FieldKey& field : kFieldKeys)
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         if (key == QLatin1String(field.manifestKey))
             return true;
     return key == QLatin1String("effects");
@@ -90,9 +90,9 @@ QByteArray WriteManifest(const StyleManifest& manifest, const ManifestWriteOptio
     for (auto it = options.original.begin(); it != options.original.end(); ++it)
         if (!isKnownFieldKey(it.key()))
             document.insert(it.key(), it.value());
-    for (const FieldKey& field : kFieldKeys) {
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         const std::string& value = manifest.fields.*field.member;
-        document.insert(QLatin1String(field.manifestKey), field.isPath
+        document.insert(QLatin1String(field.manifestKey), field.IsPath()
                                                               ? StoredPath(value, options.baseDir)
                                                               : QString::fromStdString(value));
     }

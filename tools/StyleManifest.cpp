@@ -2,34 +2,6 @@
 
 namespace tools {
 
-using stylefile::StyleFields;
-
-const std::array<FieldKey, 12> kFieldKeys = {{
-    {"description", "--description", "Description", "the style's description",
-     &StyleFields::description, false},
-    {"creator", "--creator", "Creator", "the author line (Created by)", &StyleFields::creator,
-     false},
-    {"bitmap", "--bitmap", "Bitmap", "main style graphics: BMP, 480x372, 16 bits uncompressed",
-     &StyleFields::bitmap, true},
-    {"toolbars", "--toolbars", "Toolbars", "toolbar pictures: BMP, n times 24x72",
-     &StyleFields::toolbars, true},
-    {"largeAvi", "--large-avi", "LargeAVI",
-     "large busy animation: AVI, 50x54, 24 bits uncompressed", &StyleFields::largeAvi, true},
-    {"smallAvi", "--small-avi", "SmallAVI",
-     "small busy animation: AVI, 35x13, 24 bits uncompressed", &StyleFields::smallAvi, true},
-    {"itemPics", "--item-pics", "ItemPics", "item pictures: BMP", &StyleFields::itemPics, true},
-    {"menuPics", "--menu-pics", "MenuPics", "menu pictures: BMP, n times 32x32",
-     &StyleFields::menuPics, true},
-    {"colors", "--colors", "Colors", "colour definitions: text, <ColorName>:<R>,<G>,<B>",
-     &StyleFields::colors, true},
-    {"metrics", "--metrics", "Metrics", "metrics definitions: text, <ItemName>:<Value>",
-     &StyleFields::metrics, true},
-    {"fonts", "--fonts", "Fonts", "font definitions: text, <FontName>:<Name>,*<size>,<B><U><I>",
-     &StyleFields::fonts, true},
-    {"settings", "--settings", "Settings", "UI settings: text, <SettingName>:<Value>",
-     &StyleFields::settings, true},
-}};
-
 StyleManifest StyleManifest::Defaults() {
     StyleManifest manifest;
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {

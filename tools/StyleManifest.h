@@ -5,6 +5,7 @@
 
 #include "effects/EffectTable.h"
 #include "stylefile/StyleCompiler.h"
+#include "stylefile/StyleLayout.h"
 
 #include <array>
 #include <string>
@@ -23,20 +24,6 @@ struct EffectSettings {
 
     bool operator==(const EffectSettings&) const = default;
 };
-
-// One text member of StyleFields: how a manifest and the command line name
-// it, and whether it is a path (taken relative to where it was given).
-struct FieldKey {
-    const char* manifestKey; // "itemPics"
-    const char* option;      // "--item-pics"
-    const char* label;       // "ItemPics", the element's name in the style file
-    const char* summary;     // one line for the usage text
-    std::string stylefile::StyleFields::*member;
-    bool isPath;
-};
-
-// The twelve members in the order the style file stores them.
-extern const std::array<FieldKey, 12> kFieldKeys;
 
 struct StyleManifest {
     stylefile::StyleFields fields;

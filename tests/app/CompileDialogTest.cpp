@@ -1,7 +1,7 @@
 // "Write Style File" from the main dialog: the remembered folder, the save
 // dialog's request, every outcome with its message, the dialog staying open
 // for the next run, and the written files read back with libgsf and olefile.
-#include "app/CompileProcedure.h"
+#include "app/CompileFromDialog.h"
 #include "CompileDialogFixture.h"
 #include "platform/ui/WindowDefs.h"
 

@@ -26,15 +26,20 @@ const std::string kAvi = "AVI files (*.avi)|*.avi|All Files (*.*)|*.*||";
 // Each path field in the exchange order, with its member and filter.
 struct PathField {
     int id;
-    std::string CTessalyDlg::*member;
+    std::string stylefile::StyleFields::*member;
     std::string filter;
 };
 const std::vector<PathField> kPaths = {
-    {1004, &CTessalyDlg::m_strBitmap, kBmp},    {1006, &CTessalyDlg::m_strColors, kText},
-    {1012, &CTessalyDlg::m_strFonts, kText},    {1010, &CTessalyDlg::m_strMetrics, kText},
-    {1014, &CTessalyDlg::m_strSettings, kText}, {1016, &CTessalyDlg::m_strToolbars, kBmp},
-    {1018, &CTessalyDlg::m_strItemPics, kBmp},  {1020, &CTessalyDlg::m_strMenuPics, kBmp},
-    {1022, &CTessalyDlg::m_strLargeAVI, kAvi},  {1024, &CTessalyDlg::m_strSmallAVI, kAvi},
+    {1004, &stylefile::StyleFields::bitmap, kBmp},
+    {1006, &stylefile::StyleFields::colors, kText},
+    {1012, &stylefile::StyleFields::fonts, kText},
+    {1010, &stylefile::StyleFields::metrics, kText},
+    {1014, &stylefile::StyleFields::settings, kText},
+    {1016, &stylefile::StyleFields::toolbars, kBmp},
+    {1018, &stylefile::StyleFields::itemPics, kBmp},
+    {1020, &stylefile::StyleFields::menuPics, kBmp},
+    {1022, &stylefile::StyleFields::largeAvi, kAvi},
+    {1024, &stylefile::StyleFields::smallAvi, kAvi},
 };
 
 // The "..." button that follows edit `id` in the tab order.
@@ -101,7 +106,7 @@ TEST_F(AppTest, BrowsedOverlongPathIsShownAndFailsTheNextSave) {
     EXPECT_EQ(dlg.m_strDescription, "desc");
     EXPECT_EQ(dlg.m_strFonts, longPath);
     for (std::size_t i = 3; i < kPaths.size(); ++i)
-        EXPECT_EQ(dlg.*kPaths[i].member, "") << kPaths[i].id;
+        EXPECT_EQ(dlg.m_fields.*kPaths[i].member, "") << kPaths[i].id;
 }
 
 TEST_F(AppTest, BrowseOkReplacesTheTextAndCancelKeepsIt) {
@@ -126,7 +131,7 @@ TEST_F(AppTest, BrowseOkReplacesTheTextAndCancelKeepsIt) {
         EXPECT_FALSE(r.save);
         EXPECT_EQ(r.request.title, "Select File");
         EXPECT_EQ(r.request.filter, kPaths[i].filter) << kPaths[i].id;
-        EXPECT_EQ(dlg.*kPaths[i].member, "/chosen/for/" + std::to_string(kPaths[i].id));
+        EXPECT_EQ(dlg.m_fields.*kPaths[i].member, "/chosen/for/" + std::to_string(kPaths[i].id));
     }
 }
 

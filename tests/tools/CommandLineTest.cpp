@@ -49,13 +49,13 @@ TEST(CommandLineTest, JobsDefaultToEveryCoreAndTakeACount) {
 
 TEST(CommandLineTest, EveryFieldHasItsOption) {
     std::vector<std::string> args = {"compile", "-o", "x.style"};
-    for (const FieldKey& field : kFieldKeys) {
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         args.push_back(field.option);
         args.push_back(field.manifestKey);
     }
     CommandLine commandLine;
     ASSERT_TRUE(commandLine.Parse(args)) << commandLine.error();
-    ASSERT_EQ(commandLine.overrides().size(), kFieldKeys.size());
+    ASSERT_EQ(commandLine.overrides().size(), stylefile::kStyleComponents.size());
     for (const FieldOverride& override : commandLine.overrides())
         EXPECT_EQ(override.value, override.field->manifestKey);
     EXPECT_EQ(commandLine.manifestPath(), "");
@@ -118,7 +118,7 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = CommandLine::Usage();
     EXPECT_THAT(usage, HasSubstr("Usage: tessaly-style compile [MANIFEST]"));
-    for (const FieldKey& field : kFieldKeys) {
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         EXPECT_THAT(usage, HasSubstr(field.option));
         EXPECT_THAT(usage, HasSubstr(field.manifestKey));
     }

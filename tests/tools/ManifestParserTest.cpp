@@ -40,7 +40,7 @@ bool SameRow(const EffectSettings& a, const EffectSettings& b) {
 TEST(ManifestParserTest, EmptyManifestKeepsTheDialogsStartValues) {
     const Parsed parsed = ParseText("{}");
     ASSERT_TRUE(parsed.ok) << parsed.error;
-    for (const FieldKey& field : kFieldKeys)
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         EXPECT_EQ(parsed.manifest.fields.*field.member, "") << field.label;
     const std::vector<platform::DWORD> startFlags = {8, 1, 2, 8, 8, 8, 34, 8, 8, 8, 8, 8};
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {

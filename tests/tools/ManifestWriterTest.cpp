@@ -65,7 +65,7 @@ TEST(ManifestWriterTest, WhatIsWrittenReadsBackTheSame) {
         options.allEffects = all;
         const QByteArray json = WriteManifest(manifest, options);
         const StyleManifest back = readBack(json, options.baseDir);
-        for (const FieldKey& field : kFieldKeys)
+        for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
             EXPECT_EQ(back.fields.*field.member, manifest.fields.*field.member) << field.label;
         for (int i = 0; i < effects::EFFECT_COUNT; ++i)
             EXPECT_TRUE(back.effects[i] == manifest.effects[i]) << effects::EffectTable.name[i];
@@ -96,7 +96,7 @@ TEST(ManifestWriterTest, OnlyChangedEffectsAndColumnsUnlessAllAreAsked) {
     options.baseDir = QStringLiteral("/p");
     const QJsonObject plain = asObject(WriteManifest(StyleManifest::Defaults(), options));
     EXPECT_FALSE(plain.contains(QLatin1String("effects")));
-    for (const FieldKey& field : kFieldKeys)
+    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         EXPECT_EQ(plain.value(QLatin1String(field.manifestKey)), QStringLiteral("")) << field.label;
 
     const QJsonObject changed = asObject(WriteManifest(edited("/p"), options));

@@ -1,7 +1,8 @@
 #pragma once
-// The pieces of "Write Style File" that surround the compile core: the
-// remembered style folder, the save dialog that asks for the output path,
-// and the message that tells how a compile ended.
+// The dialog side of "Write Style File": what surrounds the compile core
+// when the main dialog runs it (the remembered style folder, the save dialog
+// that asks for the output path, the dialog's fields as the core takes them
+// and the message that tells how a compile ended).
 
 #include "stylefile/StyleCompiler.h"
 

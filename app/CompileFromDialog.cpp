@@ -1,4 +1,4 @@
-#include "app/CompileProcedure.h"
+#include "app/CompileFromDialog.h"
 
 #include "app/CTessalyDlg.h"
 #include "platform/Registry.h"
@@ -56,20 +56,7 @@ std::optional<std::string> AskStylePath() {
 }
 
 stylefile::StyleFields StyleFieldsOf(const CTessalyDlg& dlg) {
-    stylefile::StyleFields fields;
-    fields.description = dlg.m_strDescription;
-    fields.creator = dlg.m_strCreator;
-    fields.bitmap = dlg.m_strBitmap;
-    fields.toolbars = dlg.m_strToolbars;
-    fields.itemPics = dlg.m_strItemPics;
-    fields.menuPics = dlg.m_strMenuPics;
-    fields.colors = dlg.m_strColors;
-    fields.metrics = dlg.m_strMetrics;
-    fields.fonts = dlg.m_strFonts;
-    fields.settings = dlg.m_strSettings;
-    fields.largeAvi = dlg.m_strLargeAVI;
-    fields.smallAvi = dlg.m_strSmallAVI;
-    return fields;
+    return dlg.m_fields;
 }
 
 void ShowCompileOutcome(const stylefile::CompileResult& result) {
