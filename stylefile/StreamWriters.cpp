@@ -14,8 +14,9 @@ namespace {
 char16_t g_wideBuffer[kWideBufferSize];
 unsigned char g_copyBuffer[kCopyBufferSize];
 
-int fail(StreamError* error, std::string path, std::string reason) {
+int fail(StreamError* error, std::string path, std::string reason, bool fileFailed = false) {
     if (error != nullptr) {
+        error->fileFailed = fileFailed;
         error->path = std::move(path);
         error->reason = std::move(reason);
     }
@@ -38,7 +39,7 @@ int copyFile(platform::FileReader& file, const char* path, platform::StorageStre
     for (;;) {
         const long long got = file.Read(g_copyBuffer, sizeof g_copyBuffer);
         if (got < 0)
-            return fail(error, path, file.Error());
+            return fail(error, path, file.Error(), true);
         if (got == 0)
             return 1;
         if (!stream.Write(g_copyBuffer, std::size_t(got)))
@@ -94,11 +95,12 @@ int WriteFileStream(const char* path, platform::Storage& storage, const char16_t
     const std::string base = baseName(path);
     platform::FileReader file;
     if (!file.Open(path))
-        return fail(error, path, file.Error());
+        return fail(error, path, file.Error(), true);
     if (file.Size() > platform::kMaxStreamSize)
         return fail(error, path,
                     "the file is 4 GiB or larger; a version 3 compound file holds streams of "
-                    "less than 4 GiB");
+                    "less than 4 GiB",
+                    true);
     platform::StorageStream stream =
         storage.CreateStream(name != nullptr ? name : AnsiToWide(base.c_str()));
     if (!stream.IsOpen())

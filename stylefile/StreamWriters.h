@@ -23,7 +23,10 @@ inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 
 // What a failed writer could not do.
 struct StreamError {
-    // The file that could not be read, or empty when the storage failed.
+    // Whether the file failed (it could not be opened or read) rather than
+    // the storage.
+    bool fileFailed = false;
+    // The file that could not be read, as it was given (possibly empty).
     std::string path;
     // The system's reason.
     std::string reason;

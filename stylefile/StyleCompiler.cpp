@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace stylefile {
 
@@ -35,9 +36,19 @@ bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::str
 }
 
 // A writer's failure: the file it could not read, else the compound file.
-bool failWrite(CompileRun& run, const StreamError& error) {
-    return failRun(run, CompileOutcome::WriteFailed,
-                   error.path.empty() ? run.tempLabel : error.path, error.reason);
+// `owner` ("effect ROOM") goes in front when the element belongs to one.
+bool failWrite(CompileRun& run, const StreamError& error, const std::string& owner = {}) {
+    const std::string prefix = owner.empty() ? std::string() : owner + ": ";
+    if (!error.fileFailed)
+        return failRun(run, CompileOutcome::WriteFailed, prefix + run.tempLabel, error.reason);
+    if (error.path.empty())
+        return failRun(run, CompileOutcome::WriteFailed, owner.empty() ? "\"\"" : owner,
+                       "the picture's file name is empty");
+    return failRun(run, CompileOutcome::WriteFailed, prefix + error.path, error.reason);
+}
+
+std::string effectLabel(int index) {
+    return std::string("effect ") + effects::EffectTable.name[index];
 }
 
 bool writeText(CompileRun& run, platform::Storage& root, const StyleComponent& row,
@@ -73,22 +84,24 @@ bool writeEffectBitmap(CompileRun& run, platform::Storage& storage, int index) {
         return true;
     StreamError error;
     if (!effects::EffectIsStandardName(fileName))
-        return WriteFileStream(fileName, storage, u"Bitmap", &error) || failWrite(run, error);
+        return WriteFileStream(fileName, storage, u"Bitmap", &error) ||
+               failWrite(run, error, effectLabel(index));
     const platform::DWORD id = effects::EffectTable.pffResourceId[index];
     platform::HRSRC resource = platform::FindResource(res::RT_PFF, id);
     const void* bytes = platform::LockResource(platform::LoadResource(resource));
     if (bytes == nullptr)
-        return failRun(run, CompileOutcome::WriteFailed, run.tempLabel,
+        return failRun(run, CompileOutcome::WriteFailed, effectLabel(index),
                        "the built-in picture (PFF resource " + std::to_string(id) + ") is missing");
     return WriteMemoryStream(storage, bytes, platform::SizeofResource(resource), u"Bitmap",
                              &error) ||
-           failWrite(run, error);
+           failWrite(run, error, effectLabel(index));
 }
 
 bool writeEffectInfo(CompileRun& run, platform::Storage& storage, int index) {
     const std::string info = FormatInfoRecord(InfoRecordOfRow(index));
     StreamError error;
-    return WriteTextStream(storage, info.c_str(), u"Info", &error) || failWrite(run, error);
+    return WriteTextStream(storage, info.c_str(), u"Info", &error) ||
+           failWrite(run, error, effectLabel(index));
 }
 
 bool writeEffects(CompileRun& run, platform::Storage& root) {
@@ -96,11 +109,13 @@ bool writeEffects(CompileRun& run, platform::Storage& root) {
         platform::Storage storage =
             root.CreateStorage(AnsiToWide(effects::EffectTable.name[index]));
         if (!storage.IsOpen())
-            return failRun(run, CompileOutcome::SubStorageFailed, run.tempLabel, storage.Error());
+            return failRun(run, CompileOutcome::SubStorageFailed,
+                           effectLabel(index) + ": " + run.tempLabel, storage.Error());
         if (!writeEffectBitmap(run, storage, index) || !writeEffectInfo(run, storage, index))
             return false;
         if (!storage.Release())
-            return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, storage.Error());
+            return failRun(run, CompileOutcome::WriteFailed,
+                           effectLabel(index) + ": " + run.tempLabel, storage.Error());
     }
     return true;
 }
@@ -174,8 +189,18 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
         return run.result;
     }
     run.tempLabel = "the temporary compound file in " + folder;
-    if (writeCompoundFile(run, fields))
-        compressInto(run, outputPath, options);
+    CompileOutcome phase = CompileOutcome::WriteFailed;
+    try {
+        if (writeCompoundFile(run, fields)) {
+            phase = CompileOutcome::ZipFailed;
+            compressInto(run, outputPath, options);
+        }
+    } catch (const std::bad_alloc&) {
+        // Whatever was open is released on the way out; the output file, if
+        // one was begun, was dropped and the old one stands.
+        failRun(run, phase, phase == CompileOutcome::ZipFailed ? outputPath : run.tempLabel,
+                "out of memory");
+    }
     run.temp.Close();
     return run.result;
 }

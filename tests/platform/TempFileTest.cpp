@@ -1,5 +1,6 @@
-#include "platform/FileStream.h"
 #include "platform/TempFile.h"
+
+#include "platform/FileStream.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>

@@ -234,6 +234,7 @@ struct FailureCase {
     CompileOutcome outcome;
     const char* message;
     const char* reasonPart;
+    const char* pathPart = ""; // what failedPath must name
 };
 
 std::function<int(platform::StorageOp, std::u16string_view)> failAt(platform::StorageOp op,
@@ -270,20 +271,21 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
          CompileOutcome::WriteFailed, kWrite, "4 GiB"},
         {"effect picture name in the wrong case",
          [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(2, "(standard)"); },
-         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory",
+         "effect PROBLEM: (standard)"},
         {"effect picture name with a trailing blank",
          [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(5, "(Standard) "); },
-         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+         CompileOutcome::WriteFailed, kWrite, "No such file or directory", "effect LOGIN"},
         {"effect picture name cleared",
          [](CompileFixture&, auto&, auto&) { effects::EffectSetFileName(11, ""); },
-         CompileOutcome::WriteFailed, kWrite, "No such file or directory"},
+         CompileOutcome::WriteFailed, kWrite, "file name is empty", "effect TRAVEL"},
         {"built-in picture missing",
          [](CompileFixture&, auto&, auto&) {
              platform::SetResourceFilter(
                  [](std::string_view type, platform::UINT) { return type == res::RT_PFF; });
              effects::EffectSetFileName(0, effects::STANDARD_FILE_NAME);
          },
-         CompileOutcome::WriteFailed, kWrite, "PFF resource 161"},
+         CompileOutcome::WriteFailed, kWrite, "PFF resource 161", "effect ROOM"},
         {"Description not written",
          [](CompileFixture&, auto&, auto&) {
              platform::SetStorageFaultHook(failAt(Op::Write, u"Description"));
@@ -337,6 +339,9 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
         EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
         EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
         EXPECT_FALSE(result.failedPath.empty());
+        EXPECT_NE(result.failedPath.find(c.pathPart), std::string::npos) << result.failedPath;
+        EXPECT_EQ(result.failedPath.find("TY"), std::string::npos)
+            << "the temporary file has no name to show: " << result.failedPath;
         EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
         expectNoLeftovers();
     }

@@ -17,8 +17,10 @@ public:
     FileReader(FileReader&& other) noexcept;
     FileReader& operator=(FileReader&& other) noexcept;
 
-    // Opens `path` for reading. Fails (false, Error() set) when the file
-    // does not exist, cannot be read, or is a folder.
+    // Opens `path` for reading: a regular file or a pipe, or a link to one.
+    // Fails (false, Error() set) when the file does not exist or cannot be
+    // read, and, before it is opened, when it is a folder, a device or a
+    // socket.
     bool Open(const std::string& path);
 
     // The file's size in bytes when it was opened.

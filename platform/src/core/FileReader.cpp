@@ -28,17 +28,49 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Why a file of this kind is not read, or empty for a regular file or a
+// pipe (process substitution hands a pipe over as a path).
+std::string kindProblem(mode_t mode) {
+    if (S_ISREG(mode) || S_ISFIFO(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    if (S_ISCHR(mode))
+        return "is a character device, not a file";
+    if (S_ISBLK(mode))
+        return "is a block device, not a file";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+} // namespace
+
 bool FileReader::Open(const std::string& path) {
     Close();
     m_error.clear();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Checked before opening: opening some devices already blocks or acts.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    if (m_error = kindProblem(info.st_mode); !m_error.empty())
+        return false;
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0) {
         m_error = std::strerror(errno);
         return false;
     }
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        m_error = std::strerror(S_ISDIR(info.st_mode) ? EISDIR : errno);
+    // And again on what was opened, should the name have changed meanwhile.
+    if (::fstat(m_fd, &info) != 0) {
+        m_error = std::strerror(errno);
+        Close();
+        return false;
+    }
+    if (m_error = kindProblem(info.st_mode); !m_error.empty()) {
         Close();
         return false;
     }
