@@ -168,8 +168,12 @@ std::string CommandLine::Usage() {
         "override the manifest. Relative paths in a manifest are taken from its folder,\n"
         "relative paths given as options from the current folder.\n"
         "\n"
+        "A MANIFEST of \"-\" is read from standard input; its relative paths are then\n"
+        "taken from the current folder.\n"
+        "\n"
         "  -o, --output PATH      the style file to write; an existing file is replaced\n"
-        "                         only when the new one is complete\n";
+        "                         only when the new one is complete; a device or pipe\n"
+        "                         is written in place; \"-\" is standard output\n";
     for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
         std::string left = std::string("  ") + field.option + (field.IsPath() ? " PATH" : " TEXT");
         left.resize(25, ' ');

@@ -1,5 +1,6 @@
 #include "InputListing.h"
 
+#include "platform/CodePage.h"
 #include "stylefile/InfoRecord.h"
 
 #include <cstdint>
@@ -25,8 +26,9 @@ std::string FileSize(const std::string& path) {
 void ListField(const stylefile::StyleComponent& field, const std::string& value,
                std::ostream& out) {
     out << "  " << std::left << std::setw(12) << field.label;
+    // A text is stored in Windows-1252: its size is the count of those bytes.
     if (!field.IsPath())
-        out << '"' << value << "\" (" << value.size() << " bytes)\n";
+        out << '"' << value << "\" (" << platform::Utf8ToWindows1252(value).size() << " bytes)\n";
     else if (value.empty())
         out << "(left out)\n";
     else

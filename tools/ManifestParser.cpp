@@ -80,6 +80,20 @@ QString EffectNames() {
     return names.join(QStringLiteral(", "));
 }
 
+// `text` with its control characters written as JSON escapes (\u0000), so
+// that a key or path with a NUL or an escape sequence prints as it was
+// written in the manifest instead of reaching the terminal raw.
+std::string Printable(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown.toStdString();
+}
+
 } // namespace
 
 ManifestParser::ManifestParser(std::string sourceName, QString baseDir)
@@ -87,19 +101,43 @@ ManifestParser::ManifestParser(std::string sourceName, QString baseDir)
 
 bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest, std::string& error,
                               QJsonObject* document) {
-    QFile file(QFile::decodeName(path.c_str()));
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason =
-            QFileInfo(file.fileName()).isDir() ? QStringLiteral("is a folder") : file.errorString();
-        error = path + ": cannot read the manifest: " + reason.toStdString();
+    const bool fromStandardInput = path == kStandardInput;
+    const std::string sourceName = fromStandardInput ? "standard input" : path;
+    const auto fail = [&](const QString& reason) {
+        error =
+            Printable(QString::fromStdString(sourceName + ": cannot read the manifest: ") + reason);
         return false;
+    };
+    QFile file;
+    if (fromStandardInput) {
+        if (!file.open(stdin, QIODevice::ReadOnly))
+            return fail(file.errorString());
+    } else {
+        file.setFileName(QFile::decodeName(path.c_str()));
+        if (QFileInfo(file.fileName()).isDir())
+            return fail(QStringLiteral("is a folder"));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(file.errorString());
     }
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = path + ": cannot read the manifest: " + file.errorString().toStdString();
-        return false;
+    // A file's size is known before it is read; a pipe or a device is read
+    // up to one byte past the limit.
+    const QString tooLarge = QStringLiteral("it is larger than %1 MiB").arg(kMaxManifestSize >> 20);
+    if (!file.isSequential() && file.size() > kMaxManifestSize)
+        return fail(tooLarge);
+    QByteArray json;
+    while (json.size() <= kMaxManifestSize) {
+        const QByteArray block = file.read(kMaxManifestSize + 1 - json.size());
+        if (file.error() != QFileDevice::NoError)
+            return fail(file.errorString());
+        if (block.isEmpty()) // the end: reads of a pipe wait for data
+            break;
+        json += block;
     }
-    ManifestParser parser(path, QFileInfo(file.fileName()).path());
+    if (json.size() > kMaxManifestSize)
+        return fail(tooLarge);
+    const QString baseDir =
+        fromStandardInput ? QStringLiteral(".") : QFileInfo(file.fileName()).path();
+    ManifestParser parser(sourceName, baseDir);
     parser.SetKeepUnknown(document != nullptr);
     if (!parser.Parse(json, manifest)) {
         error = parser.error();
@@ -293,14 +331,15 @@ std::string ManifestParser::ResolvePath(const QString& path) const {
 
 bool ManifestParser::Fail(const QString& keyPath, const QString& problem) {
     const QString where = keyPath.isEmpty() ? QString() : keyPath + ": ";
-    m_error = m_sourceName + ": " + (where + problem).toStdString();
+    m_error = Printable(QString::fromStdString(m_sourceName + ": ") + where + problem);
     return false;
 }
 
 bool ManifestParser::FailAt(const QByteArray& json, qsizetype offset, const QString& problem) {
     const TextPosition position = PositionAt(json, offset);
-    m_error = m_sourceName + ":" + std::to_string(position.line) + ":" +
-              std::to_string(position.column) + ": " + problem.toStdString();
+    m_error = Printable(QString::fromStdString(m_sourceName + ":" + std::to_string(position.line) +
+                                               ":" + std::to_string(position.column) + ": ") +
+                        problem);
     return false;
 }
 

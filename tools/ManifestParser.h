@@ -26,6 +26,11 @@
 
 namespace tools {
 
+// The manifest path that names standard input.
+inline constexpr char kStandardInput[] = "-";
+// The largest manifest read, in bytes; a larger one is refused unread.
+inline constexpr qsizetype kMaxManifestSize = qsizetype(16) << 20;
+
 class ManifestParser {
 public:
     // `sourceName` starts every message (usually the manifest's path);
@@ -33,9 +38,11 @@ public:
     // leaves them as they are).
     ManifestParser(std::string sourceName, QString baseDir);
 
-    // Reads the manifest file at `path` (system encoding) over `manifest`.
-    // False, with error() set, when the file cannot be read or is not a
-    // valid manifest; `manifest` may then be partly changed.
+    // Reads the manifest file at `path` (system encoding; kStandardInput:
+    // standard input, whose relative paths are taken from the current
+    // folder) over `manifest`. False, with error() set, when the file cannot
+    // be read, is larger than kMaxManifestSize, or is not a valid manifest;
+    // `manifest` may then be partly changed.
     // With `document` given, unknown keys and effects are skipped rather
     // than refused and the object read is left there (see SetKeepUnknown).
     static bool ReadFile(const std::string& path, StyleManifest& manifest, std::string& error,

@@ -5,6 +5,7 @@
 #include "ManifestParser.h"
 #include "StyleManifest.h"
 
+#include <new>
 #include <ostream>
 
 namespace tools {
@@ -21,11 +22,11 @@ std::string TrimmedMessage(stylefile::CompileOutcome outcome) {
 }
 
 void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
-    err << TrimmedMessage(result.outcome) << '\n';
+    err << "tessaly-style: " << TrimmedMessage(result.outcome) << '\n';
     if (!result.failedPath.empty())
-        err << result.failedPath << ": " << result.reason << '\n';
+        err << "tessaly-style: " << result.failedPath << ": " << result.reason << '\n';
     else if (!result.reason.empty())
-        err << result.reason << '\n';
+        err << "tessaly-style: " << result.reason << '\n';
 }
 
 } // namespace
@@ -33,6 +34,17 @@ void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
 StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
 int StyleTool::Run(const std::vector<std::string>& args) {
+    bool compiling = false;
+    try {
+        return RunCommand(args, compiling);
+    } catch (const std::bad_alloc&) {
+        // Nothing was written: the output is only put in place when complete.
+        m_err << "tessaly-style: out of memory\n";
+        return compiling ? EXIT_COMPILE_FAILED : EXIT_USAGE;
+    }
+}
+
+int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling) {
     CommandLine commandLine;
     if (!commandLine.Parse(args))
         return UsageError(commandLine.error());
@@ -54,11 +66,14 @@ int StyleTool::Run(const std::vector<std::string>& args) {
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
     manifest.ApplyToEffectTable();
+    // With the style file on standard output, the listing goes beside it.
+    const bool toStandardOutput = commandLine.outputPath() == stylefile::kStandardOutput;
     if (commandLine.verbose())
-        ListInputs(manifest, m_out);
+        ListInputs(manifest, toStandardOutput ? m_err : m_out);
 
     stylefile::CompileOptions options;
     options.jobs = commandLine.jobs();
+    compiling = true;
     const stylefile::CompileResult result =
         stylefile::CompileStyle(manifest.fields, commandLine.outputPath(), options);
     for (const std::string& text : result.lossyTexts) {

@@ -19,10 +19,13 @@ public:
     // `out` receives --help, --version and --verbose; `err` errors and warnings.
     StyleTool(std::ostream& out, std::ostream& err);
 
-    // Runs with `args` (without the program's name) and gives the exit status.
+    // Runs with `args` (without the program's name) and gives the exit
+    // status. Running out of memory anywhere is an error exit like any other.
     int Run(const std::vector<std::string>& args);
 
 private:
+    // The run itself; sets `compiling` once the compile core has started.
+    int RunCommand(const std::vector<std::string>& args, bool& compiling);
     int UsageError(const std::string& message);
 
     std::ostream& m_out;

@@ -3,8 +3,11 @@
 #include "ToolProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace tools::test {
 namespace {
@@ -59,6 +62,7 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         WriteBytes(Work("broken.json"), "{\n  \"bitmap\": \"a.bmp\"\n  \"creator\": \"\"\n}"));
     ASSERT_TRUE(
         WriteBytes(Work("both.json"), R"({"effects": {"TIP": {"flags": 8, "trail": true}}})"));
+    ASSERT_TRUE(WriteBytes(Work("nul.json"), R"({"a\u0000b\u001b[2J": "x"})"));
     const QString out = Out("new.style");
     const struct {
         QStringList args;
@@ -73,6 +77,8 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {{"compile", "range.json", "-o", out}, "range.json: effects.ROOM.dx: 2147483648", false},
         {{"compile", "broken.json", "-o", out}, "broken.json:3:", false},
         {{"compile", "both.json", "-o", out}, "effects.TIP.trail: cannot be given together", false},
+        // A control character in a key is shown escaped, never raw.
+        {{"compile", "nul.json", "-o", out}, "unknown key \"a\\u0000b\\u001b[2J\"", false},
     };
     for (const auto& c : cases) {
         const ToolRun run = Run(c.args);
@@ -81,6 +87,7 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         EXPECT_THAT(run.err, StartsWith("tessaly-style: ")) << c.message;
         EXPECT_THAT(run.err, HasSubstr(c.message));
         EXPECT_EQ(run.err.find("--help") != std::string::npos, c.hint) << run.err;
+        EXPECT_EQ(run.err.find_first_of(std::string("\0\x1b", 2)), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.message;
         EXPECT_TRUE(Entries(m_root.filePath("out")).isEmpty()) << c.message;
         EXPECT_TRUE(Entries(TempDir()).isEmpty()) << c.message;
@@ -126,10 +133,11 @@ TEST_F(StyleToolProcessTest, CompileFailuresExitWithOneAndKeepTheOldFile) {
          TempDir(),
          "Couldn't create Style file",
          "absent.bmp: No such file or directory"},
+        // An effect's picture is told with its effect.
         {{"compile", "lost.json", "--toolbars", "", "-o", existing},
          TempDir(),
          "Couldn't create Style file",
-         "gone.bmp: No such file"},
+         "effect WIZARD: gone.bmp: No such file"},
         // A temporary folder that is a file: no temporary file can be made.
         {{"compile", "style.json", "-o", existing},
          Work("colors.txt"),
@@ -142,11 +150,13 @@ TEST_F(StyleToolProcessTest, CompileFailuresExitWithOneAndKeepTheOldFile) {
         ASSERT_TRUE(run.finished) << c.message;
         EXPECT_EQ(run.exitCode, 1) << c.message;
         EXPECT_EQ(run.out, "");
-        // The message's own line, without the line feed some messages end with.
-        EXPECT_THAT(run.err, StartsWith(c.message + "\n"));
-        const std::string detail = run.err.substr(std::min(run.err.size(), c.message.size() + 1));
-        EXPECT_FALSE(detail.empty() || detail[0] == '\n') << run.err;
-        EXPECT_THAT(detail, StartsWith(c.failed));
+        // The message's own line, without the line feed some messages end
+        // with, then what failed; each line with the program's name.
+        const std::string first = "tessaly-style: " + c.message + "\n";
+        EXPECT_THAT(run.err, StartsWith(first));
+        const std::string detail = run.err.substr(std::min(run.err.size(), first.size()));
+        EXPECT_THAT(detail, StartsWith("tessaly-style: " + c.failed)) << run.err;
+        EXPECT_NE(detail, "tessaly-style: \n");
         EXPECT_EQ(ReadBytes(existing), previous) << c.message;
         EXPECT_EQ(Entries(m_root.filePath("out")), QStringList{"kept.style"});
         EXPECT_TRUE(Entries(TempDir()).isEmpty()) << c.message;
@@ -178,8 +188,9 @@ TEST_F(StyleToolProcessTest, WarnsOfEachTextThatLostCharacters) {
 }
 
 TEST_F(StyleToolProcessTest, VerboseListsWhatWentIn) {
-    const ToolRun run = Run({"compile", "style.json", "--colors", "colors.txt", "--creator", "Ann",
-                             "--verbose", "-o", Out("v.style")});
+    const ToolRun run =
+        Run({"compile", "style.json", "--colors", "colors.txt", "--creator", "Ann", "--description",
+             "Caf\xc3\xa9 \xe2\x82\xac", "--verbose", "-o", Out("v.style")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string colorsSize = std::to_string(ReadBytes(Work("colors.txt")).size()) + " bytes";
@@ -187,11 +198,145 @@ TEST_F(StyleToolProcessTest, VerboseListsWhatWentIn) {
     const std::string frame = "frame.bmp";
     for (const std::string& line :
          {std::string("Creator     \"Ann\" (3 bytes)\n"),
+          // Stored as Windows-1252: six bytes, not the nine of UTF-8.
+          std::string("Description \"Caf\xc3\xa9 \xe2\x82\xac\" (6 bytes)\n"),
           "Colors      colors.txt (" + colorsSize + ")\n", std::string("Bitmap      (left out)\n"),
           "ROOM        Info 8,1,0,100,5,5, Bitmap " + frame + " (126 bytes)\n",
           "ENDAPP      Info 34,1,0,100,5,5, Bitmap " + frame + " (126 bytes)\n"}) {
         EXPECT_THAT(run.out, HasSubstr(line));
     }
+}
+
+TEST_F(StyleToolProcessTest, StandardInputAndOutputCarryTheManifestAndTheStyle) {
+    const ToolRun toFile =
+        Run({"compile", "style.json", "--colors", "colors.txt", "-o", Out("file.style")});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    const QByteArray expected = ReadBytes(Out("file.style"));
+    const QByteArray manifest = ReadBytes(Work("style.json"));
+    const struct {
+        const char* label;
+        QStringList args;
+        QByteArray input;
+    } cases[] = {
+        {"-o -", {"compile", "style.json", "--colors", "colors.txt", "-o", "-"}, {}},
+        {"-o /dev/stdout",
+         {"compile", "style.json", "--colors", "colors.txt", "-o", "/dev/stdout"},
+         {}},
+        // Relative paths of a manifest on standard input come from the
+        // current folder.
+        {"manifest -", {"compile", "-", "--colors", "colors.txt", "-o", "-"}, manifest},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.args, m_root.filePath("work"), TempDir(), c.input);
+        EXPECT_EQ(run.exitCode, 0) << c.label << ": " << run.err;
+        EXPECT_EQ(run.err, "") << c.label;
+        EXPECT_EQ(QByteArray::fromStdString(run.out), expected) << c.label;
+        EXPECT_TRUE(Entries(TempDir()).isEmpty()) << c.label;
+    }
+    // With the style on standard output, the listing goes to standard error.
+    const ToolRun verbose =
+        Run({"compile", "style.json", "--colors", "colors.txt", "-v", "-o", "-"});
+    EXPECT_EQ(QByteArray::fromStdString(verbose.out), expected);
+    EXPECT_THAT(verbose.err, HasSubstr("Colors      colors.txt ("));
+}
+
+TEST_F(StyleToolProcessTest, AFolderAsOutputIsToldAsAFolder) {
+    const struct {
+        QString output;
+        std::string named;
+    } cases[] = {
+        {Out(""), Out("").toStdString()}, // ends in '/'
+        {m_root.filePath("out"), m_root.filePath("out").toStdString()},
+        {".", "."},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run({"compile", "style.json", "-o", c.output});
+        EXPECT_EQ(run.exitCode, 1) << c.named;
+        EXPECT_EQ(run.err, "tessaly-style: Couldn't zip Style file\ntessaly-style: " + c.named +
+                               ": Is a directory\n");
+        EXPECT_TRUE(Entries(m_root.filePath("out")).isEmpty());
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    }
+}
+
+TEST_F(StyleToolProcessTest, ComponentsMustBeFilesOrPipes) {
+    const ToolRun plain =
+        Run({"compile", "style.json", "--colors", "colors.txt", "-o", Out("plain.style")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    // A pipe, as process substitution hands over, is copied like the file.
+    const QString fifo = Work("colors.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::thread writer([&] { WriteBytes(fifo, ReadBytes(Work("colors.txt"))); });
+    const ToolRun piped = Run({"compile", "style.json", "--colors", "colors.fifo", "-o", "-"});
+    writer.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(QByteArray::fromStdString(piped.out), ReadBytes(Out("plain.style")));
+
+    const struct {
+        QString path;
+        std::string reason;
+    } refused[] = {
+        {"/dev/zero", "/dev/zero: is a character device, not a file"},
+        {m_root.filePath("out"), m_root.filePath("out").toStdString() + ": Is a directory"},
+    };
+    for (const auto& c : refused) {
+        const ToolRun run =
+            Run({"compile", "style.json", "--colors", c.path, "-o", Out("x.style")});
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_THAT(run.err, HasSubstr("tessaly-style: " + c.reason + "\n"));
+        EXPECT_TRUE(Entries(m_root.filePath("out")).isEmpty() ||
+                    Entries(m_root.filePath("out")) == QStringList{"plain.style"});
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    }
+}
+
+TEST_F(StyleToolProcessTest, AManifestOver16MiBIsRefusedUnread) {
+    const QByteArray large = "{\"description\": \"" + QByteArray(16 << 20, 'a') + "\"}";
+    ASSERT_TRUE(WriteBytes(Work("large.json"), large));
+    const struct {
+        const char* label;
+        QStringList args;
+        QByteArray input;
+        std::string named;
+    } cases[] = {
+        {"file", {"compile", "large.json", "-o", Out("x.style")}, {}, "large.json"},
+        {"device", {"compile", "/dev/zero", "-o", Out("x.style")}, {}, "/dev/zero"},
+        {"standard input", {"compile", "-", "-o", Out("x.style")}, large, "standard input"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.args, m_root.filePath("work"), TempDir(), c.input);
+        EXPECT_EQ(run.exitCode, 2) << c.label << ": " << run.err;
+        EXPECT_EQ(run.err, "tessaly-style: " + c.named +
+                               ": cannot read the manifest: it is larger than 16 MiB\n")
+            << c.label;
+        EXPECT_TRUE(Entries(m_root.filePath("out")).isEmpty()) << c.label;
+    }
+}
+
+// Under shrinking memory limits every run ends with an exit status and a
+// message, never an abort; the old file stays.
+TEST_F(StyleToolProcessTest, RunningOutOfMemoryIsAnErrorExit) {
+    const QByteArray manifest = "{\"description\": \"" + QByteArray(15 << 20, 'a') + "\"}";
+    ASSERT_TRUE(WriteBytes(Work("big.json"), manifest));
+    ASSERT_TRUE(WriteBytes(Out("kept.style"), "old"));
+    int outOfMemory = 0;
+    // Below about 60 MiB the system's loader cannot even map the libraries.
+    for (const qint64 mebibytes : {64, 96, 128, 160, 192, 256}) {
+        const ToolRun run = RunTool({"compile", "big.json", "-o", Out("kept.style")},
+                                    m_root.filePath("work"), TempDir(), {}, mebibytes << 20);
+        ASSERT_TRUE(run.started);
+        EXPECT_TRUE(run.finished) << mebibytes << " MiB: ended by a signal";
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 2)
+            << mebibytes << " MiB: " << run.exitCode;
+        if (run.exitCode != 0) {
+            EXPECT_THAT(run.err, StartsWith("tessaly-style: ")) << mebibytes << " MiB";
+            EXPECT_EQ(ReadBytes(Out("kept.style")), "old") << mebibytes << " MiB";
+        }
+        if (run.err.find("out of memory") != std::string::npos)
+            ++outOfMemory;
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was tight enough to test anything";
 }
 
 } // namespace

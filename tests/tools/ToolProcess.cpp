@@ -5,17 +5,34 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtEndian>
+#include <sys/resource.h>
 
 namespace tools::test {
 
 ToolRun RunTool(const QStringList& args, const QString& workingDir, const QString& tempDir) {
+    return RunTool(args, workingDir, tempDir, QByteArray());
+}
+
+ToolRun RunTool(const QStringList& args, const QString& workingDir, const QString& tempDir,
+                const QByteArray& input, qint64 addressSpace) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tempDir);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDir);
+    if (addressSpace > 0) {
+        process.setChildProcessModifier([addressSpace] {
+            const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     process.start(QStringLiteral(TESSALY_STYLE_BINARY), args);
     ToolRun run;
+    if (!process.waitForStarted(60000))
+        return run;
+    run.started = true;
+    process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return run;
     run.finished = process.exitStatus() == QProcess::NormalExit;

@@ -14,12 +14,18 @@ namespace tools::test {
 struct ToolRun {
     int exitCode = -1;
     bool finished = false; // false when it crashed or did not start
+    bool started = false;
     std::string out;
     std::string err;
 };
 
 // Runs the binary with `args` in `workingDir` with TMPDIR set to `tempDir`.
 ToolRun RunTool(const QStringList& args, const QString& workingDir, const QString& tempDir);
+
+// The same with `input` on standard input and, when `addressSpace` is not
+// 0, the child's address space limited to that many bytes.
+ToolRun RunTool(const QStringList& args, const QString& workingDir, const QString& tempDir,
+                const QByteArray& input, qint64 addressSpace = 0);
 
 // The bytes of `path`, or an empty array when it cannot be read.
 QByteArray ReadBytes(const QString& path);

@@ -60,7 +60,8 @@ public:
 private:
     bool Fail(std::string path, std::string reason);
     bool FailErrno(std::string path, int error);
-    bool OpenInPlace(int dirFd, const std::string& name, const std::string& path);
+    bool OpenInPlace(int dirFd, const std::string& name, const std::string& path,
+                     bool followLink = false);
     bool CarryOverIdentity();
 
     Kind m_kind = Kind::None;

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -69,6 +71,11 @@ bool readLink(int dirFd, const std::string& name, std::string& target) {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool isProcFolder(int dirFd) {
+    struct statfs info {};
+    return ::fstatfs(dirFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
 // fsync's answer for files that have nothing to sync counts as success.
@@ -143,6 +150,10 @@ bool OutputFile::Open(const std::string& path) {
             std::string target;
             if (!readLink(folder.get(), parts.name, target))
                 return FailErrno(current, errno);
+            // /proc/self/fd/1 and its like name an open pipe or socket
+            // ("pipe:[1234]"), not a path: only the kernel can follow them.
+            if (!target.starts_with('/') && isProcFolder(folder.get()))
+                return OpenInPlace(folder.get(), parts.name, current, true);
             current = target.starts_with('/') ? target : parts.folder + "/" + target;
             if (parts.folderOnly)
                 current += '/';
@@ -165,9 +176,11 @@ bool OutputFile::Open(const std::string& path) {
     }
 }
 
-bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::string& path) {
+bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::string& path,
+                             bool followLink) {
     struct stat info {};
-    if (::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode)) {
+    if (!followLink && ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISSOCK(info.st_mode)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path)
@@ -179,7 +192,8 @@ bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::stri
             return FailErrno(path, errno);
     } else {
         // Opened without following a link: the name was checked as it stood.
-        m_fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        m_fd = ::openat(dirFd, name.c_str(),
+                        O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (m_fd < 0)
             return FailErrno(path, errno);
         if (::fstat(m_fd, &info) != 0)
