@@ -90,9 +90,19 @@ bool aborted(const DeflateOptions& options) {
 class WorkerPool {
 public:
     WorkerPool(unsigned count, const DeflateOptions& options) : m_options(options) {
-        m_threads.reserve(count);
-        for (unsigned i = 0; i < count; ++i)
-            m_threads.emplace_back([this] { Run(); });
+        // A thread the system cannot start (no memory for its stack) leaves
+        // the work to those that started; with none, the failure goes to the
+        // caller, and never a running thread is left unjoined.
+        try {
+            m_threads.reserve(count);
+            for (unsigned i = 0; i < count; ++i)
+                m_threads.emplace_back([this] { Run(); });
+        } catch (...) {
+            if (!m_threads.empty())
+                return;
+            Stop();
+            throw;
+        }
     }
     ~WorkerPool() { Stop(); }
 
