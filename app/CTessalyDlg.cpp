@@ -6,8 +6,11 @@
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 #include "res/ResourceIds.h"
+
+#include <filesystem>
 
 using namespace platform;
 
@@ -31,6 +34,12 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
     MapCommand(IDC_SETTINGS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpSettings);
     MapCommand(IDC_SMALLAVI_HELP, BN_CLICKED, &CTessalyDlg::OnHelpSmallAVI);
     MapCommand(IDC_TOOLBARS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpToolbars);
+    MapCommand(IDC_OPEN, BN_CLICKED, &CTessalyDlg::OnOpen);
+    MapCommand(IDC_SAVE, BN_CLICKED, &CTessalyDlg::OnSave);
+    MapCommand(IDC_SAVE_AS, BN_CLICKED, &CTessalyDlg::OnSaveAs);
+    MapCommand(IDC_RECENT, BN_CLICKED, &CTessalyDlg::OnRecent);
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents)
+        MapCommand(row.editId, EN_CHANGE, &CTessalyDlg::OnFieldChanged);
 }
 
 void CTessalyDlg::DoDataExchange(DataExchange& dx) {
@@ -70,6 +79,15 @@ BOOL CTessalyDlg::OnInitDialog() {
         effects::EffectFreeName(effects::EffectTable.fileName[i]);
         effects::EffectTable.fileName[i] = effects::EffectDupName(effects::STANDARD_FILE_NAME);
     }
+
+    AddAccelerator("Ctrl+O", IDC_OPEN);
+    AddAccelerator("Ctrl+S", IDC_SAVE);
+    AddAccelerator("Ctrl+Shift+S", IDC_SAVE_AS);
+    DragAcceptFiles(TRUE);
+    m_project.Reset(currentState());
+    if (!m_strStartFile.empty())
+        OpenFile(m_strStartFile);
+    updateTitle();
     return TRUE;
 }
 
@@ -88,12 +106,140 @@ void CTessalyDlg::OnOK() {
     // written from them would not be what the dialog shows.
     if (!UpdateData(TRUE))
         return;
+    const stylefile::StyleFields fields = app::StyleFieldsOf(*this);
+    if (!app::ConfirmLossyTexts(*this, fields))
+        return;
     const std::optional<std::string> path = app::AskStylePath();
     if (!path)
         return;
+    SetDlgItemText(IDC_STATUS, "");
     // Every outcome, failures included, leaves the dialog open, so that a
     // mistyped path costs the user no field and no effect edit.
-    app::ShowCompileOutcome(stylefile::CompileStyle(app::StyleFieldsOf(*this), *path));
+    const stylefile::CompileResult result = stylefile::CompileStyle(fields, *path);
+    SetDlgItemText(IDC_STATUS, app::ShowCompileOutcome(*this, result, *path));
+}
+
+void CTessalyDlg::OnCancel() {
+    if (confirmDiscard())
+        CDialog::OnCancel();
+}
+
+void CTessalyDlg::OnDropFiles(int controlId, const std::vector<std::string>& paths) {
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        if (row.editId == controlId && row.IsPath()) {
+            SetDlgItemText(controlId, paths.front());
+            return;
+        }
+    }
+    if (confirmDiscard())
+        OpenFile(paths.front());
+}
+
+void CTessalyDlg::OnOpen() {
+    if (!confirmDiscard())
+        return;
+    FileDialogRequest request;
+    request.owner = Window();
+    request.title = "Open Project";
+    request.filter = app::kProjectFilter;
+    request.initialDir = app::StyleFolderOf(m_project.Path());
+    if (const std::optional<std::string> path = Host().GetOpenFileName(request))
+        OpenFile(*path);
+}
+
+void CTessalyDlg::OnSave() {
+    if (m_project.Path().empty())
+        OnSaveAs();
+    else
+        saveTo(m_project.Path());
+}
+
+void CTessalyDlg::OnSaveAs() {
+    FileDialogRequest request;
+    request.owner = Window();
+    request.title = "Save Project";
+    request.filter = app::kProjectSaveFilter;
+    request.defaultExt = app::kProjectExtension;
+    request.overwritePrompt = true;
+    request.initialDir = app::StyleFolderOf(m_project.Path());
+    request.initialFile = m_project.Path().empty() ? std::string() : m_project.Name();
+    if (const std::optional<std::string> path = AskSaveFileName(request))
+        saveTo(*path);
+}
+
+void CTessalyDlg::OnRecent() {
+    const std::vector<std::string> recent = app::Project::Recent();
+    std::vector<MenuItem> items;
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        items.push_back({false, UINT(i + 1), "&" + std::to_string(i + 1) + " " + recent[i], true});
+    if (items.empty())
+        items.push_back({false, 0, "No recent projects", false});
+    const UINT chosen = TrackPopupMenuBelow(IDC_RECENT, items);
+    if (chosen == 0 || chosen > recent.size() || !confirmDiscard())
+        return;
+    const std::string path = recent[chosen - 1];
+    std::error_code error;
+    if (!OpenFile(path) && !std::filesystem::exists(path, error))
+        app::Project::Forget(path);
+}
+
+bool CTessalyDlg::OpenFile(const std::string& path) {
+    tools::StyleManifest manifest;
+    std::string error;
+    if (!m_project.Open(path, manifest, error)) {
+        AppMessageBox("Couldn't open " + path, MB_OK, error);
+        return false;
+    }
+    applyState(manifest);
+    SetDlgItemText(IDC_STATUS, "");
+    updateTitle();
+    return true;
+}
+
+bool CTessalyDlg::IsModified() const {
+    return m_project.IsChanged(currentState());
+}
+
+void CTessalyDlg::OnFieldChanged() {
+    updateTitle();
+}
+
+tools::StyleManifest CTessalyDlg::currentState() const {
+    return tools::StyleManifest::FromEffectTable(app::StyleFieldsShown(*this));
+}
+
+void CTessalyDlg::applyState(const tools::StyleManifest& manifest) {
+    manifest.ApplyToEffectTable();
+    app::ShowStyleFields(*this, manifest.fields);
+}
+
+bool CTessalyDlg::saveTo(const std::string& path) {
+    std::string error;
+    if (!m_project.Save(path, currentState(), error)) {
+        AppMessageBox("Couldn't save the project", MB_OK, error);
+        return false;
+    }
+    updateTitle();
+    return true;
+}
+
+bool CTessalyDlg::confirmDiscard() {
+    if (!IsModified())
+        return true;
+    switch (AppMessageBox("Save changes?", MB_SAVEDISCARDCANCEL)) {
+    case IDYES:
+        OnSave();
+        return !IsModified();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTessalyDlg::updateTitle() {
+    if (const DialogTemplate* dialog = Template())
+        SetWindowText(m_project.Title(dialog->caption, IsModified()));
 }
 
 void CTessalyDlg::OnSysCommand(UINT nID, LONG lParam) {
@@ -128,6 +274,7 @@ void CTessalyDlg::OnAdvanced() {
     // The effect dialogs change EffectTable directly; nothing here changes.
     effects::CAdvancedDlg dlg;
     dlg.DoModal();
+    updateTitle();
 }
 
 void CTessalyDlg::showHelp(int helpId) {

@@ -4,6 +4,7 @@
 // a "..." browse button and a Help button. "Write Style File" runs OnOK,
 // "Advanced..." the effect list; the system menu carries the About entry.
 
+#include "app/Project.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class CTessalyDlg : public platform::CDialog {
 public:
@@ -49,6 +51,10 @@ public:
     std::array<platform::BrowseEdit, stylefile::kPathComponentCount> m_browseEdits;
     platform::HICON m_hIcon;
 
+    // A project or style file to open once the window is up (the command
+    // line's FILE); empty for none.
+    std::string m_strStartFile;
+
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
     // "Write Style File": the saving exchange (a refused field ends it), the
@@ -56,6 +62,27 @@ public:
     // fields and the effect table into the chosen file, and a message box for
     // a failure. The dialog stays open after every outcome.
     void OnOK() override;
+
+    // Escape, "Cancel" and the close box: with changes since the last open
+    // or save, "Save changes?" (Save, Discard, Cancel) first; without, the
+    // dialog ends at once.
+    void OnCancel() override;
+    void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
+
+    // The project: "Open..." (Ctrl+O) opens a project or a style file,
+    // "Save" (Ctrl+S) saves it (asking where for a new one), "Save As..."
+    // (Ctrl+Shift+S) asks where, "Recent..." offers the last ones opened.
+    void OnOpen();
+    void OnSave();
+    void OnSaveAs();
+    void OnRecent();
+    // Opens `path`, a project or a style file; a file that cannot be opened
+    // is told with its reason and the dialog keeps what it held. True when
+    // it was opened.
+    bool OpenFile(const std::string& path);
+    // Whether fields or effects differ from the last open or save.
+    bool IsModified() const;
+    const app::Project& CurrentProject() const { return m_project; }
 
     void OnSysCommand(platform::UINT nID, platform::LONG lParam) override;
     void OnPaint() override;
@@ -77,4 +104,15 @@ private:
     // Shows the Help note of the row whose Help button is `helpId`.
     void showHelp(int helpId);
     void attachBrowseEdits();
+    void OnFieldChanged();
+    // The fields as the edits show them and the effect table.
+    tools::StyleManifest currentState() const;
+    void applyState(const tools::StyleManifest& manifest);
+    bool saveTo(const std::string& path);
+    // Before the dialog's state is replaced or the program ends: false when
+    // the user chose to keep it (Cancel, or a save that failed).
+    bool confirmDiscard();
+    void updateTitle();
+
+    app::Project m_project;
 };

@@ -37,10 +37,31 @@ std::optional<std::string> AskStylePath();
 // The dialog's members as the compile core takes them (the password is not
 // part of a style).
 stylefile::StyleFields StyleFieldsOf(const CTessalyDlg& dlg);
+// The same from what the edits show now, without a data exchange.
+stylefile::StyleFields StyleFieldsShown(const CTessalyDlg& dlg);
+// Puts `fields` into the members and the edits.
+void ShowStyleFields(CTessalyDlg& dlg, const stylefile::StyleFields& fields);
+
+// The label the dialog shows before the edit `editId`, without its colon
+// ("Created by" for the Creator's edit); empty when there is none.
+std::string FieldLabel(const CTessalyDlg& dlg, int editId);
+
+// Before a compile: when Description or Created by hold characters that
+// Windows-1252 cannot store (they would be stored as "?"), says which in a
+// question box; false when the user chose not to write.
+bool ConfirmLossyTexts(const CTessalyDlg& dlg, const stylefile::StyleFields& fields);
+
+// What failed, for the message box: the field's label or the effect's name
+// (or "Temporary file", "Style file") with the path, and on the next line
+// the system's reason: "Colors: /styles/c.txt\nNo such file or directory".
+std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult& result);
 
 // Tells a failed compile in the application's message box (caption the
-// program's name, exclamation icon) with the outcome's fixed text; a
-// successful one shows nothing.
-void ShowCompileOutcome(const stylefile::CompileResult& result);
+// program's name, exclamation icon) with the outcome's fixed text as the
+// main text and FailureDetail below it. A successful one shows no box; it
+// returns the line the dialog shows instead (where the file went and its
+// size). Empty after a failure.
+std::string ShowCompileOutcome(const CTessalyDlg& dlg, const stylefile::CompileResult& result,
+                               const std::string& outputPath);
 
 } // namespace app

@@ -45,6 +45,11 @@ enum MainDialogControl : int {
     IDC_LARGEAVI_HELP = 1023,
     IDC_SMALLAVI = 1024,
     IDC_SMALLAVI_HELP = 1025,
+    IDC_OPEN = 1026,
+    IDC_SAVE = 1027,
+    IDC_SAVE_AS = 1028,
+    IDC_RECENT = 1029,
+    IDC_STATUS = 1030,
 };
 
 // the custom resource type of the built-in effect pictures as BMP files

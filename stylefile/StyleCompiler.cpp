@@ -58,7 +58,10 @@ bool writeText(CompileRun& run, platform::Storage& root, const StyleComponent& r
     if (lossy)
         run.result.lossyTexts.emplace_back(row.label);
     StreamError error;
-    return WriteTextStream(root, bytes.c_str(), row.streamName, &error) || failWrite(run, error);
+    if (WriteTextStream(root, bytes.c_str(), row.streamName, &error))
+        return true;
+    run.result.element = row.label;
+    return failWrite(run, error);
 }
 
 // The texts and the component streams whose paths are not empty.
@@ -71,8 +74,10 @@ bool writeComponents(CompileRun& run, platform::Storage& root, const StyleFields
             continue;
         }
         StreamError error;
-        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error))
+        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error)) {
+            run.result.element = row.label;
             return failWrite(run, error);
+        }
     }
     return true;
 }
@@ -106,16 +111,23 @@ bool writeEffectInfo(CompileRun& run, platform::Storage& storage, int index) {
 
 bool writeEffects(CompileRun& run, platform::Storage& root) {
     for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
-        platform::Storage storage =
-            root.CreateStorage(AnsiToWide(effects::EffectTable.name[index]));
+        const std::string name = effects::EffectTable.name[index];
+        run.result.element = name;
+        platform::Storage storage = root.CreateStorage(AnsiToWide(name.c_str()));
         if (!storage.IsOpen())
             return failRun(run, CompileOutcome::SubStorageFailed,
                            effectLabel(index) + ": " + run.tempLabel, storage.Error());
-        if (!writeEffectBitmap(run, storage, index) || !writeEffectInfo(run, storage, index))
+        run.result.element = name + "/Bitmap";
+        if (!writeEffectBitmap(run, storage, index))
             return false;
+        run.result.element = name + "/Info";
+        if (!writeEffectInfo(run, storage, index))
+            return false;
+        run.result.element = name;
         if (!storage.Release())
             return failRun(run, CompileOutcome::WriteFailed,
                            effectLabel(index) + ": " + run.tempLabel, storage.Error());
+        run.result.element.clear();
     }
     return true;
 }

@@ -34,6 +34,10 @@ struct CompileResult {
     // path concerned and the system's reason. Empty on success.
     std::string failedPath;
     std::string reason;
+    // The element of the style file being written when the run failed
+    // ("Colors", "TIP", "TIP/Bitmap"); empty when the compound file or the
+    // output as a whole failed.
+    std::string element;
     // Texts that Windows-1252 could not hold completely ("Description",
     // "Creator"): their unmappable characters were stored as '?'.
     std::vector<std::string> lossyTexts;

@@ -31,6 +31,8 @@ struct StyleFields {
     std::string settings;
     std::string largeAvi;
     std::string smallAvi;
+
+    bool operator==(const StyleFields&) const = default;
 };
 
 // What a row's stream holds.

@@ -29,6 +29,8 @@ struct StyleManifest {
     stylefile::StyleFields fields;
     std::array<EffectSettings, effects::EFFECT_COUNT> effects;
 
+    bool operator==(const StyleManifest&) const = default;
+
     // Empty fields and every effect at the table's start values with the
     // file name "(Standard)", as the main dialog starts. The process-wide
     // effect table is not touched.

@@ -121,6 +121,9 @@ struct FailureCase {
     // Called with the open dialog and the test; may change the output path.
     std::function<void(CTessalyDlg&, CompileTest&, std::string& output)> arrange;
     const char* message;
+    // What the detail below the message names first: the field's label or
+    // the effect, "Temporary file" or "Style file".
+    const char* what;
 };
 
 class CompileFailureTest : public CompileTest {
@@ -142,36 +145,36 @@ TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
              auto& self = static_cast<CompileFailureTest&>(t);
              d.SetDlgItemText(CTessalyDlg::IDC_COLORS, self.root() + "/missing/colors.txt");
          },
-         kWrite},
+         kWrite, "Colors"},
         {"effect file name cleared",
          [](CTessalyDlg&, CompileTest&, std::string&) { effects::EffectSetFileName(4, ""); },
-         kWrite},
+         kWrite, "Effect WARN"},
         {"effect named in the wrong case",
          [](CTessalyDlg&, CompileTest&, std::string&) {
              effects::EffectSetFileName(7, "(standard)");
          },
-         kWrite},
+         kWrite, "Effect TIP"},
         {"compound file not created",
          [](CTessalyDlg&, CompileTest&, std::string&) {
              SetStorageFaultHook(failAt(StorageOp::CreateDocfile, u""));
          },
-         "Couldn't create the storage file\n"},
+         "Couldn't create the storage file\n", "Temporary file"},
         {"temporary folder missing",
          [](CTessalyDlg&, CompileTest& t, std::string&) {
              auto& self = static_cast<CompileFailureTest&>(t);
              setenv("TMPDIR", (self.root() + "/no-tmp").c_str(), 1);
          },
-         "Couldn't create the storage file\n"},
+         "Couldn't create the storage file\n", "Temporary file"},
         {"effect sub-storage not created",
          [](CTessalyDlg&, CompileTest&, std::string&) {
              SetStorageFaultHook(failAt(StorageOp::CreateStorage, u"TIP"));
          },
-         "Couldn't create a storage\n"},
+         "Couldn't create a storage\n", "Effect TIP"},
         {"output folder missing",
          [](CTessalyDlg&, CompileTest& t, std::string& out) {
              out = static_cast<CompileFailureTest&>(t).outDir() + "/none/blue.style";
          },
-         "Couldn't zip Style file"},
+         "Couldn't zip Style file", "Style file"},
     };
     int n = 0;
     for (const FailureCase& c : cases) {
@@ -205,6 +208,12 @@ TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
         EXPECT_EQ(descriptionAfter, "a failing run");
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, c.message);
+        // The detail: what failed with its path, then the system's reason.
+        const std::string& detail = host.messages[0].detail;
+        EXPECT_EQ(detail.rfind(c.what, 0), 0u) << "detail: " << detail;
+        const std::size_t reasonAt = detail.find('\n');
+        ASSERT_NE(reasonAt, std::string::npos) << detail;
+        EXPECT_GT(detail.size(), reasonAt + 1) << detail;
         EXPECT_EQ(host.messages[0].caption, AppName());
         EXPECT_EQ(host.messages[0].flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_TRUE(host.messages[0].owned);
@@ -396,4 +405,31 @@ TEST_F(CompileTest, ChosenNameWithoutExtensionGetsStyle) {
     const auto elements = stylefile_test::ReadStyle(outDir() + "/usr.style", &error);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(elements.at("Description").bytes, "replaced");
+}
+
+// Characters that Windows-1252 cannot store are named before anything is
+// written; Cancel writes nothing, OK writes them as "?".
+TEST_F(CompileTest, LossyTextsAreToldBeforeTheFileIsWritten) {
+    host.QueueMessageAnswer(IDCANCEL);
+    host.QueueMessageAnswer(IDOK);
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "Gr\xc3\xbcn \xe2\x98\x83 \xe2\x98\x83");
+        d.SetDlgItemText(CTessalyDlg::IDC_CREATOR, "Ann \xe2\x82\xac \xf0\x9f\x99\x82");
+        pressEnter(d);
+        EXPECT_TRUE(host.fileRequests.empty());
+        pressEnter(d);
+    });
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text,
+              "Some characters cannot be stored in a style file; they will be stored as "
+              "\"?\":\nDescription: \xe2\x98\x83\nCreated by: \xf0\x9f\x99\x82\n\n"
+              "Write the style file anyway?");
+    EXPECT_EQ(host.messages[0].flags, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_EQ(elements.at("Description").bytes, "Gr\xfcn ? ?");
+    EXPECT_EQ(elements.at("Creator").bytes, "Ann \x80 ?");
 }

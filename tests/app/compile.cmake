@@ -3,8 +3,8 @@
 # folder of its own; the folder here only keeps the very first settings look-
 # up away from the user's own.
 tessaly_add_test(NAME app_compile_test
-    SOURCES CompileDialogTest.cpp CompileDialogFixture.h AppFixture.h
-    LIBS tessaly_app tessaly_testsupport tessaly_test_stylereadback
+    SOURCES CompileDialogTest.cpp ProjectDialogTest.cpp CompileDialogFixture.h AppFixture.h
+    LIBS tessaly_app tessaly_manifest tessaly_testsupport tessaly_test_stylereadback
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")
 
 # The same as a user does it: the real program on a virtual X server, typed
@@ -15,3 +15,12 @@ add_test(NAME app_compile_e2e_xvfb
         $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
         ${CMAKE_CURRENT_BINARY_DIR}/e2e-filled-dialog.png)
 set_tests_properties(app_compile_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# A project on a virtual X server with real keys: "tessaly PROJECT", a write
+# that matches the batch compiler's, an effect edit, Ctrl+S, a second write
+# that matches the batch compiler's style file of the saved project.
+add_test(NAME app_project_e2e_xvfb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/project-e2e-xvfb.sh $<TARGET_FILE:tessaly>
+        $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
+        ${CMAKE_CURRENT_BINARY_DIR}/project-e2e-dialog.png)
+set_tests_properties(app_project_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 100)

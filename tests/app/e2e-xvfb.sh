@@ -5,7 +5,8 @@
 # through xdotool, presses Enter, types the output path into the save dialog
 # and presses Enter there, takes a screenshot of the filled dialog, writes
 # to the same path again (answering the question before the file is
-# replaced) and closes the program with Escape. Then the batch compiler
+# replaced) and closes the program with Escape, discarding the unsaved
+# fields when it asks. Then the batch compiler
 # writes the same fields (and no effect changes), and python3-olefile must
 # find the same elements with the same bytes in both style files.
 #
@@ -125,8 +126,14 @@ until [ "$(stat -c %i "$out")" != "$first" ]; do
 done
 echo "asked before replacing $out, and replaced it"
 
+# The typed fields were never saved as a project: Escape asks first, and
+# Discard ends the program.
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
+question=$(timeout 15 xdotool search --sync --onlyvisible --name '^tessaly$' | head -n 1) ||
+  fail "no question before the unsaved fields were lost"
+xdotool windowfocus --sync "$question"
+xdotool key alt+d
 wait "$pid" || fail "the program ended with $?"
 
 stored=$(grep -o 'StyleDir=.*' "$work/config/Corvane/Tessaly.conf")

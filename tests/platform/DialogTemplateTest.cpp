@@ -1,6 +1,7 @@
 // Dialog templates: the text form, its errors, and the program's four
 // templates as the resources hold them.
 #include "platform/ui/DialogTemplate.h"
+
 #include "platform/ui/WindowDefs.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(DialogTemplate, ProgramTemplatesAreResources) {
     };
     const std::vector<Case> cases = {
         {100, "About Tessaly", 235, 116, 5},
-        {102, "", 385, 313, 39},
+        {102, "", 385, 313, 44},
         {129, "Dialog Effects", 239, 148, 3},
         {130, "Dialog", 311, 181, 23},
     };
@@ -116,13 +117,13 @@ TEST(DialogTemplate, MainTemplateOrderIsTheTabOrder) {
     for (const ControlTemplate& c : d->controls)
         order.push_back(c.kind == ControlKind::Static ? c.text : std::to_string(c.id));
     const std::vector<std::string> expected = {
-        "1",          "2",    "Description:", "1001",       "Created by:", "1002",
-        "Password:",  "1003", "Bitmap:",      "1004",       "1005",        "Colors:",
-        "1006",       "1007", "Metrics:",     "1010",       "1011",        "Fonts:",
-        "1012",       "1013", "Settings:",    "1014",       "1015",        "1008",
-        "Toolbars:",  "1016", "1017",         "Item Pics:", "1018",        "1019",
-        "Menu Pics:", "1020", "1021",         "Large AVI:", "1022",        "1023",
-        "Small AVI:", "1024", "1025"};
+        "1", "2", "Description:", "1001", "Created by:", "1002", "Password:", "1003",
+        "Bitmap:", "1004", "1005", "Colors:", "1006", "1007", "Metrics:", "1010", "1011",
+        "Fonts:", "1012", "1013", "Settings:", "1014", "1015", "1008", "Toolbars:", "1016", "1017",
+        "Item Pics:", "1018", "1019", "Menu Pics:", "1020", "1021", "Large AVI:", "1022", "1023",
+        "Small AVI:", "1024", "1025",
+        // The project controls and the line for the outcome come after.
+        "1026", "1027", "1028", "1029", ""};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(d->caption.rfind("Corvane Style File Compiler", 0), 0u);
     EXPECT_EQ(d->exStyle, WS_EX_APPWINDOW);

@@ -32,15 +32,16 @@ void ScriptedUiHost::QueueModal(Action whileOpen, int resultIfOpen) {
 }
 
 int ScriptedUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                               UINT flags) {
-    messages.push_back({text, caption, flags, owner != nullptr});
+                               UINT flags, const std::string& detail) {
+    messages.push_back({text, caption, flags, owner != nullptr, detail});
     if (!m_messageAnswers.empty()) {
         const int answer = m_messageAnswers.front();
         m_messageAnswers.pop_front();
         return answer;
     }
     const UINT type = flags & MB_TYPEMASK;
-    return (type == MB_YESNO || type == MB_YESNOCANCEL) ? IDYES : IDOK;
+    return (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL) ? IDYES
+                                                                                        : IDOK;
 }
 
 std::optional<std::string> ScriptedUiHost::fileAnswer(bool save, const FileDialogRequest& r) {

@@ -30,6 +30,7 @@ public:
         platform::UINT flags;
         platform::UINT icon() const { return flags & platform::MB_ICONMASK; }
         bool owned; // had an owner window
+        std::string detail;
     };
     struct FileRequest {
         bool save;
@@ -65,7 +66,7 @@ public:
 
     // ---- UiHost
     int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                   platform::UINT flags) override;
+                   platform::UINT flags, const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const platform::FileDialogRequest& r) override;
     std::optional<std::string> GetSaveFileName(const platform::FileDialogRequest& r) override;
     platform::UINT TrackPopupMenu(QWidget* owner, const std::vector<platform::MenuItem>& items,

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -242,6 +243,10 @@ void CDialog::createControls() {
             const int id = c.id;
             QObject::connect(button, &QAbstractButton::clicked, w,
                              [this, id] { SendCommand(id, BN_CLICKED); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const int id = c.id;
+            QObject::connect(edit, &QLineEdit::textChanged, w,
+                             [this, id] { SendCommand(id, EN_CHANGE); });
         } else if (auto* list = qobject_cast<QListWidget*>(w); list && (c.style & LBS_NOTIFY)) {
             const int id = c.id;
             QObject::connect(list, &QListWidget::itemDoubleClicked, w,
@@ -314,6 +319,7 @@ void CDialog::onRadioClicked(std::size_t index) {
 }
 
 void CDialog::destroyWindow() {
+    m_accelerators.clear();
     m_systemMenu.reset();
     delete m_window;
     m_window = nullptr;
@@ -412,6 +418,41 @@ void CDialog::OnPaint() {
 }
 
 void CDialog::OnTimer(UINT) {}
+
+void CDialog::OnDropFiles(int, const std::vector<std::string>&) {}
+
+void CDialog::AddAccelerator(const std::string& keys, int id) {
+    const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
+    if (m_window != nullptr && sequence.count() == 1)
+        m_accelerators.emplace_back(sequence[0].toCombined(), id);
+}
+
+BOOL CDialog::TranslateAccelerator(int key, int modifiers) {
+    const int combined = key | (modifiers & ~Qt::KeypadModifier);
+    for (const auto& [keys, id] : m_accelerators) {
+        if (keys == combined) {
+            SendCommand(id, BN_CLICKED);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CDialog::DragAcceptFiles(BOOL accept) {
+    m_acceptFiles = accept;
+    if (m_window != nullptr)
+        m_window->setAcceptDrops(accept != FALSE);
+}
+
+void CDialog::DropFiles(QWidget* target, const std::vector<std::string>& paths) {
+    if (!m_acceptFiles || paths.empty())
+        return;
+    int id = 0;
+    for (const Control& c : m_controls)
+        if (c.widget == target && qobject_cast<QLineEdit*>(target) != nullptr)
+            id = c.layout.id;
+    OnDropFiles(id, paths);
+}
 
 void CDialog::OnDestroy() {}
 
@@ -529,8 +570,16 @@ void CDialog::ShowSystemMenu(const QPoint& globalPos) {
         OnSysCommand(id, 0);
 }
 
+UINT CDialog::TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items) {
+    QWidget* control = GetDlgItem(id);
+    if (control == nullptr)
+        return 0;
+    return Host().TrackPopupMenu(m_window, items,
+                                 control->mapToGlobal(QPoint(0, control->height())));
+}
+
 int CDialog::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    return Host().MessageBox(m_window, text, caption, flags);
+    return Host().MessageBox(m_window, text, caption, flags, {});
 }
 
 QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {

@@ -5,7 +5,11 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace platform {
 
@@ -18,18 +22,80 @@ bool isAltSpace(const QKeyEvent* key) {
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
+// The local files a drag carries; empty when it carries anything else.
+std::vector<std::string> localFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
 } // namespace
 
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isAltSpace(static_cast<QKeyEvent*>(event))) {
-        m_dialog.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isAltSpace(key)) {
+            m_dialog.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            return true;
+        }
+        if (m_dialog.TranslateAccelerator(key->key(), int(key->modifiers())))
+            return true;
+    }
+    // Files dropped on a control go to the dialog, not into an edit's text.
+    if (m_dialog.AcceptsDroppedFiles() && handleDrag(watched, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool DialogWindow::handleDrag(QObject* target, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (localFiles(drag->mimeData()).empty())
+            return false;
+        drag->acceptProposedAction();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = localFiles(drop->mimeData());
+        if (paths.empty())
+            return false;
+        drop->acceptProposedAction();
+        m_dialog.DropFiles(qobject_cast<QWidget*>(target), paths);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!handleDrag(this, event))
+        QDialog::dragEnterEvent(event);
+}
+
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!handleDrag(this, event))
+        QDialog::dragMoveEvent(event);
+}
+
+void DialogWindow::dropEvent(QDropEvent* event) {
+    if (!handleDrag(this, event))
+        QDialog::dropEvent(event);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (m_dialog.TranslateAccelerator(event->key(), int(event->modifiers())))
+        return;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -27,8 +27,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // A drag of local files over `target`: accepted, and on the drop handed
+    // to the dialog. False for anything else, which goes its usual way.
+    bool handleDrag(QObject* target, QEvent* event);
+
     CDialog& m_dialog;
     bool m_ending = false;
 };

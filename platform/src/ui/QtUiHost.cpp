@@ -40,6 +40,10 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(UINT flags) {
             {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_SAVEDISCARDCANCEL:
+        return {{QMessageBox::Save, IDYES},
+                {QMessageBox::Discard, IDNO},
+                {QMessageBox::Cancel, IDCANCEL}};
     default:
         return {{QMessageBox::Ok, IDOK}};
     }
@@ -69,12 +73,21 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool 
 } // namespace
 
 int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                         UINT flags) {
+                         UINT flags, const std::string& detail) {
     QMessageBox box(iconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::NoButton, owner);
+    if (!detail.empty())
+        box.setInformativeText(QString::fromStdString(detail));
     std::vector<std::pair<QAbstractButton*, int>> answers;
-    for (auto [button, id] : buttonsOf(flags))
-        answers.emplace_back(box.addButton(button), id);
+    for (auto [button, id] : buttonsOf(flags)) {
+        QPushButton* added = box.addButton(button);
+        // Alt+S and Alt+D answer the question before changes are lost.
+        if (button == QMessageBox::Save)
+            added->setText(QStringLiteral("&Save"));
+        else if (button == QMessageBox::Discard)
+            added->setText(QStringLiteral("&Discard"));
+        answers.emplace_back(added, id);
+    }
     box.exec();
     for (auto [button, id] : answers)
         if (box.clickedButton() == button)

@@ -13,8 +13,8 @@ namespace platform {
 
 class QtUiHost : public UiHost {
 public:
-    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                   UINT flags) override;
+    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT flags,
+                   const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
     UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,

@@ -85,15 +85,15 @@ std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) {
     }
 }
 
-int AppMessageBox(const std::string& text, UINT flags) {
+int AppMessageBox(const std::string& text, UINT flags, const std::string& detail) {
     if ((flags & MB_ICONMASK) == 0) {
         const UINT type = flags & MB_TYPEMASK;
         if (type == MB_OK || type == MB_OKCANCEL)
             flags |= MB_ICONEXCLAMATION;
-        else if (type == MB_YESNO || type == MB_YESNOCANCEL)
+        else if (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL)
             flags |= MB_ICONQUESTION;
     }
-    return Host().MessageBox(ActiveWindow(), text, AppName(), flags);
+    return Host().MessageBox(ActiveWindow(), text, AppName(), flags, detail);
 }
 
 } // namespace platform

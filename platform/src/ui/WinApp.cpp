@@ -3,6 +3,8 @@
 #include "platform/ui/UiHost.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStringList>
 
 namespace platform {
 
@@ -44,6 +46,14 @@ BOOL CWinApp::Enable3dControls() {
 
 std::string CWinApp::Name() const {
     return m_name.empty() ? AppName() : m_name;
+}
+
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> args;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        args.push_back(QFile::encodeName(all[i]).toStdString());
+    return args;
 }
 
 CWinApp* GetApp() {

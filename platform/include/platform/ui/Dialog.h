@@ -10,12 +10,11 @@
 //
 // Commands: a click on a push button, radio button or check box sends
 // BN_CLICKED with the control's id, a double-click on a notifying list box
-// LBN_DBLCLK. Enter sends the command of the focused push button, or else of
-// the default push button (IDOK when there is none); Escape sends IDCANCEL.
-// The close box and the system menu's Close send the system command
-// SC_CLOSE, whose default processing sends IDCANCEL. Handlers are entered in
-// a table with MapCommand; unmapped IDOK runs OnOK, unmapped IDCANCEL
-// OnCancel.
+// LBN_DBLCLK, a change of an edit's text EN_CHANGE. Enter sends the command of the focused push
+// button, or else of the default push button (IDOK when there is none); Escape sends IDCANCEL. The
+// close box and the system menu's Close send the system command SC_CLOSE, whose default processing
+// sends IDCANCEL. Handlers are entered in a table with MapCommand; unmapped IDOK runs OnOK,
+// unmapped IDCANCEL OnCancel.
 //
 // Everything runs on the user-interface thread.
 
@@ -24,6 +23,7 @@
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/SystemMenu.h"
+#include "platform/ui/UiHost.h"
 
 #include <QRect>
 #include <functional>
@@ -89,6 +89,10 @@ public:
     // The window is being destroyed; its controls still exist. Default:
     // nothing. Timers still running afterwards are stopped by the platform.
     virtual void OnDestroy();
+    // Files dropped on the window (after DragAcceptFiles): `controlId` is the
+    // id of the edit they were dropped on, or 0 elsewhere in the window;
+    // `paths` are full local paths. Default: nothing.
+    virtual void OnDropFiles(int controlId, const std::vector<std::string>& paths);
     // A command from a control or a key. Default: the mapped handler, else
     // OnOK for IDOK and OnCancel for IDCANCEL. TRUE when it was handled.
     virtual BOOL OnCommand(int id, UINT code);
@@ -116,6 +120,9 @@ public:
     // Shows the system menu at `globalPos` through the UI host and sends the
     // chosen item to OnSysCommand. Alt+Space and a right-click do this.
     void ShowSystemMenu(const QPoint& globalPos);
+    // A popup menu through the UI host just below control `id`; the chosen
+    // item's id, or 0.
+    UINT TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items);
     // The window's own message box: owned by this dialog, `caption` and the
     // icon and buttons of `flags` as given. Returns the button's id.
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
@@ -166,6 +173,19 @@ public:
     // Sends a command as a control would.
     void SendCommand(int id, UINT code = 0);
 
+    // While the window exists, the key sequence `keys` ("Ctrl+O",
+    // "Ctrl+Shift+S") sends BN_CLICKED for command `id`, whichever control
+    // has the focus. Set in OnInitDialog; gone with the window.
+    void AddAccelerator(const std::string& keys, int id);
+    // Whether files dropped on the window reach OnDropFiles.
+    void DragAcceptFiles(BOOL accept = TRUE);
+    // Called by the window for a key press: TRUE when an accelerator took it.
+    BOOL TranslateAccelerator(int key, int modifiers);
+    // Called by the window for a drop of local files on `target` (the window
+    // or one of its controls).
+    void DropFiles(QWidget* target, const std::vector<std::string>& paths);
+    BOOL AcceptsDroppedFiles() const { return m_acceptFiles; }
+
     // Called by the UI host: runs the window's modal loop unless the dialog
     // has already ended; returns the end code.
     int RunModalLoop();
@@ -214,6 +234,8 @@ private:
     QPaintEvent* m_paintEvent = nullptr;
     int m_result = 0;
     bool m_ended = false;
+    std::vector<std::pair<int, int>> m_accelerators; // Qt key combination, command id
+    BOOL m_acceptFiles = FALSE;
 };
 
 // A painter on a dialog's window for the duration of its OnPaint.

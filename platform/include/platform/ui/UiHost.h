@@ -46,9 +46,10 @@ public:
     virtual ~UiHost() = default;
 
     // A modal message box owned by `owner` (may be null); `flags` are MB_
-    // buttons and icon. Returns the id of the button pressed (IDOK, ...).
+    // buttons and icon; `detail`, when not empty, is shown below the main
+    // text. Returns the id of the button pressed (IDOK, ...).
     virtual int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                           UINT flags) = 0;
+                           UINT flags, const std::string& detail) = 0;
 
     // The open or save dialog; the chosen full path, or empty on cancel.
     virtual std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) = 0;
@@ -98,6 +99,7 @@ QWidget* ActiveWindow();
 // The application's message box: owned by the active window, captioned with
 // AppName(). A plain box with no icon of its own (MB_OK or MB_OKCANCEL)
 // gets the exclamation icon, a question box the question icon.
-int AppMessageBox(const std::string& text, UINT flags = 0);
+// `detail`, when not empty, tells more below the main text.
+int AppMessageBox(const std::string& text, UINT flags = 0, const std::string& detail = {});
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -42,6 +43,10 @@ public:
 private:
     std::string m_name;
 };
+
+// The arguments the program was started with, without the program's own
+// name (system encoding).
+std::vector<std::string> CommandLineArguments();
 
 // The application object (the last one constructed), or null.
 CWinApp* GetApp();

@@ -76,12 +76,17 @@ inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x100;
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT LBN_SELCHANGE = 1;
 inline constexpr UINT LBN_DBLCLK = 2;
+// An edit's text changed, by typing or by the program.
+inline constexpr UINT EN_CHANGE = 0x300;
 
 // Message-box flags: buttons in the low four bits, the icon in the next four.
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_OKCANCEL = 0x1;
 inline constexpr UINT MB_YESNOCANCEL = 0x3;
 inline constexpr UINT MB_YESNO = 0x4;
+// Save (IDYES), Discard (IDNO) and Cancel (IDCANCEL): the question before
+// changes are lost.
+inline constexpr UINT MB_SAVEDISCARDCANCEL = 0x8;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONHAND = 0x10;
 inline constexpr UINT MB_ICONERROR = MB_ICONHAND;

@@ -1,0 +1,100 @@
+#include "app/Project.h"
+
+#include "platform/Registry.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+std::string valueName(std::size_t index) {
+    return "File" + std::to_string(index + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+Project::Project() : m_saved(tools::StyleManifest::Defaults()) {}
+
+std::string Project::Name() const {
+    return m_path.empty() ? std::string("Untitled") : fileNameOf(m_path);
+}
+
+bool Project::Open(const std::string& path, tools::StyleManifest& manifest, std::string& error) {
+    if (!m_file.Read(path, manifest, error))
+        return false;
+    m_path = path;
+    m_saved = manifest;
+    Remember(path);
+    return true;
+}
+
+bool Project::Save(const std::string& path, const tools::StyleManifest& manifest,
+                   std::string& error) {
+    if (!m_file.Write(path, manifest, error))
+        return false;
+    m_path = path;
+    m_saved = manifest;
+    Remember(path);
+    return true;
+}
+
+void Project::Reset(const tools::StyleManifest& manifest) {
+    m_path.clear();
+    m_saved = manifest;
+    m_file.Clear();
+}
+
+bool Project::IsChanged(const tools::StyleManifest& current) const {
+    return !(current == m_saved);
+}
+
+std::string Project::Title(const std::string& caption, bool changed) const {
+    if (m_path.empty() && !changed)
+        return caption;
+    return Name() + (changed ? "*" : "") + " - " + caption;
+}
+
+std::vector<std::string> Project::Recent() {
+    platform::Registry registry;
+    std::vector<std::string> paths;
+    if (!registry.OpenKey(kRecentKey))
+        return paths;
+    for (std::size_t i = 0; i < kRecentCount; ++i) {
+        std::string path = registry.QueryValue(valueName(i));
+        if (path.empty())
+            break;
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+void Project::Remember(const std::string& path) {
+    std::vector<std::string> paths = Recent();
+    std::erase(paths, path);
+    paths.insert(paths.begin(), path);
+    if (paths.size() > kRecentCount)
+        paths.resize(kRecentCount);
+    StoreRecent(paths);
+}
+
+void Project::Forget(const std::string& path) {
+    std::vector<std::string> paths = Recent();
+    std::erase(paths, path);
+    StoreRecent(paths);
+}
+
+void Project::StoreRecent(const std::vector<std::string>& paths) {
+    platform::Registry registry;
+    if (!registry.CreateKey(kRecentKey))
+        return;
+    for (std::size_t i = 0; i < kRecentCount; ++i)
+        registry.SetValue(valueName(i), i < paths.size() ? paths[i] : std::string());
+}
+
+} // namespace app

@@ -1,0 +1,302 @@
+// Projects in the main dialog: opening and saving the manifest the batch
+// compiler reads, the title with its unsaved mark, the question before
+// changes are lost (Escape, Cancel, the close box, Open), recent projects,
+// the command line's file, dropped files, and a saved project compiling
+// into the same bytes as "Write Style File".
+#include "CompileDialogFixture.h"
+#include "platform/ui/WindowDefs.h"
+#include "tools/ManifestParser.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace platform;
+using apptest::CompileTest;
+using testing_cfb::ReadWholeFile;
+
+namespace {
+
+constexpr char kCaption[] = "Corvane Style File Compiler";
+
+QJsonObject jsonOf(const std::string& path) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadWholeFile(path))).object();
+}
+
+void pressKey(CTessalyDlg& d, int id, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    d.GotoDlgCtrl(id);
+    QTest::keyClick(d.GetDlgItem(id), key, mods);
+}
+
+void dropOn(QWidget* target, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint at(2, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+} // namespace
+
+class ProjectTest : public CompileTest {
+protected:
+    std::string project() const { return root() + "/harbour.json"; }
+
+    // A project with relative paths, a text and one changed effect.
+    void writeProject(const std::string& extra = "") {
+        std::filesystem::create_directories(root() + "/pics");
+        std::filesystem::create_directories(root() + "/elsewhere");
+        component("pics/main.bmp", "BM main");
+        component("colors.txt", "Face:1,2,3");
+        ASSERT_TRUE(
+            testing_cfb::WriteWholeFile(project(), R"({ "description": "Harbour", "creator": "Ann",
+                "bitmap": "pics/main.bmp", "colors": "colors.txt",
+                "effects": { "WARN": { "interval": 250 } })" +
+                                                       extra + "}"));
+    }
+};
+
+TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
+    writeProject();
+    host.QueueFileAnswer(project());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        EXPECT_EQ(d.GetWindowText().rfind(kCaption, 0), 0u);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_BITMAP), root() + "/pics/main.bmp");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS), root() + "/colors.txt");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_FONTS), "");
+        EXPECT_EQ(effects::EffectTable.interval[4], 250u);
+        EXPECT_STREQ(effects::EffectTable.fileName[4], "(Standard)");
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json - Corvane Style File Compiler", 0), 0u);
+        EXPECT_FALSE(d.IsModified());
+
+        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), " B.");
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json* - ", 0), 0u);
+        pressKey(d, CTessalyDlg::IDC_CREATOR, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u);
+        // Typing back what was saved, or an effect edit, shows the mark.
+        effects::EffectTable.dx[0] = 3;
+        d.SendCommand(CTessalyDlg::IDC_DESCRIPTION, EN_CHANGE);
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json* - ", 0), 0u);
+        effects::EffectTable.dx[0] = 1;
+        d.SendCommand(CTessalyDlg::IDC_DESCRIPTION, EN_CHANGE);
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u);
+    });
+    // Ctrl+O asked once; Ctrl+S saved into the open project without asking.
+    ASSERT_EQ(host.fileRequests.size(), 1u);
+    EXPECT_FALSE(host.fileRequests[0].save);
+    EXPECT_TRUE(host.messages.empty());
+    const QJsonObject saved = jsonOf(project());
+    EXPECT_EQ(saved["creator"].toString(), QStringLiteral("Ann B."));
+    EXPECT_EQ(saved["bitmap"].toString(), QStringLiteral("pics/main.bmp"));
+    EXPECT_EQ(saved["effects"].toObject(), (QJsonObject{{"WARN", QJsonObject{{"interval", 250}}}}));
+
+    // Reopened in a fresh dialog, the project is what was saved.
+    effects::EffectTableRestoreDefaults();
+    host.QueueFileAnswer(project());
+    CTessalyDlg again;
+    RunMain(again, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_CREATOR), "Ann B.");
+        EXPECT_EQ(effects::EffectTable.interval[4], 250u);
+    });
+}
+
+TEST_F(ProjectTest, SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys) {
+    writeProject(R"(, "formatVersion": 7, "future": { "a": [1, 2] })");
+    const std::string copy = outDir() + "/copy";
+    host.QueueFileAnswer(project());
+    host.QueueFileAnswer(copy);
+    const std::string outside = component("elsewhere/fonts.txt", "F");
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        d.SetDlgItemText(CTessalyDlg::IDC_FONTS, outside);
+        d.SetDlgItemText(CTessalyDlg::IDC_SETTINGS, outDir() + "/sub/settings.txt");
+        pressKey(d, CTessalyDlg::IDC_FONTS, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(d.GetWindowText().rfind("copy.json - ", 0), 0u);
+    });
+    ASSERT_EQ(host.fileRequests.size(), 2u);
+    EXPECT_TRUE(host.fileRequests[1].save);
+    EXPECT_EQ(host.fileRequests[1].request.defaultExt, "json");
+    EXPECT_EQ(host.fileRequests[1].request.initialFile, "harbour.json");
+    const QJsonObject saved = jsonOf(copy + ".json");
+    EXPECT_EQ(saved["formatVersion"].toInt(), 7);
+    EXPECT_EQ(saved["future"].toObject()["a"].toArray().size(), 2);
+    EXPECT_EQ(saved["settings"].toString(), QStringLiteral("sub/settings.txt"));
+    EXPECT_EQ(saved["fonts"].toString(), QString::fromStdString(outside));
+    EXPECT_EQ(saved["bitmap"].toString(), QString::fromStdString(root() + "/pics/main.bmp"));
+    EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{copy + ".json", project()}));
+}
+
+// Escape, "Cancel" and the close box: no question without changes; with
+// changes the answer decides. Each row: how the dialog is left, whether a
+// field was changed, the answer, and whether the dialog ended.
+TEST_F(ProjectTest, LeavingWithChangesAsksFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(CTessalyDlg&)> leave;
+        bool change;
+        int answer;
+        bool ends;
+        bool saved;
+    };
+    const auto escape = [](CTessalyDlg& d) {
+        pressKey(d, CTessalyDlg::IDC_BITMAP, Qt::Key_Escape);
+    };
+    const auto cancel = [](CTessalyDlg& d) { d.SendCommand(IDCANCEL, BN_CLICKED); };
+    const auto closeBox = [](CTessalyDlg& d) { d.Window()->close(); };
+    const Case cases[] = {
+        {"Escape, nothing changed", escape, false, 0, true, false},
+        {"Cancel, nothing changed", cancel, false, 0, true, false},
+        {"close box, nothing changed", closeBox, false, 0, true, false},
+        {"Escape, Cancel answered", escape, true, IDCANCEL, false, false},
+        {"Escape, Discard answered", escape, true, IDNO, true, false},
+        {"Cancel, Save answered", cancel, true, IDYES, true, true},
+        {"close box, Cancel answered", closeBox, true, IDCANCEL, false, false},
+        {"close box, Discard answered", closeBox, true, IDNO, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeProject();
+        host.messages.clear();
+        host.QueueFileAnswer(project());
+        if (c.change)
+            host.QueueMessageAnswer(c.answer);
+        bool ended = false;
+        CTessalyDlg dlg;
+        RunMain(dlg, [&](CTessalyDlg& d) {
+            d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+            if (c.change)
+                d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "changed");
+            c.leave(d);
+            ended = !d.IsOpen();
+        });
+        EXPECT_EQ(ended, c.ends);
+        ASSERT_EQ(host.messages.size(), c.change ? 1u : 0u);
+        if (c.change) {
+            EXPECT_EQ(host.messages[0].text, "Save changes?");
+            EXPECT_EQ(host.messages[0].flags, MB_SAVEDISCARDCANCEL | MB_ICONQUESTION);
+            EXPECT_EQ(host.messages[0].caption, AppName());
+        }
+        EXPECT_EQ(jsonOf(project())["description"].toString() == QLatin1String("changed"), c.saved);
+    }
+}
+
+TEST_F(ProjectTest, SaveOfAnUntitledProjectThatIsCancelledKeepsTheDialogOpen) {
+    host.QueueMessageAnswer(IDYES);
+    host.QueueFileAnswer(std::nullopt);
+    bool open = false;
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "unsaved");
+        EXPECT_EQ(d.GetWindowText().rfind("Untitled* - Corvane", 0), 0u);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_Escape);
+        open = d.IsOpen();
+    });
+    EXPECT_TRUE(open);
+    ASSERT_EQ(host.fileRequests.size(), 1u);
+    EXPECT_TRUE(host.fileRequests[0].save);
+}
+
+TEST_F(ProjectTest, UnopenableFilesAreToldWithTheirReason) {
+    const std::string broken = component("broken.json", "{ \"description\": ");
+    const std::string missing = root() + "/missing.json";
+    for (const std::string& path : {broken, missing}) {
+        SCOPED_TRACE(path);
+        host.messages.clear();
+        CTessalyDlg dlg;
+        dlg.m_strStartFile = path;
+        RunMain(dlg, [&](CTessalyDlg& d) {
+            EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "");
+            EXPECT_EQ(d.GetWindowText().rfind(kCaption, 0), 0u);
+        });
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, "Couldn't open " + path);
+        EXPECT_EQ(host.messages[0].detail.rfind(path + ":", 0), 0u) << host.messages[0].detail;
+        EXPECT_GT(host.messages[0].detail.size(), path.size() + 3);
+    }
+}
+
+TEST_F(ProjectTest, CommandLineFileAndDroppedFilesOpen) {
+    writeProject();
+    const std::string dropped = component("dropped.bmp", "BM");
+    CTessalyDlg dlg;
+    dlg.m_strStartFile = project();
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
+        // On a path field: the field takes the path.
+        dropOn(d.GetDlgItem(CTessalyDlg::IDC_TOOLBARS), dropped);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), dropped);
+        // On the window: the project opens (after the question: Discard).
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "edited");
+        host.QueueMessageAnswer(IDNO);
+        dropOn(d.Window(), project());
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), "");
+    });
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Save changes?");
+}
+
+TEST_F(ProjectTest, RecentProjectsReopen) {
+    writeProject();
+    const std::string second = outDir() + "/second.json";
+    host.QueueFileAnswer(project());
+    host.QueueFileAnswer(second);
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_RECENT, BN_CLICKED); // nothing yet
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        d.SendCommand(CTessalyDlg::IDC_SAVE_AS, BN_CLICKED);
+        host.QueueMenuChoice(2);
+        d.SendCommand(CTessalyDlg::IDC_RECENT, BN_CLICKED);
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u);
+    });
+    ASSERT_EQ(host.menus.size(), 2u);
+    ASSERT_EQ(host.menus[0].size(), 1u);
+    EXPECT_FALSE(host.menus[0][0].enabled);
+    ASSERT_EQ(host.menus[1].size(), 2u);
+    EXPECT_EQ(host.menus[1][0].text, "&1 " + second);
+    EXPECT_EQ(host.menus[1][1].text, "&2 " + project());
+    EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{project(), second}));
+}
+
+// A project saved by the dialog and compiled the way the batch compiler does
+// gives the bytes of "Write Style File" for the same state.
+TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
+    writeProject();
+    const std::string saved = outDir() + "/saved.json";
+    host.QueueFileAnswer(project());
+    host.QueueFileAnswer(saved);
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        effects::EffectTable.flags[7] = 0x10001;
+        effects::EffectSetFileName(1, (root() + "/pics/main.bmp").c_str());
+        d.SendCommand(CTessalyDlg::IDC_SAVE_AS, BN_CLICKED);
+        pressEnter(d);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_STATUS).rfind("Wrote " + output() + " (", 0),
+                  0u);
+    });
+    EXPECT_TRUE(host.messages.empty());
+    effects::EffectTableRestoreDefaults();
+    tools::StyleManifest manifest = tools::StyleManifest::Defaults();
+    std::string error;
+    ASSERT_TRUE(tools::ManifestParser::ReadFile(saved, manifest, error)) << error;
+    manifest.ApplyToEffectTable();
+    const std::string batch = outDir() + "/batch.style";
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch).outcome,
+              stylefile::CompileOutcome::Success);
+    EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A project as a user works on it, on a virtual X server with real keys
+# (xdotool): starts "tessaly PROJECT" with a copy of the example style's
+# manifest, presses Enter and types the output path into the save dialog;
+# the style file must be byte for byte what the batch compiler makes of the
+# same manifest. Then it changes one effect through "Advanced..." and the
+# effect editor (ENDAPP's DX becomes 3, stored with "Refresh"), saves the
+# project with Ctrl+S, writes a second style file and ends with Escape (no
+# question: nothing changed since the save). The batch compiler's style file
+# of the saved project must be byte for byte the dialog's second one.
+#
+#   project-e2e-xvfb.sh TESSALY TESSALY_STYLE SOURCE_DIR [SCREENSHOT.png]
+#
+# Settings and temporary folders point into a fresh folder. Exits 77
+# (skipped) without xvfb-run or xdotool.
+set -u
+exe="$1" tool="$2" src="$3" shot="${4:-}"
+for need in xvfb-run xdotool; do
+  if ! command -v "$need" >/dev/null; then
+    echo "$need missing: skipped"
+    exit 77
+  fi
+done
+if [ -z "${TESSALY_E2E_INNER:-}" ]; then
+  TESSALY_E2E_INNER=1 exec timeout 80 xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tmp" "$work/config" "$work/out" "$work/runtime"
+chmod 700 "$work/runtime"
+export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb
+cp -r "$src/examples/sample" "$work/sample"
+project="$work/sample/sample.json"
+
+fail() {
+  echo "FAILED: $*"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+# Waits for a visible window whose name matches $1; prints its id.
+window() {
+  local id
+  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+
+# Writes the style file through the save dialog into $1 and waits for it.
+write_style() {
+  local out="$1"
+  xdotool key Return
+  local save
+  save=$(window '^Save As$') || fail "the save dialog was never shown"
+  xdotool windowfocus --sync "$save"
+  xdotool type --delay 2 -- "$out"
+  xdotool key Return
+  until [ -e "$out" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
+  done
+}
+
+"$exe" "$project" &
+pid=$!
+wid=$(window '^sample.json - Corvane Style File Compiler') ||
+  fail "the main window was never shown with the project's name"
+xdotool windowfocus --sync "$wid"
+write_style "$work/out/first.style"
+"$tool" compile "$project" -o "$work/out/batch-first.style" || fail "tessaly-style failed"
+cmp "$work/out/first.style" "$work/out/batch-first.style" ||
+  fail "the dialog's style file differs from the batch compiler's"
+echo "the project's style file is the batch compiler's, byte for byte"
+
+# "Advanced..." is the 19th tab stop after "Write Style File".
+xdotool windowfocus --sync "$wid"
+for ((i = 0; i < 19; i++)); do xdotool key Tab; done
+xdotool key Return
+list=$(window '^Dialog Effects$') || fail "the effect list was never shown"
+xdotool windowfocus --sync "$list"
+# The list (ENDAPP first), then "Edit...".
+xdotool key Tab Down Up Tab Return
+editor=$(window '^ENDAPP$') || fail "the effect editor was never shown"
+xdotool windowfocus --sync "$editor"
+# File, its "...", then DX; then DY, Interval and "Refresh".
+xdotool key Tab Tab Tab ctrl+a
+xdotool type --delay 2 -- "3"
+xdotool key Tab Tab Tab Return Escape
+xdotool windowfocus --sync "$list"
+xdotool key Escape
+until xdotool search --onlyvisible --name '^sample.json\* - ' >/dev/null; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended after the effect editor"
+done
+if [ -n "$shot" ]; then
+  import -window "$wid" "$shot" || echo "no screenshot"
+fi
+
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+s
+until xdotool search --onlyvisible --name '^sample.json - ' >/dev/null; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended while saving"
+done
+grep -q '"ENDAPP"' "$project" || fail "the saved project has no ENDAPP: $(cat "$project")"
+# The focus is still on "Advanced..."; Tab moves it into the Toolbars field,
+# where Enter runs the default button.
+xdotool key Tab
+write_style "$work/out/second.style"
+
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+wait "$pid" || fail "the program ended with $?"
+leftovers=$(ls -A "$work/tmp")
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+
+"$tool" compile "$project" -o "$work/out/batch-second.style" || fail "tessaly-style failed"
+cmp "$work/out/second.style" "$work/out/batch-second.style" ||
+  fail "the saved project compiles to other bytes than the dialog's second write"
+cmp -s "$work/out/first.style" "$work/out/second.style" &&
+  fail "the effect change did not reach the second style file"
+echo "the saved project compiles to the dialog's second style file, byte for byte"
