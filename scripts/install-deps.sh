@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev zlib1g-dev libgsf-1-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 python3-olefile
-  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time
+  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time pigz
   # man pages, desktop files, the package and their validators
   scdoc desktop-file-utils appstream shared-mime-info dpkg-dev lintian zsh
 )

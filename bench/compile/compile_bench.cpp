@@ -1,23 +1,36 @@
-// Compiles a style with one large component and prints, per size, the
-// compile's wall time beside zlib level 6 compressing the same compound file
-// alone (the floor), their ratio, and the compile's peak resident memory.
+// The compile against its floor, on a component that mixes what styles hold:
+// 1 MiB of random bytes (pictures, clips) and 1 MiB of short text lines
+// (colours, metrics) by turns.
 //
-// Usage: compile_bench [size...]   sizes like 64K, 16M, 512M (default 16M 512M)
+// The floor is zlib at level 6 compressing the compound file alone, with
+// 64 KiB buffers, from file to file on one thread: what the compile cannot
+// beat on one thread. Beside it: `tessaly-style compile` with --jobs 1, 4 and
+// all cores, and `pigz -z -6` (all cores and -p 4) over the same compound
+// bytes when pigz is installed. Each case runs `--rounds` times, the cases
+// interleaved round by round so that a noisy neighbour hurts all of them
+// alike; the table gives medians and their ratios. Then the compile's peak
+// resident memory for each `--memory` size at each thread count.
+//
+// Usage: compile_bench [--size 96M] [--rounds 5] [--memory 16M,512M]
+//                      [--tool PATH]
 // Work files go to a fresh folder in TMPDIR (or /tmp) and are removed.
-// Each measurement runs in a child process of its own, so that its peak
-// memory is its own.
+// Every measurement is a child process of its own, so that its peak memory
+// is its own.
 
-#include "effects/EffectTable.h"
-#include "stylefile/StyleCompiler.h"
-
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -26,7 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 16;
+constexpr std::size_t kFloorBuffer = 64 * 1024;
+constexpr std::size_t kRun = 1 << 20; // each stretch of random bytes or text
 
 std::uint64_t parseSize(const std::string& text) {
     const std::uint64_t n = std::stoull(text);
@@ -47,33 +61,44 @@ std::string sizeLabel(std::uint64_t bytes) {
                                : std::to_string(bytes >> 10) + " KiB";
 }
 
-// Pseudo-random text from a small vocabulary: compressible, not trivial.
-bool writeComponent(const std::string& path, std::uint64_t size) {
-    static const char* const kWords[] = {
-        "style ", "frame ", "colour ", "bitmap ", "menu ", "toolbar ", "dialog ", "effect ",
-        "zoom ",  "flip ",  "scroll ", "12, ",    "255 ",  "0x1F ",    "\n",      "Tessaly "};
+// 1 MiB of random bytes, 1 MiB of short text lines, and so on.
+bool writeMixedComponent(const std::string& path, std::uint64_t size) {
+    static const char* const kWords[] = {"frame",  "colour", "menu",  "toolbar", "12",
+                                         "255",    "zoom",   "flip",  "dialog",  "0x1F",
+                                         "bitmap", "scroll", "title", "border",  "font"};
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
         return false;
-    std::string block;
+    std::string run;
     std::uint32_t x = 12345;
-    for (std::uint64_t written = 0; written < size;) {
-        block.clear();
-        while (block.size() < kBlock) {
-            x = x * 1664525u + 1013904223u;
-            block += kWords[x >> 28];
-            block.push_back(char('a' + ((x >> 20) & 15)));
+    bool ok = true;
+    for (std::uint64_t written = 0, index = 0; ok && written < size; ++index) {
+        run.clear();
+        if (index % 2 == 0) {
+            run.resize(kRun);
+            for (char& c : run) {
+                x = x * 1664525u + 1013904223u;
+                c = char(x >> 24);
+            }
+        } else {
+            while (run.size() < kRun) {
+                x = x * 1664525u + 1013904223u;
+                run += kWords[(x >> 16) % std::size(kWords)];
+                run += (x >> 28) < 4 ? '\n' : ' ';
+            }
+            run.resize(kRun);
         }
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(block.size(), size - written));
-        if (std::fwrite(block.data(), 1, n, out) != n)
-            break;
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(kRun, size - written));
+        ok = std::fwrite(run.data(), 1, n, out) == n;
         written += n;
     }
-    return std::fclose(out) == 0;
+    return std::fclose(out) == 0 && ok;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+bool writeText(const std::string& path, const std::string& text) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return out != nullptr && std::fclose(out) == 0 && ok;
 }
 
 // Inflates the style file back into the compound file it holds.
@@ -82,44 +107,44 @@ bool inflateFile(const std::string& from, const std::string& to) {
     std::FILE* out = std::fopen(to.c_str(), "wb");
     z_stream z{};
     inflateInit(&z);
-    std::vector<unsigned char> ib(kBlock), ob(kBlock);
+    std::vector<unsigned char> ib(kFloorBuffer), ob(kFloorBuffer);
     int result = Z_OK;
     while (in && out && result == Z_OK) {
         if (z.avail_in == 0) {
-            z.avail_in = uInt(std::fread(ib.data(), 1, kBlock, in));
+            z.avail_in = uInt(std::fread(ib.data(), 1, ib.size(), in));
             z.next_in = ib.data();
             if (z.avail_in == 0)
                 break;
         }
         z.next_out = ob.data();
-        z.avail_out = uInt(kBlock);
+        z.avail_out = uInt(ob.size());
         result = inflate(&z, Z_NO_FLUSH);
-        std::fwrite(ob.data(), 1, kBlock - z.avail_out, out);
+        std::fwrite(ob.data(), 1, ob.size() - z.avail_out, out);
     }
     inflateEnd(&z);
     const bool closed = (!in || std::fclose(in) == 0) & (!out || std::fclose(out) == 0);
     return result == Z_STREAM_END && closed;
 }
 
-// The floor: plain zlib at level 6 from file to file.
+// The floor: plain zlib at level 6 from file to file, 64 KiB at a time.
 bool deflateFile(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     std::FILE* out = std::fopen(to.c_str(), "wb");
     z_stream z{};
     deflateInit(&z, 6);
-    std::vector<unsigned char> ib(kBlock), ob(kBlock);
+    std::vector<unsigned char> ib(kFloorBuffer), ob(kFloorBuffer);
     int flush = Z_NO_FLUSH;
     int result = Z_OK;
     while (in && out && result != Z_STREAM_END) {
         if (z.avail_in == 0 && flush == Z_NO_FLUSH) {
-            z.avail_in = uInt(std::fread(ib.data(), 1, kBlock, in));
+            z.avail_in = uInt(std::fread(ib.data(), 1, ib.size(), in));
             z.next_in = ib.data();
             flush = z.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH;
         }
         z.next_out = ob.data();
-        z.avail_out = uInt(kBlock);
+        z.avail_out = uInt(ob.size());
         result = deflate(&z, flush);
-        std::fwrite(ob.data(), 1, kBlock - z.avail_out, out);
+        std::fwrite(ob.data(), 1, ob.size() - z.avail_out, out);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
             break;
     }
@@ -134,8 +159,9 @@ struct Measure {
     long peakKiB = 0;
 };
 
-// Runs `work` in a child process; its wall time and peak resident memory.
-template <typename Work> Measure inChild(Work work) {
+// Runs `work` in a child process: its wall time and peak resident memory.
+Measure inChild(const std::function<bool()>& work) {
+    std::fflush(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0)
@@ -144,53 +170,211 @@ template <typename Work> Measure inChild(Work work) {
     struct rusage usage {};
     Measure m;
     if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        m.seconds = secondsSince(start);
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         m.peakKiB = usage.ru_maxrss;
     }
     return m;
 }
 
-bool runSize(const fs::path& work, std::uint64_t size) {
-    const std::string component = (work / "large.avi").string();
-    const std::string style = (work / "bench.style").string();
-    const std::string compound = (work / "bench.cfb").string();
-    const std::string floorOut = (work / "floor.z").string();
-    if (!writeComponent(component, size)) {
-        std::fprintf(stderr, "cannot write the component in %s\n", work.c_str());
+// Runs the program `args[0]` with standard output into `output` (when not
+// empty) and standard error into /dev/null.
+Measure runProgram(const std::vector<std::string>& args, const std::string& output = {}) {
+    return inChild([&] {
+        if (!output.empty()) {
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                return false;
+            close(fd);
+        }
+        std::vector<char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         return false;
-    }
-    const Measure compile = inChild([&] {
-        effects::EffectTableRestoreDefaults();
-        stylefile::StyleFields fields;
-        fields.description = "benchmark";
-        fields.largeAvi = component;
-        return stylefile::CompileStyle(fields, style).outcome == stylefile::CompileOutcome::Success;
     });
-    const bool inflated = compile.ok && inflateFile(style, compound);
-    const Measure floor = inChild([&] { return deflateFile(compound, floorOut); });
-    if (!compile.ok || !inflated || !floor.ok) {
-        std::fprintf(stderr, "%s: the compile or its floor failed\n", sizeLabel(size).c_str());
-        return false;
+}
+
+bool havePigz() {
+    return runProgram({"pigz", "--version"}, "/dev/null").ok;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Options {
+    std::uint64_t size = 96ull << 20;
+    int rounds = 5;
+    std::vector<std::uint64_t> memorySizes = {16ull << 20, 512ull << 20};
+    std::string tool = TESSALY_STYLE_BINARY;
+};
+
+bool parseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--size") {
+            options.size = parseSize(value);
+        } else if (arg == "--rounds") {
+            options.rounds = std::max(1, std::stoi(value));
+        } else if (arg == "--tool") {
+            options.tool = value;
+        } else if (arg == "--memory") {
+            options.memorySizes.clear();
+            for (std::size_t at = 0; at <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', at), value.size());
+                if (comma > at)
+                    options.memorySizes.push_back(parseSize(value.substr(at, comma - at)));
+                at = comma + 1;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            return false;
+        }
     }
-    std::printf("%-10s %12.3f %12.3f %8.3f %14.1f %12.1f\n", sizeLabel(size).c_str(),
-                compile.seconds, floor.seconds, compile.seconds / floor.seconds,
-                double(compile.peakKiB) / 1024, double(fs::file_size(style)) / (1 << 20));
-    std::fflush(stdout);
-    for (const auto& path : {component, style, compound, floorOut})
-        fs::remove(path);
     return true;
 }
+
+class Bench {
+public:
+    Bench(const Options& options, fs::path work) : m_options(options), m_work(std::move(work)) {}
+
+    bool Run() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        std::printf("machine: %u cores; component: %s, random and text by turns; %d rounds\n",
+                    cores, sizeLabel(m_options.size).c_str(), m_options.rounds);
+        if (!Prepare(m_options.size))
+            return false;
+        const std::string compound = Path("bench.cfb");
+        std::printf("compound file: %.1f MB\n\n", double(fs::file_size(compound)) / 1e6);
+
+        struct Case {
+            std::string label;
+            std::function<Measure()> run;
+            std::string output;
+            std::vector<double> seconds;
+        };
+        std::vector<Case> cases;
+        cases.push_back(
+            {"floor: zlib 6, 64 KiB, 1 thread",
+             [&] { return inChild([&] { return deflateFile(compound, Path("floor.z")); }); },
+             Path("floor.z"),
+             {}});
+        for (unsigned jobs : {1u, 4u, cores})
+            cases.push_back({"compile --jobs " + std::to_string(jobs),
+                             [this, jobs] { return Compile(jobs, Path("bench.style")); },
+                             Path("bench.style"),
+                             {}});
+        const bool pigz = havePigz();
+        if (pigz) {
+            for (unsigned jobs : {4u, cores})
+                cases.push_back({"pigz -z -6 -p " + std::to_string(jobs),
+                                 [&, jobs] {
+                                     return runProgram({"pigz", "-z", "-6", "-p",
+                                                        std::to_string(jobs), "-c", compound},
+                                                       Path("pigz.z"));
+                                 },
+                                 Path("pigz.z"),
+                                 {}});
+        }
+        std::map<std::string, std::uintmax_t> sizes;
+        for (int round = 0; round < m_options.rounds; ++round) {
+            for (Case& c : cases) {
+                const Measure m = c.run();
+                if (!m.ok) {
+                    std::fprintf(stderr, "%s failed\n", c.label.c_str());
+                    return false;
+                }
+                c.seconds.push_back(m.seconds);
+                sizes[c.label] = fs::file_size(c.output);
+            }
+        }
+        const double floor = median(cases[0].seconds);
+        std::printf("%-34s %9s %9s %9s %12s\n", "case", "median s", "/ floor", "/ pigz",
+                    "output MB");
+        for (const Case& c : cases) {
+            const double t = median(c.seconds);
+            std::string pigzRatio = "";
+            if (pigz && c.label.rfind("compile --jobs ", 0) == 0) {
+                const std::string jobs = c.label.substr(std::strlen("compile --jobs "));
+                for (const Case& p : cases)
+                    if (p.label == "pigz -z -6 -p " + jobs) {
+                        char text[32];
+                        std::snprintf(text, sizeof text, "%.3f", t / median(p.seconds));
+                        pigzRatio = text;
+                    }
+            }
+            std::printf("%-34s %9.3f %9.3f %9s %12.3f\n", c.label.c_str(), t, t / floor,
+                        pigzRatio.c_str(), double(sizes[c.label]) / 1e6);
+        }
+        std::printf("size: compile / single-thread zlib 6 = %.5f\n",
+                    double(sizes["compile --jobs 1"]) / double(sizes[cases[0].label]));
+        std::printf("targets: --jobs 1 <= 1.05 x floor; all cores <= 0.20 x floor and <= 1.3 x "
+                    "pigz; 4 threads <= 0.35 x floor; size <= 1.002\n\n");
+        if (!pigz)
+            std::printf("(pigz is not installed: its rows are left out)\n\n");
+
+        std::printf("%-10s %8s %14s\n", "component", "--jobs", "peak RSS MiB");
+        for (const std::uint64_t size : m_options.memorySizes) {
+            if (!Prepare(size))
+                return false;
+            for (unsigned jobs : {1u, 4u, cores}) {
+                const Measure m = Compile(jobs, Path("bench.style"));
+                if (!m.ok)
+                    return false;
+                std::printf("%-10s %8u %14.1f\n", sizeLabel(size).c_str(), jobs,
+                            double(m.peakKiB) / 1024);
+                std::fflush(stdout);
+            }
+        }
+        std::printf("targets: peak RSS <= 32 MiB and within 4 MiB from the smallest size to the "
+                    "largest, at every --jobs\n");
+        return true;
+    }
+
+private:
+    std::string Path(const char* name) const { return (m_work / name).string(); }
+
+    Measure Compile(unsigned jobs, const std::string& output) {
+        return runProgram({m_options.tool, "compile", Path("bench.json"), "--jobs",
+                           std::to_string(jobs), "-o", output});
+    }
+
+    // The component of `size`, its manifest, one compile, and the compound
+    // file that compile holds.
+    bool Prepare(std::uint64_t size) {
+        if (!writeMixedComponent(Path("large.avi"), size) ||
+            !writeText(Path("bench.json"),
+                       "{\"description\": \"benchmark\", \"largeAvi\": \"large.avi\"}\n")) {
+            std::fprintf(stderr, "cannot write the component in %s\n", m_work.c_str());
+            return false;
+        }
+        if (!Compile(1, Path("bench.style")).ok ||
+            !inflateFile(Path("bench.style"), Path("bench.cfb"))) {
+            std::fprintf(stderr, "the compile with %s failed\n", m_options.tool.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    const Options& m_options;
+    fs::path m_work;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::uint64_t> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(parseSize(argv[i]));
-    if (sizes.empty())
-        sizes = {16ull << 20, 512ull << 20};
-
+    Options options;
+    if (!parseArguments(argc, argv, options))
+        return 2;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/compile-bench-XXXXXX";
@@ -198,13 +382,7 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp");
         return 1;
     }
-    const fs::path work = pattern;
-    std::printf("%-10s %12s %12s %8s %14s %12s\n", "component", "compile s", "zlib-6 s", "ratio",
-                "peak RSS MiB", "style MiB");
-    bool ok = true;
-    for (std::uint64_t size : sizes)
-        ok = runSize(work, size) && ok;
-    std::printf("targets: ratio <= 1.10; peak RSS <= 32 MiB and the same for every size\n");
-    fs::remove_all(work);
+    const bool ok = Bench(options, pattern).Run();
+    fs::remove_all(pattern);
     return ok ? 0 : 1;
 }
