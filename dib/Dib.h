@@ -22,7 +22,9 @@
 #include "platform/GlobalMemory.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 class DeviceContext;
@@ -61,29 +63,47 @@ DWORD DibGetColorCount(const void* header);
 DWORD DibGetColorTableSize(const void* header);
 
 // Reads a BMP file into a new block. `file` is open for reading, positioned
-// at the start of the BMP data; it is left open (the position is wherever
-// reading stopped). Returns an unlocked handle owned by the caller (free it
-// with DibFree), or null, leaving no block behind.
+// at the start of the BMP data (offsets in the file are counted from there);
+// it is left open, read to its end. Returns an unlocked handle owned by the
+// caller (free it with DibFree), or null, leaving no block behind; then, with
+// `reason` given, says why in a short phrase ("not a BMP file", "a run-length
+// run past the end of its row", ...).
 //
-// Accepted: a 14-byte file header of type "BM", then an info header of 40
-// bytes, or of 52, 56, 108 or 124 bytes (the later, longer forms of the info
-// header, whose first 40 bytes mean the same); uncompressed pixels of 1, 4, 8
-// or 24 bits; width and height greater than 0 (rows stored bottom-up); at
-// most 256 colours used; at most DIB_MAX_PIXEL_BYTES bytes of pixels.
-// Refused: anything else, among it core headers (12), top-down pictures
-// (negative height), 16 and 32 bits per pixel, compressed pixels.
+// Accepted: a 14-byte file header of type "BM", then a bitmap header of 12
+// bytes (core), 16 or 64 bytes (OS/2), or 40, 52, 56, 108 or 124 bytes (the
+// info header and its longer forms, whose first 40 bytes mean the same);
+// 1, 4, 8, 16, 24 or 32 bits per pixel; uncompressed, RLE8 (8 bits), RLE4
+// (4 bits) or bit fields (16 and 32 bits, masks after a 40-byte header or
+// inside a longer one, alpha mask or not); rows bottom-up, or top-down
+// (negative height) when not run-length compressed; at most 256 colours; at
+// most DIB_MAX_PIXEL_BYTES bytes of pixels in the block.
+// Refused, with a reason: other header sizes, bit counts and compressions
+// (JPEG, PNG, OS/2 Huffman and RLE24), a width or height of 0, colour masks
+// that are not one run of bits, and run-length data that would write outside
+// the picture (a run past its row, a delta out of the picture, data past the
+// last row) or that ends before its end-of-picture mark.
 //
-// The block always holds a 40-byte info header (a longer header is cut to
-// its first 40 bytes and its size field set to 40, so that DibGetBits finds
-// the pixels), then n colour entries, then the pixels. n is colours used, or
-// 2, 16, 256 for 1, 4, 8 bits and 0 for 24 bits when colours used is 0; the
-// header's colours used is then set to n. Size of image is set to the bytes
-// of the rows the header describes when it is 0 or smaller than that, so the
-// block always holds every row. The colour table is read from straight after
-// the header; the pixels from the file header's pixel offset, or straight
-// after the colour table when that offset is 0. A file that ends early leaves
-// zeros where its bytes are missing; a read error fails the load.
-HGLOBAL DibReadFile(std::FILE* file);
+// The block is always the canonical bottom-up DIB: a 40-byte info header,
+// then n 4-byte colour entries, then uncompressed rows of 1, 4, 8 or 24 bits.
+// A file that is already so (uncompressed 1, 4, 8 or 24 bits, bottom-up,
+// under an info or a 16/64-byte OS/2 header) keeps its first 40 header bytes
+// with the size field set to 40; n is colours used, or 2, 16, 256 for 1, 4,
+// 8 bits and 0 for 24 bits when colours used is 0, and is stored as colours
+// used; size of image is set to the bytes of the rows when it is 0 or
+// smaller. Every other accepted kind is converted: run-length rows expanded
+// (pixels that the data skips are colour 0), top-down rows turned bottom-up,
+// 16 and 32 bits made 24 bits (each channel widened to 8 bits by repeating
+// its bits; alpha is ignored, not composed), a core header's 3-byte colour
+// entries made 4-byte ones; its size of image is the rows. Of a palette
+// that the pixel offset cuts short (colours used 0), only the entries before
+// the pixels are read; the others are black. The colour table is read from straight after the
+// header; the pixels from the file header's pixel offset, or straight after the colour table (or
+// masks) when that offset is 0. A file that ends early leaves zeros where its bytes are missing
+// (run-length data must reach its end mark); a read error fails the load.
+HGLOBAL DibReadFile(std::FILE* file, std::string* reason = nullptr);
+
+// DibReadFile of a BMP file held in memory (`size` bytes at `data`).
+HGLOBAL DibReadBytes(const BYTE* data, std::size_t size, std::string* reason = nullptr);
 
 // Largest pixel area DibReadFile accepts (16 MiB: a 24-bit picture of about
 // 2,300 by 2,300 pixels, far beyond any frame strip).
@@ -91,8 +111,10 @@ inline constexpr DWORD DIB_MAX_PIXEL_BYTES = 16u * 1024u * 1024u;
 
 // Opens the file at `path` (in the file system's own encoding) and reads it
 // with DibReadFile. With `wait` set, the wait cursor shows while it loads.
-// Returns a new unlocked handle owned by the caller, or null.
-HGLOBAL DibLoadFile(const char* path, BOOL wait);
+// Returns a new unlocked handle owned by the caller, or null; then, with
+// `reason` given, says why (the file cannot be opened, or DibReadFile's
+// reason).
+HGLOBAL DibLoadFile(const char* path, BOOL wait, std::string* reason = nullptr);
 
 // Copies the `src` rectangle of the picture onto the `dest` rectangle of
 // `dc`: pixel for pixel when both have the same size, stretched otherwise.

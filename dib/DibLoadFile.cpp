@@ -1,18 +1,26 @@
 #include "dib/Dib.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace dib {
 
-HGLOBAL DibLoadFile(const char* path, BOOL wait) {
-    if (path == nullptr)
+HGLOBAL DibLoadFile(const char* path, BOOL wait, std::string* reason) {
+    if (path == nullptr) {
+        if (reason != nullptr)
+            *reason = "no file named";
         return nullptr;
+    }
     platform::WaitCursor cursor(wait != FALSE);
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        if (reason != nullptr)
+            *reason = std::string("the file cannot be opened (") + std::strerror(errno) + ")";
         return nullptr;
-    HGLOBAL hDib = DibReadFile(file);
+    }
+    HGLOBAL hDib = DibReadFile(file, reason);
     std::fclose(file);
     return hDib;
 }

@@ -1,142 +1,563 @@
 #include "dib/Dib.h"
 #include "platform/DibHeader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dib {
 
 namespace {
 
+using platform::DIB_CORE_HEADER_SIZE;
 using platform::DIB_INFO_HEADER_SIZE;
 using platform::DibHeader;
 
-constexpr int FILE_HEADER_SIZE = 14;
+constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr platform::WORD BMP_TYPE = 0x4D42; // "BM"
 constexpr int FILE_PIXEL_OFFSET = 10;
 constexpr DWORD MAX_COLORS = 256;
-// Fields of the info header that the loader stores.
+constexpr DWORD OS2_SHORT_HEADER_SIZE = 16;
+constexpr DWORD OS2_HEADER_SIZE = 64;
+// Enough for the header, the colour table and the largest pixel area of any
+// accepted kind (32-bit input is 4/3 of its 24-bit output).
+constexpr std::size_t MAX_FILE_BYTES = 2 * std::size_t(DIB_MAX_PIXEL_BYTES) + 65536;
+
+// Compression values of the info header.
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+constexpr DWORD BI_JPEG = 4;
+constexpr DWORD BI_PNG = 5;
+constexpr DWORD BI_ALPHABITFIELDS = 6;
+
+// Fields of the info header that the loader stores or reads itself.
+constexpr int INFO_WIDTH = 4;
+constexpr int INFO_HEIGHT = 8;
+constexpr int INFO_PLANES = 12;
+constexpr int INFO_BIT_COUNT = 14;
 constexpr int INFO_SIZE_IMAGE = 20;
 constexpr int INFO_CLR_USED = 32;
+constexpr int INFO_MASKS = 40; // red, green, blue (and alpha) in longer headers
 
-platform::WORD readWord(const BYTE* p, int offset) {
+platform::WORD readWord(const BYTE* p, std::size_t offset) {
     return platform::WORD(p[offset] | (p[offset + 1] << 8));
 }
 
-DWORD readDword(const BYTE* p, int offset) {
+DWORD readDword(const BYTE* p, std::size_t offset) {
     return DWORD(p[offset]) | DWORD(p[offset + 1]) << 8 | DWORD(p[offset + 2]) << 16 |
            DWORD(p[offset + 3]) << 24;
 }
 
-void writeDword(BYTE* p, int offset, DWORD value) {
+void writeWord(BYTE* p, std::size_t offset, platform::WORD value) {
+    p[offset] = BYTE(value);
+    p[offset + 1] = BYTE(value >> 8);
+}
+
+void writeDword(BYTE* p, std::size_t offset, DWORD value) {
     for (int i = 0; i < 4; ++i)
         p[offset + i] = BYTE(value >> (8 * i));
 }
 
-// Where everything of an accepted file goes in its block.
-struct Layout {
-    DWORD headerSize = 0; // as stored in the file
-    DWORD colors = 0;     // colour-table entries
-    DWORD pixelBytes = 0; // size of image as stored in the block
-    std::size_t blockBytes = 0;
+// The file's bytes, with reads past the end answered by zeros: a file that
+// ends early leaves zeros where its bytes are missing.
+struct Input {
+    const BYTE* data;
+    std::size_t size;
+
+    BYTE at(std::uint64_t i) const { return i < size ? data[i] : 0; }
+    // Copies `n` bytes from `from` to `to`, zeros beyond the end.
+    void copy(BYTE* to, std::uint64_t from, std::size_t n) const {
+        std::size_t have = 0;
+        if (from < size)
+            have = std::min<std::uint64_t>(n, size - from);
+        if (have != 0)
+            std::memcpy(to, data + from, have);
+        std::memset(to + have, 0, n - have);
+    }
 };
 
-bool acceptedHeaderSize(DWORD size) {
-    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+// A refused file: the reason, for whoever asked.
+struct Refusal {
+    std::string reason;
+};
+
+bool acceptedInfoSize(DWORD size) {
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124 ||
+           size == OS2_SHORT_HEADER_SIZE || size == OS2_HEADER_SIZE;
 }
 
-bool acceptedBitCount(unsigned bitCount) {
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
-}
-
-// Bytes of the rows that the header describes, or 0 when they exceed the
-// largest pixel area accepted (all arithmetic in 64 bits, so nothing wraps).
-std::uint64_t rowsBytes(unsigned bitCount, LONG width, LONG height) {
-    const std::uint64_t stride = (std::uint64_t(bitCount) * std::uint64_t(width) + 31) / 32 * 4;
-    if (stride > DIB_MAX_PIXEL_BYTES || std::uint64_t(height) > DIB_MAX_PIXEL_BYTES / stride)
+// Bytes of rows of `bitCount` bits per pixel that the header describes, or 0
+// when they exceed the largest pixel area accepted (in 64 bits: nothing
+// wraps).
+std::uint64_t rowsBytes(unsigned bitCount, std::uint64_t width, std::uint64_t height) {
+    const std::uint64_t stride = (std::uint64_t(bitCount) * width + 31) / 32 * 4;
+    if (stride == 0 || stride > DIB_MAX_PIXEL_BYTES || height > DIB_MAX_PIXEL_BYTES / stride)
         return 0;
-    return stride * std::uint64_t(height);
+    return stride * height;
 }
 
-// `header` holds the file's first 40 header bytes with the size field set to
-// 40: every accepted header size shares the info header's first 40 bytes.
-bool planLayout(DWORD storedHeaderSize, const BYTE* header, Layout& layout) {
-    layout.headerSize = storedHeaderSize;
-    DibHeader h;
-    if (!acceptedHeaderSize(storedHeaderSize) ||
-        !platform::ParseDibHeader(header, DIB_INFO_HEADER_SIZE, h) || h.width <= 0 ||
-        h.height <= 0 || !acceptedBitCount(h.bitCount) || h.compression != 0)
-        return false;
+// One channel of a bit-field pixel: where the mask starts and how many bits
+// it has (masks must be one run of bits).
+struct Channel {
+    int shift = 0;
+    int bits = 0;
 
-    if (h.colorsUsed > MAX_COLORS)
-        return false;
-    layout.colors = h.colorCount;
+    bool set(DWORD mask) {
+        if (mask == 0)
+            return true;
+        while ((mask & 1) == 0) {
+            mask >>= 1;
+            ++shift;
+        }
+        while ((mask & 1) != 0) {
+            mask >>= 1;
+            ++bits;
+        }
+        return mask == 0;
+    }
 
-    const std::uint64_t rows = rowsBytes(h.bitCount, h.width, h.height);
-    if (rows == 0 || h.sizeImage > DIB_MAX_PIXEL_BYTES)
+    // The channel of `pixel` widened (by repeating its bits) or narrowed
+    // (keeping its top bits) to 8 bits.
+    BYTE of(DWORD pixel) const {
+        if (bits == 0)
+            return 0;
+        const DWORD v = (pixel >> shift) & ((bits >= 32 ? 0 : (DWORD(1) << bits)) - 1);
+        if (bits >= 8)
+            return BYTE(v >> (bits - 8));
+        DWORD out = 0;
+        for (int filled = 0; filled < 8; filled += bits)
+            out = (out << bits) | v;
+        return BYTE(out >> ((8 + bits - 1) / bits * bits - 8));
+    }
+};
+
+// What the file says, as far as the loader needs it.
+struct Plan {
+    DWORD storedHeaderSize = 0;
+    bool core = false;
+    bool os2 = false; // 16- or 64-byte OS/2 header
+    DibHeader h;      // of the first 40 header bytes (size field set to 40)
+    BYTE info[DIB_INFO_HEADER_SIZE] = {};
+    std::uint64_t width = 0;
+    std::uint64_t height = 0; // rows, whatever their order
+    bool topDown = false;
+    DWORD compression = BI_RGB;
+    std::uint64_t tableAt = 0; // file offset of the colour table
+    DWORD colors = 0;          // entries kept in the block
+    DWORD colorsInFile = 0;    // of them, those read from the file (the rest black)
+    unsigned entryBytes = 4;
+    std::uint64_t pixelsAt = 0; // file offset of the pixel data
+    DWORD masks[3] = {};
+};
+
+bool readHeader(const Input& in, Plan& p, Refusal& why) {
+    if (in.size < FILE_HEADER_SIZE || readWord(in.data, 0) != BMP_TYPE) {
+        why.reason = "not a BMP file";
         return false;
-    layout.pixelBytes = h.sizeImage > rows ? h.sizeImage : DWORD(rows);
-    layout.blockBytes =
-        std::size_t(DIB_INFO_HEADER_SIZE) + 4 * std::size_t(layout.colors) + layout.pixelBytes;
+    }
+    if (in.size < FILE_HEADER_SIZE + 4) {
+        why.reason = "the file ends inside its header";
+        return false;
+    }
+    p.storedHeaderSize = readDword(in.data, FILE_HEADER_SIZE);
+    p.core = p.storedHeaderSize == DIB_CORE_HEADER_SIZE;
+    p.os2 = p.storedHeaderSize == OS2_SHORT_HEADER_SIZE || p.storedHeaderSize == OS2_HEADER_SIZE;
+    if (!p.core && !acceptedInfoSize(p.storedHeaderSize)) {
+        why.reason = "a bitmap header of " + std::to_string(p.storedHeaderSize) +
+                     " bytes, which is no BMP header";
+        return false;
+    }
+    const std::size_t stored = p.core ? DIB_CORE_HEADER_SIZE : p.storedHeaderSize;
+    const std::size_t needed = p.core || p.os2 ? stored : DIB_INFO_HEADER_SIZE;
+    if (in.size < FILE_HEADER_SIZE + needed) {
+        why.reason = "the file ends inside its header";
+        return false;
+    }
+    if (p.core) {
+        BYTE core[DIB_CORE_HEADER_SIZE];
+        in.copy(core, FILE_HEADER_SIZE, sizeof core);
+        platform::ParseDibHeader(core, sizeof core, p.h);
+        p.entryBytes = 3;
+        // The same picture under a 40-byte header.
+        writeDword(p.info, INFO_WIDTH, DWORD(readWord(core, 4)));
+        writeDword(p.info, INFO_HEIGHT, DWORD(readWord(core, 6)));
+        writeWord(p.info, INFO_PLANES, readWord(core, 8));
+        writeWord(p.info, INFO_BIT_COUNT, readWord(core, 10));
+    } else {
+        // An OS/2 header may be shorter than 40 bytes: its missing fields
+        // are zero.
+        in.copy(p.info, FILE_HEADER_SIZE, std::min<std::size_t>(stored, DIB_INFO_HEADER_SIZE));
+        if (stored < DIB_INFO_HEADER_SIZE)
+            std::memset(p.info + stored, 0, DIB_INFO_HEADER_SIZE - stored);
+    }
+    writeDword(p.info, 0, DIB_INFO_HEADER_SIZE);
+    if (!p.core)
+        platform::ParseDibHeader(p.info, DIB_INFO_HEADER_SIZE, p.h);
+    p.compression = p.core ? BI_RGB : p.h.compression;
+    p.tableAt = FILE_HEADER_SIZE + stored;
     return true;
 }
 
-// Reads up to `bytes` bytes; stopping early at the end of the file is fine,
-// only an error that the stream reports fails.
-bool readUpTo(std::FILE* file, void* to, std::size_t bytes) {
-    if (bytes != 0)
-        std::fread(to, 1, bytes, file);
-    return std::ferror(file) == 0;
+bool checkKind(Plan& p, Refusal& why) {
+    const DibHeader& h = p.h;
+    const unsigned bits = h.bitCount;
+    if (p.os2 && (p.compression == 3 || p.compression == 4)) {
+        why.reason = p.compression == 3 ? "OS/2 Huffman compression" : "OS/2 RLE24 compression";
+        return false;
+    }
+    if (p.compression == BI_JPEG || p.compression == BI_PNG) {
+        why.reason = p.compression == BI_JPEG ? "JPEG compression" : "PNG compression";
+        return false;
+    }
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        why.reason = std::to_string(bits) + " bits per pixel";
+        return false;
+    }
+    const bool masked = p.compression == BI_BITFIELDS || p.compression == BI_ALPHABITFIELDS;
+    const bool fits = p.compression == BI_RGB || (p.compression == BI_RLE8 && bits == 8) ||
+                      (p.compression == BI_RLE4 && bits == 4) ||
+                      (masked && (bits == 16 || bits == 32));
+    if (!fits) {
+        why.reason = p.compression > BI_ALPHABITFIELDS
+                         ? "compression " + std::to_string(p.compression)
+                         : "compression " + std::to_string(p.compression) + " with " +
+                               std::to_string(bits) + " bits per pixel";
+        return false;
+    }
+    if (h.width <= 0 || h.height == 0 || (p.core && h.height < 0)) {
+        why.reason = "a width or height of 0 or less";
+        return false;
+    }
+    p.width = std::uint64_t(h.width);
+    p.topDown = h.height < 0;
+    p.height = p.topDown ? std::uint64_t(-std::int64_t(h.height)) : std::uint64_t(h.height);
+    if (p.topDown && (p.compression == BI_RLE8 || p.compression == BI_RLE4)) {
+        why.reason = "run-length compressed rows stored top-down";
+        return false;
+    }
+    if (h.colorsUsed > MAX_COLORS && bits <= 8) {
+        why.reason = "more than 256 colours";
+        return false;
+    }
+    return true;
 }
 
-// Skips what a longer info header holds beyond its first 40 bytes.
-bool skipRestOfHeader(std::FILE* file, DWORD headerSize) {
-    BYTE rest[124 - DIB_INFO_HEADER_SIZE];
-    return readUpTo(file, rest, headerSize - DIB_INFO_HEADER_SIZE);
+// Where the colour table (or the masks) and the pixels are.
+bool planTable(const Input& in, Plan& p, Refusal& why) {
+    const unsigned bits = p.h.bitCount;
+    const DWORD pixelOffset = readDword(in.data, FILE_PIXEL_OFFSET);
+    std::uint64_t tableEnd = p.tableAt;
+    if (p.compression == BI_BITFIELDS || p.compression == BI_ALPHABITFIELDS) {
+        // Masks inside a header of 52 bytes or more; after a 40-byte one.
+        const bool inHeader = p.storedHeaderSize >= 52;
+        const std::uint64_t at = inHeader ? FILE_HEADER_SIZE + INFO_MASKS : p.tableAt;
+        for (int i = 0; i < 3; ++i)
+            p.masks[i] = DWORD(in.at(at + 4 * i)) | DWORD(in.at(at + 4 * i + 1)) << 8 |
+                         DWORD(in.at(at + 4 * i + 2)) << 16 | DWORD(in.at(at + 4 * i + 3)) << 24;
+        if (!inHeader)
+            tableEnd += p.compression == BI_ALPHABITFIELDS ? 16 : 12;
+    } else if (bits == 16) {
+        p.masks[0] = 0x7C00;
+        p.masks[1] = 0x03E0;
+        p.masks[2] = 0x001F;
+    } else if (bits == 32) {
+        p.masks[0] = 0xFF0000;
+        p.masks[1] = 0x00FF00;
+        p.masks[2] = 0x0000FF;
+    }
+    if (bits <= 8) {
+        p.colors = p.h.colorsUsed != 0 ? p.h.colorsUsed : DWORD(1) << bits;
+        p.colorsInFile = p.colors;
+        // A palette shorter than the bit count allows ends where the pixels
+        // begin: what lies beyond is not read as colours but kept black (the
+        // block keeps every entry, so that its colours used stays true).
+        if (p.h.colorsUsed == 0 && pixelOffset != 0 && pixelOffset >= p.tableAt &&
+            pixelOffset < p.tableAt + std::uint64_t(p.colors) * p.entryBytes)
+            p.colorsInFile = DWORD((pixelOffset - p.tableAt) / p.entryBytes);
+    } else if (bits == 24 && p.compression == BI_RGB && !p.topDown && !p.core) {
+        p.colors = p.h.colorsUsed; // an optional table, kept as it stands
+        p.colorsInFile = p.colors;
+        if (p.colors > MAX_COLORS) {
+            why.reason = "more than 256 colours";
+            return false;
+        }
+    }
+    tableEnd += std::uint64_t(p.colors) * p.entryBytes;
+    p.pixelsAt = pixelOffset != 0 ? pixelOffset : tableEnd;
+    return true;
 }
 
-bool fillBlock(std::FILE* file, BYTE* block, const BYTE* header, const BYTE* fileHeader,
-               const Layout& layout) {
-    std::memcpy(block, header, DIB_INFO_HEADER_SIZE);
-    writeDword(block, INFO_CLR_USED, layout.colors);
-    writeDword(block, INFO_SIZE_IMAGE, layout.pixelBytes);
-    BYTE* table = block + DIB_INFO_HEADER_SIZE;
-    if (!skipRestOfHeader(file, layout.headerSize) || !readUpTo(file, table, 4 * layout.colors))
-        return false;
-    const DWORD pixelOffset = readDword(fileHeader, FILE_PIXEL_OFFSET);
-    if (pixelOffset != 0 && std::fseek(file, long(pixelOffset), SEEK_SET) != 0)
-        return false;
-    return readUpTo(file, table + 4 * layout.colors, layout.pixelBytes);
+// The block: a 40-byte info header, `colors` 4-byte entries, `pixelBytes`.
+struct Block {
+    HGLOBAL handle = nullptr;
+    BYTE* bytes = nullptr;
+
+    bool make(std::size_t size) {
+        handle = platform::GlobalAlloc(platform::GMEM_MOVEABLE, size);
+        if (handle == nullptr)
+            return false;
+        bytes = static_cast<BYTE*>(platform::GlobalLock(handle));
+        if (bytes == nullptr) {
+            platform::GlobalFree(handle);
+            handle = nullptr;
+            return false;
+        }
+        return true;
+    }
+    HGLOBAL release() {
+        platform::GlobalUnlock(handle);
+        return std::exchange(handle, nullptr);
+    }
+    ~Block() {
+        if (handle != nullptr) {
+            platform::GlobalUnlock(handle);
+            platform::GlobalFree(handle);
+        }
+    }
+};
+
+void copyTable(const Input& in, const Plan& p, BYTE* table) {
+    for (DWORD i = 0; i < p.colorsInFile; ++i) {
+        const std::uint64_t at = p.tableAt + std::uint64_t(i) * p.entryBytes;
+        in.copy(table + 4 * i, at, 3);
+        table[4 * i + 3] = p.entryBytes == 4 ? in.at(at + 3) : 0;
+    }
+}
+
+// The canonical layout as it was always stored: 1, 4, 8 or 24 bits,
+// uncompressed, bottom-up, under an info header. Size of image is kept when
+// it is larger than the rows.
+HGLOBAL readStored(const Input& in, const Plan& p, Refusal& why) {
+    const std::uint64_t rows = rowsBytes(p.h.bitCount, p.width, p.height);
+    if (rows == 0 || p.h.sizeImage > DIB_MAX_PIXEL_BYTES) {
+        why.reason = "a picture larger than 16 MiB of pixels";
+        return nullptr;
+    }
+    const DWORD pixelBytes = p.h.sizeImage > rows ? p.h.sizeImage : DWORD(rows);
+    Block block;
+    if (!block.make(DIB_INFO_HEADER_SIZE + 4 * std::size_t(p.colors) + pixelBytes)) {
+        why.reason = "not enough memory";
+        return nullptr;
+    }
+    std::memcpy(block.bytes, p.info, DIB_INFO_HEADER_SIZE);
+    writeDword(block.bytes, INFO_CLR_USED, p.colors);
+    writeDword(block.bytes, INFO_SIZE_IMAGE, pixelBytes);
+    BYTE* table = block.bytes + DIB_INFO_HEADER_SIZE;
+    copyTable(in, p, table);
+    in.copy(table + 4 * std::size_t(p.colors), p.pixelsAt, pixelBytes);
+    return block.release();
+}
+
+// Run-length decoding into zeroed bottom-up rows. Every run, delta and
+// absolute run is checked against the picture before anything is written.
+class RleDecoder {
+public:
+    RleDecoder(const Input& in, std::uint64_t at, BYTE* rows, std::uint64_t width,
+               std::uint64_t height, std::uint64_t stride, bool four)
+        : m_in(in), m_at(at), m_rows(rows), m_width(width), m_height(height), m_stride(stride),
+          m_four(four) {}
+
+    bool run(Refusal& why) {
+        while (true) {
+            if (m_at + 2 > m_in.size) {
+                why.reason = "run-length data without an end-of-picture mark";
+                return false;
+            }
+            const unsigned count = m_in.data[m_at];
+            const unsigned value = m_in.data[m_at + 1];
+            m_at += 2;
+            if (count != 0) {
+                if (!room(count, why))
+                    return false;
+                for (unsigned i = 0; i < count; ++i)
+                    put(m_four ? ((i & 1) == 0 ? value >> 4 : value & 0xF) : value);
+                continue;
+            }
+            switch (value) {
+            case 0: // end of line
+                m_x = 0;
+                ++m_y;
+                break;
+            case 1: // end of picture
+                return true;
+            case 2: { // delta
+                if (m_at + 2 > m_in.size) {
+                    why.reason = "run-length data cut inside a delta";
+                    return false;
+                }
+                const std::uint64_t x = m_x + m_in.data[m_at];
+                const std::uint64_t y = m_y + m_in.data[m_at + 1];
+                m_at += 2;
+                if (x > m_width || y >= m_height) {
+                    why.reason = "a run-length delta that leaves the picture";
+                    return false;
+                }
+                m_x = x;
+                m_y = y;
+                break;
+            }
+            default: { // absolute run of `value` pixels, padded to 16 bits
+                const std::uint64_t bytes = m_four ? (value + 1) / 2 : value;
+                if (m_at + bytes > m_in.size) {
+                    why.reason = "run-length data cut inside an absolute run";
+                    return false;
+                }
+                if (!room(value, why))
+                    return false;
+                for (unsigned i = 0; i < value; ++i) {
+                    const unsigned b = m_in.data[m_at + (m_four ? i / 2 : i)];
+                    put(m_four ? ((i & 1) == 0 ? b >> 4 : b & 0xF) : b);
+                }
+                m_at += (bytes + 1) / 2 * 2;
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    bool room(std::uint64_t pixels, Refusal& why) const {
+        if (m_y >= m_height) {
+            why.reason = "run-length data past the last row";
+            return false;
+        }
+        if (m_x + pixels > m_width) {
+            why.reason = "a run-length run past the end of its row";
+            return false;
+        }
+        return true;
+    }
+
+    void put(unsigned index) {
+        BYTE* row = m_rows + m_y * m_stride;
+        if (m_four)
+            row[m_x / 2] = BYTE(row[m_x / 2] | (index & 0xF) << ((m_x & 1) == 0 ? 4 : 0));
+        else
+            row[m_x] = BYTE(index);
+        ++m_x;
+    }
+
+    const Input& m_in;
+    std::uint64_t m_at;
+    BYTE* m_rows;
+    std::uint64_t m_width;
+    std::uint64_t m_height;
+    std::uint64_t m_stride;
+    bool m_four;
+    std::uint64_t m_x = 0;
+    std::uint64_t m_y = 0;
+};
+
+// Any other accepted kind, converted to the canonical layout: run-length
+// rows expanded, top-down rows turned bottom-up, 16 and 32 bits made 24
+// (alpha ignored), a core header's 3-byte entries made 4-byte ones.
+HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
+    const unsigned inBits = p.h.bitCount;
+    const unsigned outBits = inBits > 8 ? 24 : inBits;
+    const std::uint64_t rows = rowsBytes(outBits, p.width, p.height);
+    if (rows == 0) {
+        why.reason = "a picture larger than 16 MiB of pixels";
+        return nullptr;
+    }
+    Channel red, green, blue;
+    if (inBits > 8 && (!red.set(p.masks[0]) || !green.set(p.masks[1]) || !blue.set(p.masks[2]))) {
+        why.reason = "colour masks that are not one run of bits";
+        return nullptr;
+    }
+    const DWORD colors = outBits <= 8 ? p.colors : 0;
+    Block block;
+    if (!block.make(DIB_INFO_HEADER_SIZE + 4 * std::size_t(colors) + rows)) {
+        why.reason = "not enough memory";
+        return nullptr;
+    }
+    BYTE* b = block.bytes;
+    writeDword(b, 0, DIB_INFO_HEADER_SIZE);
+    writeDword(b, INFO_WIDTH, DWORD(p.width));
+    writeDword(b, INFO_HEIGHT, DWORD(p.height));
+    writeWord(b, INFO_PLANES, 1);
+    writeWord(b, INFO_BIT_COUNT, platform::WORD(outBits));
+    std::memcpy(b + 24, p.info + 24, 8); // resolution
+    writeDword(b, INFO_SIZE_IMAGE, DWORD(rows));
+    writeDword(b, INFO_CLR_USED, colors);
+    copyTable(in, p, b + DIB_INFO_HEADER_SIZE);
+    BYTE* out = b + DIB_INFO_HEADER_SIZE + 4 * std::size_t(colors);
+    const std::uint64_t outStride = rows / p.height;
+
+    if (p.compression == BI_RLE8 || p.compression == BI_RLE4) {
+        RleDecoder rle(in, p.pixelsAt, out, p.width, p.height, outStride, p.compression == BI_RLE4);
+        if (!rle.run(why))
+            return nullptr;
+        return block.release();
+    }
+
+    const std::uint64_t inStride = (std::uint64_t(inBits) * p.width + 31) / 32 * 4;
+    std::vector<BYTE> line(inStride);
+    for (std::uint64_t y = 0; y < p.height; ++y) {
+        // Stored row y of the block is file row y (bottom-up) or its mirror.
+        const std::uint64_t fileRow = p.topDown ? p.height - 1 - y : y;
+        in.copy(line.data(), p.pixelsAt + fileRow * inStride, line.size());
+        BYTE* row = out + y * outStride;
+        if (inBits <= 8 || inBits == 24) {
+            std::memcpy(row, line.data(), std::min<std::uint64_t>(inStride, outStride));
+            continue;
+        }
+        for (std::uint64_t x = 0; x < p.width; ++x) {
+            const DWORD pixel =
+                inBits == 16 ? readWord(line.data(), 2 * x) : readDword(line.data(), 4 * x);
+            row[3 * x] = blue.of(pixel);
+            row[3 * x + 1] = green.of(pixel);
+            row[3 * x + 2] = red.of(pixel);
+        }
+    }
+    return block.release();
+}
+
+HGLOBAL decode(const Input& in, Refusal& why) {
+    Plan p;
+    if (!readHeader(in, p, why) || !checkKind(p, why) || !planTable(in, p, why))
+        return nullptr;
+    const bool stored = !p.core && !p.topDown && p.compression == BI_RGB &&
+                        (p.h.bitCount <= 8 || p.h.bitCount == 24);
+    return stored ? readStored(in, p, why) : readConverted(in, p, why);
 }
 
 } // namespace
 
-HGLOBAL DibReadFile(std::FILE* file) {
-    if (file == nullptr)
-        return nullptr;
-    BYTE fileHeader[FILE_HEADER_SIZE];
-    BYTE header[DIB_INFO_HEADER_SIZE];
-    Layout layout;
-    if (std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader ||
-        readWord(fileHeader, 0) != BMP_TYPE ||
-        std::fread(header, 1, sizeof header, file) != sizeof header)
-        return nullptr;
-    const DWORD storedHeaderSize = readDword(header, 0);
-    writeDword(header, 0, DIB_INFO_HEADER_SIZE);
-    if (!planLayout(storedHeaderSize, header, layout))
-        return nullptr;
+HGLOBAL DibReadBytes(const BYTE* data, std::size_t size, std::string* reason) {
+    Refusal why;
+    const Input in{data, data != nullptr ? size : 0};
+    HGLOBAL h = decode(in, why);
+    if (h == nullptr && reason != nullptr)
+        *reason = why.reason;
+    return h;
+}
 
-    HGLOBAL hDib = platform::GlobalAlloc(platform::GMEM_MOVEABLE, layout.blockBytes);
-    if (hDib == nullptr)
-        return nullptr;
-    auto* block = static_cast<BYTE*>(platform::GlobalLock(hDib));
-    if (block == nullptr || !fillBlock(file, block, header, fileHeader, layout)) {
-        platform::GlobalUnlock(hDib);
-        platform::GlobalFree(hDib);
+HGLOBAL DibReadFile(std::FILE* file, std::string* reason) {
+    if (file == nullptr) {
+        if (reason != nullptr)
+            *reason = "no file";
         return nullptr;
     }
-    platform::GlobalUnlock(hDib);
-    return hDib;
+    // The whole file, as far as any accepted picture can reach.
+    std::vector<BYTE> bytes;
+    BYTE chunk[65536];
+    while (bytes.size() < MAX_FILE_BYTES) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk)
+            break;
+    }
+    if (std::ferror(file) != 0) {
+        if (reason != nullptr)
+            *reason = "the file cannot be read";
+        return nullptr;
+    }
+    return DibReadBytes(bytes.data(), bytes.size(), reason);
 }
 
 } // namespace dib

@@ -76,25 +76,10 @@ TEST(DibReadFile, RefusesFilesItCannotLayOutSafely) {
              b.resize(53);
              return b;
          }},
-        {"core header", [] { return With(Strip160(), F, 12); }},
         {"header size 20", [] { return With(Strip160(), F, 20); }},
-        {"header size 64", [] { return With(Strip160(), F, 64); }},
         {"zero height", [] { return With(Strip160(), F + 8, 0); }},
-        {"top-down", [] { return With(Strip160(), F + 8, std::uint32_t(-16)); }},
         {"negative width", [] { return With(Strip160(), F + 4, std::uint32_t(-160)); }},
         {"zero width", [] { return With(Strip160(), F + 4, 0); }},
-        {"16 bits",
-         [] {
-             auto b = Strip160();
-             PutWord(b, F + 14, 16);
-             return b;
-         }},
-        {"32 bits",
-         [] {
-             auto b = Strip160();
-             PutWord(b, F + 14, 32);
-             return b;
-         }},
         {"0 bits",
          [] {
              auto b = Strip160();
