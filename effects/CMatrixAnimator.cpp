@@ -51,6 +51,14 @@ bool truncToLong(double value, std::int64_t& out) {
     return true;
 }
 
+// `v` modulo `size` in [0, size); `v` itself when the size is not positive.
+std::int64_t wrapInto(std::int64_t v, std::int64_t size) {
+    if (size <= 0)
+        return fitsLong(v) ? v : 0;
+    const std::int64_t r = v % size;
+    return r < 0 ? r + size : r;
+}
+
 } // namespace
 
 CMatrixAnimator::CMatrixAnimator()
@@ -158,8 +166,12 @@ int CMatrixAnimator::SamplePixel(int x, int y, int row, int col) {
         return 0;
     if ((m_dwFlags & EFFECT_ZOOM) != 0 && !zoomMap(x, y, row, col))
         return 0;
-    if (x < 0 || y < 0 || x >= m_nSourceWidth || y >= m_nSourceHeight)
+    if (m_nSourceWidth <= 0 || m_nSourceHeight <= 0)
         return 0;
+    // A point outside the picture reads the point at its coordinates modulo
+    // the picture's size, so a view that leaves the picture wraps around it.
+    x = int(wrapInto(x, m_nSourceWidth));
+    y = int(wrapInto(y, m_nSourceHeight));
     const std::size_t at =
         std::size_t(m_nSourceHeight - y - 1) * std::size_t(m_nSourceStride) + std::size_t(x / 8);
     return (m_pSourceBits[at] >> (7 - x % 8)) & 1;
@@ -207,9 +219,12 @@ void CMatrixAnimator::sampleGrid() {
         return;
     for (LONG i = 0; i < m_nRows; ++i) {
         for (LONG j = 0; j < m_nCols; ++j) {
-            const std::int64_t x = std::int64_t(m_nViewX) + j;
-            const std::int64_t y = std::int64_t(m_nViewY) + i;
-            const bool lit = fitsLong(x) && fitsLong(y) && SamplePixel(int(x), int(y), i, j) == 1;
+            // Reduced modulo the picture first, so that a view near the
+            // ends of the 32-bit range still samples (SamplePixel wraps the
+            // same way, after the zoom mapping).
+            const std::int64_t x = wrapInto(std::int64_t(m_nViewX) + j, m_nSourceWidth);
+            const std::int64_t y = wrapInto(std::int64_t(m_nViewY) + i, m_nSourceHeight);
+            const bool lit = SamplePixel(int(x), int(y), i, j) == 1;
             BYTE& cell = m_pCells[i * m_nCols + j];
             cell = lit ? CELL_LIT : (cell == CELL_LIT ? CELL_TRAIL : CELL_UNLIT);
         }

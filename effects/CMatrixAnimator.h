@@ -14,8 +14,12 @@
 //   Bitmap  (EFFECT_BITMAP): no cells; an m_nCellWidth by m_nCellHeight
 //           window of the frame picture is copied to the origin and moved by
 //           the deltas on every step.
-// Sample points outside the sampled picture (negative or beyond its edges)
-// read as unlit; nothing is ever read outside it.
+// A sample point outside the sampled picture (negative or beyond its edges;
+// Pin and Memory styles) reads the point at its coordinates modulo the
+// picture's width and height, so a view that leaves the picture wraps
+// around it; nothing is ever read outside it. Cells that the zoom maps off
+// the grid stay unlit. Step and Paint need no widgets: any DeviceContext
+// over an image will do (a command-line renderer can reuse them).
 //
 // The owner sets m_nOriginX/Y, m_dwFlags, m_nDeltaX/Y, m_nViewX/Y,
 // m_nCellWidth/Height and m_dZoom directly between calls, and calls Reset,
@@ -64,7 +68,8 @@ public:
     void Paint(platform::DeviceContext& dc);
 
     // 0 or 1: the picture's pixel at (x, y), counted from its top-left, as
-    // seen by the cell at (row, col) under the zoom mapping.
+    // seen by the cell at (row, col) under the zoom mapping; (x, y) are taken
+    // modulo the picture's size.
     int SamplePixel(int x, int y, int row, int col);
 
     platform::LONG m_nOriginX;    // left edge of the display, device pixels

@@ -273,39 +273,68 @@ TEST(CMatrixAnimator, MemoryStyleDrawsNewDeltasEvery21Steps) {
     }
 }
 
-TEST(CMatrixAnimator, PointsOutsideThePictureReadUnlit) {
-    Preview p(0, Frame(16, 16, [](int, int) { return true; }));
-    const int outside[][2] = {{-1, 0}, {0, -1}, {16, 0}, {0, 16}, {INT_MIN, INT_MIN}, {INT_MAX, 3}};
-    for (const auto& pt : outside)
-        EXPECT_EQ(p.a.SamplePixel(pt[0], pt[1], 0, 0), 0) << pt[0] << "," << pt[1];
-    EXPECT_EQ(p.a.SamplePixel(15, 15, 0, 0), 1);
+TEST(CMatrixAnimator, PointsOutsideThePictureWrapAroundIt) {
+    // Lit at (0, 0) and (2, 5) only.
+    Preview p(0,
+              Frame(16, 16, [](int x, int y) { return (x == 0 && y == 0) || (x == 2 && y == 5); }));
+    const struct {
+        int x, y, sample;
+    } points[] = {
+        {2, 5, 1},
+        {18, 5, 1},
+        {-14, 5, 1},
+        {2, 21, 1},
+        {2, -11, 1},
+        {16002, -107, 1},
+        {3, 5, 0},
+        {18, 6, 0},
+        {-1, 0, 0},
+        {16, 16, 1},
+        {INT_MIN, INT_MIN, 1}, // both multiples of 16
+        {INT_MAX, 3, 0},
+        {-16, -32, 1},
+    };
+    for (const auto& pt : points)
+        EXPECT_EQ(p.a.SamplePixel(pt.x, pt.y, 0, 0), pt.sample) << pt.x << "," << pt.y;
     // Zooms whose mapping leaves 32 bits (0, tiny) map nowhere rather than
     // overflowing; a negative one mirrors the view, a huge one shows its
     // centre pixel everywhere.
-    p.a.m_dwFlags = effects::EFFECT_ZOOM;
+    Preview full(effects::EFFECT_ZOOM, Frame(16, 16, [](int, int) { return true; }));
     const struct {
         double zoom;
         int sample;
     } zooms[] = {{0.0, 0}, {-0.0, 0}, {1e-300, 0}, {-1.0, 1}, {1e300, 1}};
     for (const auto& z : zooms) {
-        p.a.m_dZoom = z.zoom;
-        EXPECT_EQ(p.a.SamplePixel(3, 3, 3, 3), z.sample) << z.zoom;
+        full.a.m_dZoom = z.zoom;
+        EXPECT_EQ(full.a.SamplePixel(3, 3, 3, 3), z.sample) << z.zoom;
     }
+    p.a.m_dwFlags = effects::EFFECT_ZOOM;
+    p.a.m_dZoom = 1.0;
+    EXPECT_EQ(p.a.SamplePixel(18, 21, 3, 3), 1) << "a full-size zoom wraps too";
 
-    // The view driven far to the left, also across the wrap of 32 bits, in
-    // Memory style: every cell unlit, nothing read outside.
+    // The view driven far to the left, across the wrap of 32 bits, in
+    // Memory style: the cells show the code picture at the view modulo
+    // 1024 by 64, as a view there would.
     CMatrixAnimator m;
     m.Reset();
     m.AllocGrid();
-    m.m_nViewX = INT_MIN + 3;
+    m.m_nViewX = INT_MIN + 3; // INT_MIN is a multiple of 1024
     m.m_nViewY = -50;
+    CMatrixAnimator near;
+    near.Reset();
+    near.AllocGrid();
+    near.m_nViewX = 3;
+    near.m_nViewY = 14;
+    m.Step();
+    near.Step();
+    int lit = 0;
+    for (int c = 0; c < 256; ++c) {
+        ASSERT_EQ(m.m_pCells[c], near.m_pCells[c]) << "cell " << c;
+        lit += m.m_pCells[c] == CMatrixAnimator::CELL_LIT ? 1 : 0;
+    }
+    EXPECT_GT(lit, 0) << "the code picture has lit pixels there";
     m.m_nDeltaX = -1;
     m.m_nDeltaY = -1;
-    for (int n = 0; n < 20; ++n) {
-        m.Step();
-        for (int c = 0; c < 256; ++c)
-            ASSERT_EQ(m.m_pCells[c] == CMatrixAnimator::CELL_LIT, false) << "step " << n;
-    }
     // Many steps of random wandering, with paints.
     Cells cells;
     QImage s = Surface(120, 120);

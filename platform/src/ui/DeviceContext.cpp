@@ -145,7 +145,11 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
     int rows = 0;
     std::int64_t firstLine = surfaceHeight;
     std::int64_t lastLine = -1;
-    for (std::int64_t i = 0; i < height; ++i) {
+    // Only the rows that land on the surface are visited, so the cost is
+    // that of the visible pixels whatever the requested height.
+    const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+    const std::int64_t endRow = std::min<std::int64_t>(height, surfaceHeight - top);
+    for (std::int64_t i = firstRow; i < endRow; ++i) {
         const std::int64_t y = top + i;
         const std::int64_t stored = std::int64_t(ySrc) + height - 1 - i;
         if (y < 0 || y >= surfaceHeight || stored < 0 || stored >= picture.height() ||
