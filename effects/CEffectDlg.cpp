@@ -5,6 +5,7 @@
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/WindowDefs.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace effects {
@@ -12,6 +13,12 @@ namespace effects {
 namespace {
 
 constexpr int FILE_LIMIT = 255;
+
+// The last part of a path (after its last slash or backslash).
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 } // namespace
 
@@ -70,20 +77,22 @@ void CEffectDlg::LoadFromTable() {
 
 void CEffectDlg::PlacePreview() {
     // The corner is given in dialog units, so the preview keeps its place
-    // among the controls whatever size the dialog font has here; its size is
-    // the animator's grid in pixels. The animator paints into the widget,
-    // whose own top-left corner is its origin.
+    // among the controls whatever size the dialog font has here; the area
+    // reaches the client area's edges. The animator paints into the widget,
+    // whose own top-left corner is its origin; the widget clips.
     m_animator.Reset();
-    const QPoint corner = MapDialogRect(PREVIEW_LEFT_DU, PREVIEW_TOP_DU, 0, 0).topLeft();
     m_animator.m_nOriginX = 0;
     m_animator.m_nOriginY = 0;
+    const QPoint corner = MapDialogRect(PREVIEW_LEFT_DU, PREVIEW_TOP_DU, 0, 0).topLeft();
+    const platform::RECT client = GetClientRect();
     m_rcPreview.left = corner.x();
     m_rcPreview.top = corner.y();
-    m_rcPreview.right = corner.x() + m_animator.m_nCols * m_animator.m_nCellWidth;
-    m_rcPreview.bottom = corner.y() + m_animator.m_nRows * m_animator.m_nCellHeight;
+    m_rcPreview.right = std::max<platform::LONG>(client.right, corner.x() + 1);
+    m_rcPreview.bottom = std::max<platform::LONG>(client.bottom, corner.y() + 1);
 
     m_preview = new platform::PreviewWidget(ClientArea());
     PlaceChild(m_preview, m_rcPreview);
+    m_preview->KeepClearOfSiblings();
 }
 
 void CEffectDlg::StoreToTable() {
@@ -124,13 +133,22 @@ void CEffectDlg::Refresh() {
 void CEffectDlg::LoadPreviewPicture() {
     // An empty File field means no picture; "(Standard)" exactly means the
     // built-in one, which stays the resource's; any other text is a path,
-    // whose picture the animator owns (null when it is not a readable BMP).
-    if (m_strFile.empty())
+    // whose picture the animator owns (null when it is not a readable BMP,
+    // and then the note says why).
+    std::string note;
+    if (m_strFile.empty()) {
         m_animator.SetFrame(nullptr, FALSE);
-    else if (EffectIsStandardName(m_strFile.c_str()))
+    } else if (EffectIsStandardName(m_strFile.c_str())) {
         m_animator.SetFrame(EffectTable.previewDib[m_nEffect], FALSE);
-    else
-        m_animator.SetFrame(dib::DibLoadFile(m_strFile.c_str(), TRUE), TRUE);
+    } else {
+        std::string why;
+        platform::HGLOBAL picture = dib::DibLoadFile(m_strFile.c_str(), TRUE, &why);
+        m_animator.SetFrame(picture, TRUE);
+        if (picture == nullptr)
+            note = FileNameOf(m_strFile) + " cannot be used: " + why + ".";
+    }
+    m_strPictureNote = note;
+    SetDlgItemText(IDC_PICTURE_NOTE, note);
 }
 
 void CEffectDlg::OnTimer(platform::UINT nIDEvent) {

@@ -13,7 +13,11 @@
 // The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID straight
 // into the device context of a PreviewWidget placed at m_rcPreview (the
 // animator's origin is the widget's own top-left corner); it is drawn only
-// on timer ticks and keeps its last picture between them.
+// on timer ticks and keeps its last picture between them. The widget covers
+// the whole free area, so every cell and Bitmap pixel that fits there shows
+// at any cell size. When the File's picture cannot be used, the note under
+// "Refresh" names the file and the reason (no message box; the row is stored
+// as always).
 
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
@@ -45,14 +49,18 @@ public:
         IDC_SINGLE_CYCLE = 1026,
         IDC_WIDTH = 1027,
         IDC_HEIGHT = 1028,
+        IDC_PICTURE_NOTE = 1029,
     };
 
     static constexpr platform::UINT PREVIEW_TIMER_ID = 1234;
 
-    // The preview's top-left corner in dialog units of the editor: right of
-    // the "Style" and "Animation" boxes, below "Interval:", above "Refresh".
-    static constexpr int PREVIEW_LEFT_DU = 232;
-    static constexpr int PREVIEW_TOP_DU = 80;
+    // The top-left corner, in dialog units, of the preview's free area:
+    // right of the "Style" and "Animation" boxes and below "Interval:" (a
+    // 7-unit margin each); the area runs to the dialog's right and bottom
+    // edges. The controls inside it ("Refresh", the picture note) stay in
+    // front: the preview never shows over them.
+    static constexpr int PREVIEW_LEFT_DU = 212;
+    static constexpr int PREVIEW_TOP_DU = 52;
 
     // The filter of the File field's browse button.
     static constexpr const char* FILE_FILTER = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
@@ -73,9 +81,13 @@ public:
     platform::BrowseEdit m_editFile;
     int m_nEffect;              // the EffectTable row being edited
     CMatrixAnimator m_animator; // the preview
-    // The preview's area in client pixels; left is INT_MAX until
-    // OnInitDialog places it.
+    // The preview's free area in client pixels (the preview widget's
+    // geometry; the animator paints from its top-left corner and whatever
+    // lies beyond is clipped); left is INT_MAX until OnInitDialog places it.
     platform::RECT m_rcPreview;
+    // What the picture note says: empty, or the File's name and why its
+    // picture cannot be used.
+    std::string m_strPictureNote;
     platform::UINT m_nTimer; // the running preview timer, 0 for none
 
     void DoDataExchange(platform::DataExchange& dx) override;

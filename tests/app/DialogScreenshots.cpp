@@ -1,8 +1,9 @@
 // Saves a picture of each dialog of the program into the folder named on the
 // command line: the main dialog, the About box, the effect list with a name
 // selected, the effect editor's Zoom preview of ROOM after 1, 5 and 10 ticks,
-// and NETGET's strip in the Bitmap style. Used by scripts/screenshots.sh; not
-// a test.
+// NETGET's strip in the Bitmap style, the Memory style at 7 by 7 cells,
+// ENDAPP's 464-pixel picture in a Bitmap window as wide, and the note on a
+// picture that cannot be used. Used by scripts/screenshots.sh; not a test.
 #include "app/CAboutDlg.h"
 #include "app/CTessalyDlg.h"
 #include "effects/CAdvancedDlg.h"
@@ -86,5 +87,46 @@ int main(int argc, char* argv[]) {
         ok &= save(d, out.filePath("effect-editor-bitmap.png"));
     });
     strip.DoModal();
+
+    // The Memory style at 7 by 7 cells: the whole 16 by 16 grid, dots 2
+    // pixels apart.
+    CEffectDlg cells;
+    cells.m_nEffect = EffectFindByName("ROOM");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(CEffectDlg::IDC_MEMORY, platform::BN_CLICKED);
+        d.SendCommand(CEffectDlg::IDC_SCROLL, platform::BN_CLICKED);
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "7");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "7");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 30);
+        ok &= save(d, out.filePath("effect-editor-7x7.png"));
+    });
+    cells.DoModal();
+
+    // ENDAPP's 464-pixel picture in a 464-pixel Bitmap window: cut at the
+    // dialog's edge.
+    CEffectDlg wide;
+    wide.m_nEffect = EffectFindByName("ENDAPP");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(CEffectDlg::IDC_BITMAP, platform::BN_CLICKED);
+        d.SetDlgItemText(CEffectDlg::IDC_DX, "2");
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "464");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "16");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 12);
+        ok &= save(d, out.filePath("effect-editor-bitmap-464.png"));
+    });
+    wide.DoModal();
+
+    // A picture that cannot be used is named under "Refresh".
+    CEffectDlg refused;
+    refused.m_nEffect = EffectFindByName("WARN");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SetDlgItemText(CEffectDlg::IDC_FILE, "/tmp/no-such-folder/frames.bmp");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 3);
+        ok &= save(d, out.filePath("effect-editor-refused.png"));
+    });
+    refused.DoModal();
     return ok ? 0 : 1;
 }

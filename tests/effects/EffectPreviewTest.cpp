@@ -2,8 +2,8 @@
 // Flip and Bitmap effects and for each kind of File text, how Refresh and
 // the window's end handle the timer; and an edited effect reaching the next
 // style file.
-#include "StyleReadback.h"
 #include "EffectDialogsFixture.h"
+#include "StyleReadback.h"
 #include "stylefile/StyleCompiler.h"
 
 #include <climits>
@@ -53,38 +53,46 @@ bool None(int, int) {
 
 } // namespace
 
-TEST_F(EffectDialogTest, PreviewStandsInTheFreeAreaAtItsDialogUnitCorner) {
+TEST_F(EffectDialogTest, PreviewFillsTheFreeAreaAndKeepsClearOfEveryControl) {
     RunEditor(0, [&](CEffectDlg& d) {
-        const QPoint corner = d.MapDialogRect(232, 80, 0, 0).topLeft();
+        const QPoint corner = d.MapDialogRect(212, 52, 0, 0).topLeft();
+        const RECT client = d.GetClientRect();
         EXPECT_EQ(d.m_rcPreview.left, corner.x());
         EXPECT_EQ(d.m_rcPreview.top, corner.y());
-        EXPECT_EQ(d.m_rcPreview.right, corner.x() + 80);
-        EXPECT_EQ(d.m_rcPreview.bottom, corner.y() + 80);
+        EXPECT_EQ(d.m_rcPreview.right, client.right);
+        EXPECT_EQ(d.m_rcPreview.bottom, client.bottom);
         // The animator paints into the widget, from its top-left corner.
         EXPECT_EQ(d.m_animator.m_nOriginX, 0);
         EXPECT_EQ(d.m_animator.m_nOriginY, 0);
         PreviewWidget* preview = Preview(d);
         ASSERT_NE(preview, nullptr);
-        const QRect area(d.m_rcPreview.left, d.m_rcPreview.top, 80, 80);
+        const QRect area(corner, QPoint(client.right - 1, client.bottom - 1));
         EXPECT_EQ(preview->geometry(), area);
         EXPECT_TRUE(preview->isVisible());
-        EXPECT_TRUE(d.Window()->rect().contains(area));
-        // Clear of every control, the group boxes and the browse button
-        // among them, with the "Style" and "Animation" boxes to its left,
-        // "Interval:" above and "Refresh" below.
+        EXPECT_EQ(preview->Surface().size(), area.size());
+        // Right of the "Style" and "Animation" boxes, below "Interval:".
+        EXPECT_GT(area.left(), d.MapDialogRect(7, 77, 198, 32).right());
+        EXPECT_GT(area.top(), d.GetDlgItem(1023)->geometry().bottom());
+        // What shows of it never covers a control: "Refresh" and the
+        // picture note stand inside the area, in front of it.
+        const QRegion shown =
+            preview->mask().isEmpty() ? QRegion(preview->rect()) : preview->mask();
         int others = 0;
+        int inside = 0;
         for (QWidget* w : d.Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (w == preview || !w->isVisible())
                 continue;
             ++others;
-            EXPECT_FALSE(w->geometry().intersects(area)) << w->metaObject()->className();
+            inside += w->geometry().intersects(area) ? 1 : 0;
+            EXPECT_FALSE(shown.intersects(w->geometry().translated(-area.topLeft())))
+                << w->metaObject()->className();
         }
-        EXPECT_EQ(others, 24) << "the template's 23 controls and the browse button";
-        EXPECT_GE(area.left(), d.MapDialogRect(7, 77, 198, 32).right());
-        EXPECT_GE(area.top(), d.GetDlgItem(1023)->geometry().bottom());
-        EXPECT_LE(area.bottom(), d.GetDlgItem(1024)->geometry().top());
-        std::printf("preview at (232, 80) dialog units = (%d, %d) pixels, base units %d x %d\n",
-                    area.left(), area.top(), d.BaseUnits().x, d.BaseUnits().y);
+        EXPECT_EQ(others, 25) << "the template's 24 controls and the browse button";
+        EXPECT_EQ(inside, 2) << "Refresh and the picture note";
+        std::printf("free area at (212, 52) dialog units = (%d, %d) pixels, %d x %d, base units "
+                    "%d x %d\n",
+                    area.left(), area.top(), area.width(), area.height(), d.BaseUnits().x,
+                    d.BaseUnits().y);
     });
 }
 

@@ -4,6 +4,7 @@ tessaly_add_test(NAME effects_dialogs_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdvancedDlgTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectDlgTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewAreaTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
     LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport
          tessaly_test_dibbuilder)

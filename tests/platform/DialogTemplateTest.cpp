@@ -87,7 +87,7 @@ TEST(DialogTemplate, ProgramTemplatesAreResources) {
         {100, "About Tessaly", 235, 116, 5},
         {102, "", 385, 313, 44},
         {129, "Dialog Effects", 239, 148, 3},
-        {130, "Dialog", 311, 181, 23},
+        {130, "Dialog", 311, 181, 24}, // 23 and the picture note
     };
     for (const Case& c : cases) {
         const auto d = LoadDialogTemplate(c.id);

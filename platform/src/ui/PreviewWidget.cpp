@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 namespace platform {
@@ -20,6 +21,18 @@ QImage PreviewWidget::blankSurface(const QSize& size) const {
     QImage surface(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     surface.fill(palette().color(backgroundRole()));
     return surface;
+}
+
+void PreviewWidget::KeepClearOfSiblings() {
+    QWidget* parent = parentWidget();
+    if (parent == nullptr)
+        return;
+    lower();
+    QRegion shown(rect());
+    for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (sibling != this && !sibling->isHidden())
+            shown -= QRegion(sibling->geometry().translated(-pos()));
+    setMask(shown);
 }
 
 void PreviewWidget::paintEvent(QPaintEvent* event) {

@@ -24,6 +24,11 @@ public:
 
     // The context that draws onto this widget's surface, in widget pixels.
     DeviceContext& Dc() { return *m_dc; }
+
+    // Puts the widget behind its sibling widgets and hides the parts of it
+    // that they cover, so that nothing drawn shows over a control. Siblings
+    // not explicitly hidden count; call again after moving one.
+    void KeepClearOfSiblings();
     const QImage& Surface() const { return m_surface; }
 
 protected:
