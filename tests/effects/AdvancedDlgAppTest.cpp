@@ -1,10 +1,11 @@
 // "Advanced..." in the main dialog: the effect list and editor it opens
 // change the effect table, and the next "Write Style File" carries the edit.
+#include "EffectDialogsFixture.h"
 #include "StyleReadback.h"
 #include "app/CTessalyDlg.h"
-#include "EffectDialogsFixture.h"
 
 #include <QSettings>
+#include <cstdlib>
 
 using namespace effects;
 using namespace platform;
@@ -17,6 +18,7 @@ protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
         // The remembered output folder goes to a settings folder of the test's own.
+        setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString(dir()));
     }

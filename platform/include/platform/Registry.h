@@ -8,7 +8,9 @@
 // (~/.config/<organisation>/<application>.conf).
 //
 // Failures are quiet: a value that cannot be read reads as empty, and the
-// caller goes on without it.
+// caller goes on without it. A settings file that is not a regular file (a
+// FIFO, a device, a folder, or a link to one) is never read or written: the
+// key then does not open.
 
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ public:
     bool CreateKey(const std::string& path);
 
     // Makes an existing or new key the current key for reads and writes.
+    // False for a malformed path or an unusable settings file.
     bool OpenKey(const std::string& path);
 
     // The string value `name` of the current key; empty when it is missing or

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -27,6 +30,27 @@ bool splitKeyPath(const std::string& path, KeyPath& out) {
     out.group = parts.mid(3).join(QLatin1Char('/'));
     return true;
 }
+
+#ifndef Q_OS_WIN
+// The user's settings file of `key`, where QSettings keeps it on this
+// system: $XDG_CONFIG_HOME (or ~/.config)/<organisation>/<application>.conf.
+QString settingsFileName(const KeyPath& key) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + key.organisation + QLatin1Char('/') + key.application +
+           QStringLiteral(".conf");
+}
+
+// Whether the settings file may be read and written: it is missing or a
+// regular file (or a link to one). Reading a FIFO would wait for a writer
+// for ever, and saving over a device (or a link to one) would replace it.
+bool usableSettingsFile(const QString& fileName) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(fileName);
+    if (::stat(name.constData(), &info) == 0)
+        return S_ISREG(info.st_mode);
+    return errno == ENOENT;
+}
+#endif
 
 } // namespace
 
@@ -57,8 +81,17 @@ bool Registry::OpenKey(const std::string& path) {
     KeyPath key;
     if (!splitKeyPath(path, key))
         return false;
+#ifdef Q_OS_WIN
     m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              key.organisation, key.application);
+#else
+    // The file is checked before QSettings reads it, and named explicitly
+    // so that only this file is read (no system-wide fallbacks).
+    const QString fileName = settingsFileName(key);
+    if (!usableSettingsFile(fileName))
+        return false;
+    m_settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+#endif
     if (!key.group.isEmpty())
         m_settings->beginGroup(key.group);
     return true;
