@@ -2,6 +2,8 @@
 
 #include "platform/FileStream.h"
 
+#include <vector>
+
 namespace stylefile {
 
 namespace {
@@ -98,8 +100,13 @@ int ZlibEngine::Run(int level) {
         m_input = nullptr;
         return 0;
     }
-    std::setvbuf(m_output, nullptr, _IOFBF, kOutputBufferSize);
+    // The C library sizes a buffer it allocates itself by the file system's
+    // block, whatever size is asked for; this one is ours, and outlives the
+    // stream's closing below.
+    std::vector<char> outputBuffer;
     try {
+        outputBuffer.resize(kOutputBufferSize);
+        std::setvbuf(m_output, outputBuffer.data(), _IOFBF, outputBuffer.size());
         Compress(level);
     } catch (...) {
         CloseFiles();

@@ -171,28 +171,23 @@ TEST(ParallelDeflateTest, TheDictionaryKeepsTheSizeCloseToOneStream) {
     EXPECT_LE(blocks / single, 1.002);
 }
 
-TEST(ParallelDeflateTest, ThreadsStartOnlyForMoreThanOneBlock) {
-    const std::size_t before = threadCount();
-    for (const std::size_t size : {std::size_t(0), std::size_t(1000), kDeflateBlockSize}) {
-        const std::string input = textLines(size, 13);
-        StringSource source(input);
-        StringSink sink;
-        DeflateOptions options;
-        options.jobs = 8;
-        std::size_t during = 0;
-        options.progress = [&](std::uint64_t) { during = std::max(during, threadCount()); };
-        EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
-        EXPECT_EQ(during, before) << size << " bytes";
-    }
-    const std::string input = textLines(20 * kDeflateBlockSize, 14);
+// The most threads the process had while `input` was deflated on `jobs`.
+std::size_t threadsDuring(const std::string& input, unsigned jobs) {
     StringSource source(input);
     StringSink sink;
     DeflateOptions options;
-    options.jobs = 4;
-    std::size_t during = 0;
-    options.progress = [&](std::uint64_t) { during = std::max(during, threadCount()); };
+    options.jobs = jobs;
+    std::size_t most = 0;
+    options.progress = [&](std::uint64_t) { most = std::max(most, threadCount()); };
     EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
-    EXPECT_EQ(during, before + 4);
+    return most;
+}
+
+TEST(ParallelDeflateTest, ThreadsStartOnlyForMoreThanOneBlock) {
+    const std::size_t before = threadCount();
+    for (const std::size_t size : {std::size_t(0), std::size_t(1000), kDeflateBlockSize})
+        EXPECT_EQ(threadsDuring(textLines(size, 13), 8), before) << size << " bytes";
+    EXPECT_EQ(threadsDuring(textLines(20 * kDeflateBlockSize, 14), 4), before + 4);
     EXPECT_EQ(threadCount(), before) << "every thread is joined before the call returns";
 }
 
