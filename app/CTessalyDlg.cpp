@@ -115,8 +115,10 @@ void CTessalyDlg::OnOK() {
     SetDlgItemText(IDC_STATUS, "");
     // Every outcome, failures included, leaves the dialog open, so that a
     // mistyped path costs the user no field and no effect edit.
-    const stylefile::CompileResult result = stylefile::CompileStyle(fields, *path);
-    SetDlgItemText(IDC_STATUS, app::ShowCompileOutcome(*this, result, *path));
+    const stylefile::CompileResult result = app::CompileWithProgress(*this, fields, *path);
+    // A cancelled run left everything as it was; there is nothing to tell.
+    if (!result.Cancelled())
+        SetDlgItemText(IDC_STATUS, app::ShowCompileOutcome(*this, result, *path));
 }
 
 void CTessalyDlg::OnCancel() {

@@ -161,6 +161,20 @@ std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult
     return detail;
 }
 
+stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg, const StyleFields& fields,
+                                             const std::string& outputPath) {
+    const std::unique_ptr<platform::ProgressWindow> progress =
+        platform::Host().BeginProgress(dlg.Window(), "Writing Style File", kProgressDelayMs);
+    stylefile::CompileOptions options;
+    options.writing = [&](const std::string& element, std::uint64_t done, std::uint64_t total) {
+        return progress->Update("Writing " + element, done, total);
+    };
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+        return progress->Update("Compressing", done, total);
+    };
+    return stylefile::CompileStyle(fields, outputPath, options);
+}
+
 std::string ShowCompileOutcome(const CTessalyDlg& dlg, const stylefile::CompileResult& result,
                                const std::string& outputPath) {
     if (result.outcome == stylefile::CompileOutcome::Success) {

@@ -56,6 +56,18 @@ bool ConfirmLossyTexts(const CTessalyDlg& dlg, const stylefile::StyleFields& fie
 // the system's reason: "Colors: /styles/c.txt\nNo such file or directory".
 std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult& result);
 
+// How long a compile runs before its progress window appears.
+inline constexpr unsigned kProgressDelayMs = 500;
+
+// Compiles `fields` and the effect table into `outputPath` under a progress
+// window (the element being written and the bytes done of the total, with
+// Cancel) that appears once the compile has run kProgressDelayMs. Cancel
+// stops the run: the result is Cancelled(), an existing style file stands
+// as it was and no temporary file is left.
+stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg,
+                                             const stylefile::StyleFields& fields,
+                                             const std::string& outputPath);
+
 // Tells a failed compile in the application's message box (caption the
 // program's name, exclamation icon) with the outcome's fixed text as the
 // main text and FailureDetail below it. A successful one shows no box; it

@@ -35,7 +35,7 @@ std::string baseName(std::string_view path) {
 
 // Copies everything `file` holds into `stream`; 0 with `error` set on failure.
 int copyFile(platform::FileReader& file, const char* path, platform::StorageStream& stream,
-             StreamError* error) {
+             StreamError* error, const CopyObserver* copied) {
     for (;;) {
         const long long got = file.Read(g_copyBuffer, sizeof g_copyBuffer);
         if (got < 0)
@@ -44,6 +44,8 @@ int copyFile(platform::FileReader& file, const char* path, platform::StorageStre
             return 1;
         if (!stream.Write(g_copyBuffer, std::size_t(got)))
             return fail(error, {}, stream.Error());
+        if (copied != nullptr && *copied && !(*copied)(std::size_t(got)))
+            return fail(error, {}, "cancelled");
     }
 }
 
@@ -91,7 +93,7 @@ int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t 
 }
 
 int WriteFileStream(const char* path, platform::Storage& storage, const char16_t* name,
-                    StreamError* error) {
+                    StreamError* error, const CopyObserver* copied) {
     const std::string base = baseName(path);
     platform::FileReader file;
     if (!file.Open(path))
@@ -105,7 +107,7 @@ int WriteFileStream(const char* path, platform::Storage& storage, const char16_t
         storage.CreateStream(name != nullptr ? name : AnsiToWide(base.c_str()));
     if (!stream.IsOpen())
         return fail(error, {}, stream.Error());
-    if (!copyFile(file, path, stream, error)) {
+    if (!copyFile(file, path, stream, error, copied)) {
         stream.Release();
         return 0;
     }

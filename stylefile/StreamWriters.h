@@ -11,6 +11,7 @@
 #include "platform/Storage.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace stylefile {
@@ -54,7 +55,12 @@ int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t 
 // 0 when the file cannot be opened, names a folder, is 4 GiB or larger, or
 // cannot be read to its end, and when the stream cannot be created, written
 // or closed; the file is never stored in part without a 0 result.
+//
+// `copied`, when given, is called after each block with the block's size;
+// returning false stops the copy, and the writer fails with the reason
+// "cancelled".
+using CopyObserver = std::function<bool(std::size_t bytes)>;
 int WriteFileStream(const char* path, platform::Storage& storage, const char16_t* name,
-                    StreamError* error = nullptr);
+                    StreamError* error = nullptr, const CopyObserver* copied = nullptr);
 
 } // namespace stylefile

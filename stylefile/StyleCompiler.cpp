@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 namespace stylefile {
@@ -26,6 +27,11 @@ struct CompileRun {
     platform::TempFile temp; // the compound file, held open; it has no name to show
     std::string tempLabel;   // how messages name it
     CompileResult result;
+    const CompileOptions* options = nullptr;
+    std::string element;      // being written
+    std::uint64_t copied = 0; // bytes of component and picture files so far
+    std::uint64_t toCopy = 0; // their sum, as far as it could be known
+    CopyObserver observer;    // counts the blocks WriteFileStream copies
 };
 
 bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::string reason) {
@@ -45,6 +51,59 @@ bool failWrite(CompileRun& run, const StreamError& error, const std::string& own
         return failRun(run, CompileOutcome::WriteFailed, owner.empty() ? "\"\"" : owner,
                        "the picture's file name is empty");
     return failRun(run, CompileOutcome::WriteFailed, prefix + error.path, error.reason);
+}
+
+// The caller's writing callback asked to stop while `run.element` was
+// being written.
+bool cancelRun(CompileRun& run) {
+    run.result.element = run.element;
+    return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, kCancelledReason);
+}
+
+// Tells the caller's writing callback where the run stands; false (and the
+// run failed as cancelled) when it asks to stop.
+bool report(CompileRun& run) {
+    if (!run.options->writing || run.options->writing(run.element, run.copied, run.toCopy))
+        return true;
+    return cancelRun(run);
+}
+
+// Starts element `element`: reported before anything of it is written.
+bool begin(CompileRun& run, std::string element) {
+    run.element = std::move(element);
+    return report(run);
+}
+
+std::uint64_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : std::uint64_t(size);
+}
+
+// The built-in picture of effect `index`: its bytes (null when missing).
+const void* builtInPicture(int index, std::size_t& size) {
+    platform::HRSRC resource =
+        platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[index]);
+    size = platform::SizeofResource(resource);
+    return platform::LockResource(platform::LoadResource(resource));
+}
+
+// The bytes the run will copy: the component files and the effects' pictures.
+std::uint64_t bytesToCopy(const StyleFields& fields) {
+    std::uint64_t total = 0;
+    for (const StyleComponent& row : kStyleComponents)
+        if (row.IsPath() && !(fields.*row.member).empty())
+            total += sizeOf(fields.*row.member);
+    for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
+        const char* fileName = effects::EffectTable.fileName[index];
+        std::size_t size = 0;
+        if (fileName != nullptr && effects::EffectIsStandardName(fileName))
+            builtInPicture(index, size);
+        else if (fileName != nullptr)
+            size = std::size_t(sizeOf(fileName));
+        total += size;
+    }
+    return total;
 }
 
 std::string effectLabel(int index) {
@@ -68,15 +127,18 @@ bool writeText(CompileRun& run, platform::Storage& root, const StyleComponent& r
 bool writeComponents(CompileRun& run, platform::Storage& root, const StyleFields& fields) {
     for (const StyleComponent& row : kStyleComponents) {
         const std::string& value = fields.*row.member;
+        if ((!row.IsPath() || !value.empty()) && !begin(run, row.label))
+            return false;
         if (!row.IsPath()) {
             if (!writeText(run, root, row, value))
                 return false;
             continue;
         }
         StreamError error;
-        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error)) {
+        if (!value.empty() &&
+            !WriteFileStream(value.c_str(), root, row.streamName, &error, &run.observer)) {
             run.result.element = row.label;
-            return failWrite(run, error);
+            return error.reason == kCancelledReason ? cancelRun(run) : failWrite(run, error);
         }
     }
     return true;
@@ -88,18 +150,22 @@ bool writeEffectBitmap(CompileRun& run, platform::Storage& storage, int index) {
     if (fileName == nullptr)
         return true;
     StreamError error;
-    if (!effects::EffectIsStandardName(fileName))
-        return WriteFileStream(fileName, storage, u"Bitmap", &error) ||
-               failWrite(run, error, effectLabel(index));
+    if (!effects::EffectIsStandardName(fileName)) {
+        if (WriteFileStream(fileName, storage, u"Bitmap", &error, &run.observer))
+            return true;
+        return error.reason == kCancelledReason ? cancelRun(run)
+                                                : failWrite(run, error, effectLabel(index));
+    }
     const platform::DWORD id = effects::EffectTable.pffResourceId[index];
-    platform::HRSRC resource = platform::FindResource(res::RT_PFF, id);
-    const void* bytes = platform::LockResource(platform::LoadResource(resource));
+    std::size_t size = 0;
+    const void* bytes = builtInPicture(index, size);
     if (bytes == nullptr)
         return failRun(run, CompileOutcome::WriteFailed, effectLabel(index),
                        "the built-in picture (PFF resource " + std::to_string(id) + ") is missing");
-    return WriteMemoryStream(storage, bytes, platform::SizeofResource(resource), u"Bitmap",
-                             &error) ||
-           failWrite(run, error, effectLabel(index));
+    if (!WriteMemoryStream(storage, bytes, size, u"Bitmap", &error))
+        return failWrite(run, error, effectLabel(index));
+    run.copied += size;
+    return true;
 }
 
 bool writeEffectInfo(CompileRun& run, platform::Storage& storage, int index) {
@@ -113,12 +179,14 @@ bool writeEffects(CompileRun& run, platform::Storage& root) {
     for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
         const std::string name = effects::EffectTable.name[index];
         run.result.element = name;
+        if (!begin(run, name + "/Bitmap"))
+            return false;
         platform::Storage storage = root.CreateStorage(AnsiToWide(name.c_str()));
         if (!storage.IsOpen())
             return failRun(run, CompileOutcome::SubStorageFailed,
                            effectLabel(index) + ": " + run.tempLabel, storage.Error());
         run.result.element = name + "/Bitmap";
-        if (!writeEffectBitmap(run, storage, index))
+        if (!writeEffectBitmap(run, storage, index) || !report(run))
             return false;
         run.result.element = name + "/Info";
         if (!writeEffectInfo(run, storage, index))
@@ -176,6 +244,10 @@ bool compressInto(CompileRun& run, const std::string& outputPath, const CompileO
 
 } // namespace
 
+bool CompileResult::Cancelled() const {
+    return outcome != CompileOutcome::Success && reason == kCancelledReason;
+}
+
 const char* OutcomeMessage(CompileOutcome outcome) {
     switch (outcome) {
     case CompileOutcome::Success:
@@ -195,6 +267,15 @@ const char* OutcomeMessage(CompileOutcome outcome) {
 CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
                            const CompileOptions& options) {
     CompileRun run;
+    run.options = &options;
+    if (options.writing) {
+        run.toCopy = bytesToCopy(fields);
+        run.observer = [&run](std::size_t bytes) {
+            run.copied += bytes;
+            return !run.options->writing ||
+                   run.options->writing(run.element, run.copied, run.toCopy);
+        };
+    }
     const std::string folder = platform::TempPath();
     if (!run.temp.Create(folder, "TY")) {
         failRun(run, CompileOutcome::StorageFileFailed, folder, run.temp.Error());

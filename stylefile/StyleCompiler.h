@@ -41,6 +41,9 @@ struct CompileResult {
     // Texts that Windows-1252 could not hold completely ("Description",
     // "Creator"): their unmappable characters were stored as '?'.
     std::vector<std::string> lossyTexts;
+
+    // Whether the run ended because a progress callback cancelled it.
+    bool Cancelled() const;
 };
 
 // The output path that names standard output.
@@ -59,6 +62,14 @@ struct CompileOptions {
     // Returning false cancels the run: ZipFailed with the reason
     // kCancelledReason, and the output is left as it was.
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
+    // Called on the compiling thread while the compound file is written:
+    // before each element ("Description", "Colors", "TIP/Bitmap") and after
+    // each block copied into it, with the element, the bytes of component
+    // and picture files copied so far and their sum. Returning false
+    // cancels the run: WriteFailed with the reason kCancelledReason, and the
+    // output is left as it was.
+    std::function<bool(const std::string& element, std::uint64_t done, std::uint64_t total)>
+        writing;
 };
 
 // The reason a cancelled run gives.

@@ -1,12 +1,13 @@
 // "Write Style File" from the main dialog: the remembered folder, the save
 // dialog's request, every outcome with its message, the dialog staying open
 // for the next run, and the written files read back with libgsf and olefile.
-#include "app/CompileFromDialog.h"
 #include "CompileDialogFixture.h"
+#include "app/CompileFromDialog.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -432,4 +433,122 @@ TEST_F(CompileTest, LossyTextsAreToldBeforeTheFileIsWritten) {
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(elements.at("Description").bytes, "Gr\xfcn ? ?");
     EXPECT_EQ(elements.at("Creator").bytes, "Ann \x80 ?");
+}
+
+namespace {
+
+// A component large enough that its copy (in blocks of 1 MiB) and the
+// deflating (in blocks of 128 KiB) report several steps each.
+std::string largeBytes() {
+    std::string bytes(2560 * 1024, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The progress window names each element with the bytes copied of the
+// total, then the deflating; the file is the one written without it.
+TEST_F(CompileTest, ProgressTellsEachElementAndChangesNoByte) {
+    const std::string big = component("big.avi", largeBytes());
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_LARGEAVI, big);
+        pressEnter(d);
+    });
+    EXPECT_EQ(host.progressTitles, std::vector<std::string>{"Writing Style File"});
+    EXPECT_EQ(host.progressOpen, 0u);
+    std::vector<std::string> texts;
+    std::uint64_t lastWritten = 0;
+    std::uint64_t writingTotal = 0, compressed = 0, compressTotal = 0;
+    for (const auto& u : host.progressUpdates) {
+        if (texts.empty() || texts.back() != u.text)
+            texts.push_back(u.text);
+        if (u.text == "Compressing") {
+            compressed = u.done;
+            compressTotal = u.total;
+            continue;
+        }
+        EXPECT_GE(u.done, lastWritten) << u.text;
+        lastWritten = u.done;
+        writingTotal = u.total;
+    }
+    const std::vector<std::string> expectedStart = {"Writing Description", "Writing Creator",
+                                                    "Writing LargeAVI", "Writing ROOM/Bitmap"};
+    ASSERT_GE(texts.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), expectedStart);
+    EXPECT_EQ(texts[14], "Writing TRAVEL/Bitmap");
+    EXPECT_EQ(texts.back(), "Compressing");
+    EXPECT_EQ(lastWritten, writingTotal);
+    EXPECT_GT(writingTotal, 2560u * 1024);
+    EXPECT_EQ(compressed, compressTotal);
+    EXPECT_GT(std::count_if(host.progressUpdates.begin(), host.progressUpdates.end(),
+                            [](const auto& u) { return u.text == "Writing LargeAVI"; }),
+              3);
+
+    const std::string quiet = outDir() + "/quiet.style";
+    stylefile::StyleFields fields;
+    fields.largeAvi = big;
+    ASSERT_EQ(stylefile::CompileStyle(fields, quiet).outcome, stylefile::CompileOutcome::Success);
+    EXPECT_EQ(ReadWholeFile(quiet), ReadWholeFile(output()));
+}
+
+// Cancel at any point: nothing is said, the style file that stood there is
+// as it was, and no temporary file is left anywhere.
+TEST_F(CompileTest, CancelLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string big = component("big.avi", largeBytes());
+    // Where to press Cancel: the first update of this text, or after `skip`
+    // updates of it.
+    const std::pair<std::string, int> points[] = {
+        {"Writing Description", 0},
+        {"Writing LargeAVI", 1},
+        {"Writing WARN/Bitmap", 0},
+        {"Compressing", 2},
+    };
+    // The updates of a whole run, to find each point's place.
+    host.QueueFileAnswer(outDir() + "/whole.style");
+    {
+        CTessalyDlg dlg;
+        RunMain(dlg, [&](CTessalyDlg& d) {
+            d.SetDlgItemText(CTessalyDlg::IDC_LARGEAVI, big);
+            pressEnter(d);
+        });
+    }
+    const auto whole = host.progressUpdates;
+    for (const auto& [text, skip] : points) {
+        SCOPED_TRACE(text);
+        std::size_t at = 0;
+        int seen = 0;
+        while (at < whole.size() && !(whole[at].text == text && seen++ == skip))
+            ++at;
+        ASSERT_LT(at, whole.size());
+        ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), kOldStyle));
+        host.messages.clear();
+        host.progressUpdates.clear();
+        host.QueueFileAnswer(output());
+        host.QueueProgressCancel(at + 1);
+        std::string status = "unset";
+        bool open = false;
+        CTessalyDlg dlg;
+        RunMain(dlg, [&](CTessalyDlg& d) {
+            d.SetDlgItemText(CTessalyDlg::IDC_LARGEAVI, big);
+            pressEnter(d);
+            open = d.IsOpen();
+            status = d.GetDlgItemText(CTessalyDlg::IDC_STATUS);
+        });
+        EXPECT_EQ(host.progressUpdates.size(), at + 1) << "the run went on after Cancel";
+        EXPECT_TRUE(open);
+        EXPECT_EQ(status, "");
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(ReadWholeFile(output()), kOldStyle);
+        std::vector<std::string> names = listing(outDir());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"blue.style", "whole.style"}));
+        EXPECT_TRUE(listing(tempDir()).empty()) << "a temporary file was left behind";
+    }
 }

@@ -14,7 +14,8 @@ add_test(NAME app_compile_e2e_xvfb
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e-xvfb.sh $<TARGET_FILE:tessaly>
         $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
         ${CMAKE_CURRENT_BINARY_DIR}/e2e-filled-dialog.png)
-set_tests_properties(app_compile_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+set_tests_properties(app_compile_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90
+    RESOURCE_LOCK xvfb)
 
 # A project on a virtual X server with real keys: "tessaly PROJECT", a write
 # that matches the batch compiler's, an effect edit, Ctrl+S, a second write
@@ -23,4 +24,5 @@ add_test(NAME app_project_e2e_xvfb
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/project-e2e-xvfb.sh $<TARGET_FILE:tessaly>
         $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
         ${CMAKE_CURRENT_BINARY_DIR}/project-e2e-dialog.png)
-set_tests_properties(app_project_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 100)
+set_tests_properties(app_project_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 100
+    RESOURCE_LOCK xvfb)

@@ -118,7 +118,12 @@ until [ "$(xdotool search --onlyvisible --name '^Save As$' | wc -l)" -ge 2 ]; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended before asking to replace $out"
   [ "$(stat -c %i "$out")" = "$first" ] || fail "$out was replaced without asking"
 done
-question=$(xdotool getwindowfocus)
+# The question takes the focus as soon as the desktop has mapped it.
+for ((n = 0; n < 200; n++)); do
+  question=$(xdotool getwindowfocus)
+  [ "$question" != "$save" ] && break
+  xdotool sleep 0.02
+done
 [ "$question" != "$save" ] || fail "the question box does not have the focus"
 xdotool key alt+y
 until [ "$(stat -c %i "$out")" != "$first" ]; do

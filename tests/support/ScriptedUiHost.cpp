@@ -70,6 +70,48 @@ UINT ScriptedUiHost::TrackPopupMenu(QWidget*, const std::vector<MenuItem>& items
     return id;
 }
 
+void ScriptedUiHost::QueueProgressCancel(std::size_t update) {
+    m_progressCancels.push_back(update);
+}
+
+namespace {
+
+// Records each update with the host; cancels from the queued update on.
+class ScriptedProgress : public ProgressWindow {
+public:
+    ScriptedProgress(ScriptedUiHost& host, std::size_t cancelAt)
+        : m_host(host), m_cancelAt(cancelAt) {
+        ++m_host.progressOpen;
+    }
+    ~ScriptedProgress() override { --m_host.progressOpen; }
+    bool Update(const std::string& text, std::uint64_t done, std::uint64_t total) override {
+        const ScriptedUiHost::ProgressUpdate update{text, done, total};
+        if (m_host.whileProgress)
+            m_host.whileProgress(update);
+        m_host.progressUpdates.push_back(update);
+        ++m_updates;
+        return m_cancelAt == 0 || m_updates < m_cancelAt;
+    }
+
+private:
+    ScriptedUiHost& m_host;
+    std::size_t m_cancelAt;
+    std::size_t m_updates = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressWindow> ScriptedUiHost::BeginProgress(QWidget*, const std::string& title,
+                                                              unsigned) {
+    progressTitles.push_back(title);
+    std::size_t cancelAt = 0;
+    if (!m_progressCancels.empty()) {
+        cancelAt = m_progressCancels.front();
+        m_progressCancels.pop_front();
+    }
+    return std::make_unique<ScriptedProgress>(*this, cancelAt);
+}
+
 int ScriptedUiHost::RunModal(CDialog& dialog) {
     Action action;
     int result = IDCANCEL;

@@ -36,6 +36,11 @@ public:
         bool save;
         platform::FileDialogRequest request;
     };
+    struct ProgressUpdate {
+        std::string text;
+        std::uint64_t done;
+        std::uint64_t total;
+    };
     struct ModalRun {
         platform::UINT templateId;
         std::string caption;
@@ -51,12 +56,19 @@ public:
     void QueueFileAnswer(std::optional<std::string> path); // default: cancel
     void QueueMenuChoice(platform::UINT id);               // default: nothing chosen
     void QueueModal(Action whileOpen, int resultIfOpen = platform::IDCANCEL);
+    // The next progress window reports Cancel from its `update`-th Update
+    // on (1: the first); `whileOpen`, when given, runs at each Update first.
+    void QueueProgressCancel(std::size_t update);
+    std::function<void(const ProgressUpdate&)> whileProgress;
 
     // ---- records
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
     std::vector<std::vector<platform::MenuItem>> menus;
-    std::vector<ModalRun> modalRuns; // in the order the runs ended
+    std::vector<ModalRun> modalRuns;         // in the order the runs ended
+    std::vector<std::string> progressTitles; // one per progress window begun
+    std::vector<ProgressUpdate> progressUpdates;
+    std::size_t progressOpen = 0; // progress windows not yet ended
 
     // ---- timers
     bool TimerRunning(const platform::CDialog& dialog, platform::UINT id) const;
@@ -72,6 +84,8 @@ public:
     platform::UINT TrackPopupMenu(QWidget* owner, const std::vector<platform::MenuItem>& items,
                                   const QPoint& globalPos) override;
     int RunModal(platform::CDialog& dialog) override;
+    std::unique_ptr<platform::ProgressWindow>
+    BeginProgress(QWidget* owner, const std::string& title, unsigned delayMs) override;
     bool StartTimer(platform::CDialog& dialog, platform::UINT id, platform::UINT ms) override;
     bool StopTimer(platform::CDialog& dialog, platform::UINT id) override;
     void StopAllTimers(platform::CDialog& dialog) override;
@@ -84,6 +98,7 @@ private:
     std::deque<std::optional<std::string>> m_fileAnswers;
     std::deque<platform::UINT> m_menuChoices;
     std::deque<std::pair<Action, int>> m_modals;
+    std::deque<std::size_t> m_progressCancels;
     std::map<std::pair<const platform::CDialog*, platform::UINT>, platform::UINT> m_timers;
 };
 

@@ -1,5 +1,6 @@
 #include "QtUiHost.h"
 
+#include "QtProgressWindow.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
@@ -118,6 +119,11 @@ UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items
     }
     QAction* chosen = menu.exec(globalPos);
     return chosen != nullptr ? chosen->data().toUInt() : 0;
+}
+
+std::unique_ptr<ProgressWindow> QtUiHost::BeginProgress(QWidget* owner, const std::string& title,
+                                                        unsigned delayMs) {
+    return std::make_unique<QtProgressWindow>(owner, title, delayMs);
 }
 
 int QtUiHost::RunModal(CDialog& dialog) {

@@ -20,6 +20,8 @@ public:
     UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
                         const QPoint& globalPos) override;
     int RunModal(CDialog& dialog) override;
+    std::unique_ptr<ProgressWindow> BeginProgress(QWidget* owner, const std::string& title,
+                                                  unsigned delayMs) override;
     bool StartTimer(CDialog& dialog, UINT id, UINT ms) override;
     bool StopTimer(CDialog& dialog, UINT id) override;
     void StopAllTimers(CDialog& dialog) override;

@@ -9,6 +9,8 @@
 
 #include "platform/Types.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,20 @@ struct MenuItem {
     bool enabled = true;
 };
 
+// A progress window for long work on the user-interface thread. From its
+// start the program's other windows take no key, click or close (what the
+// user types meanwhile is dropped, not delivered afterwards), while every
+// window keeps repainting at each Update. The window itself appears only
+// once the work has taken its delay; it shows a text, the bytes done of
+// the total and a Cancel button. It ends when the object is destroyed.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // Shows where the work stands (`total` 0: unknown) and lets the desktop
+    // repaint. False once the user has pressed Cancel (or Escape in it).
+    virtual bool Update(const std::string& text, std::uint64_t done, std::uint64_t total) = 0;
+};
+
 class UiHost {
 public:
     virtual ~UiHost() = default;
@@ -64,6 +80,11 @@ public:
     // run) until it ends; returns its end code. Implementations end the run
     // through CDialog::RunModalLoop.
     virtual int RunModal(CDialog& dialog) = 0;
+
+    // Starts a progress window over `owner` with the caption `title`; it
+    // appears after `delayMs` milliseconds of work.
+    virtual std::unique_ptr<ProgressWindow> BeginProgress(QWidget* owner, const std::string& title,
+                                                          unsigned delayMs) = 0;
 
     // Starts or restarts window timer `id` of `dialog` with `ms`
     // milliseconds; each tick must reach dialog.DispatchTimer(id). False when
