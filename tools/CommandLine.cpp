@@ -63,13 +63,26 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
         m_action = ToolAction::Version;
         return true;
     }
-    if (args[0] != "compile")
+    if (args[0] == "compile")
+        m_action = ToolAction::Compile;
+    else if (args[0] == "check")
+        m_action = ToolAction::Check;
+    else if (args[0] == "deps")
+        m_action = ToolAction::Deps;
+    else
         return Fail("unknown command '" + args[0] + "'");
-    m_action = ToolAction::Compile;
+    const ToolAction command = m_action;
     if (!ParseCompileArguments(args))
         return false;
+    if (m_action != command) // --help or --version among the options
+        return true;
+    m_check = m_check || m_strict || m_action == ToolAction::Check;
     if (m_action == ToolAction::Compile && m_outputPath.empty())
         return Fail("no output given (-o OUTPUT)");
+    if (!m_depfilePath.empty() && m_action != ToolAction::Compile)
+        return Fail("option '--depfile' is for compile only");
+    if (!m_depfilePath.empty() && m_outputPath == stylefile::kStandardOutput)
+        return Fail("option '--depfile' needs a file as the output, not standard output");
     return true;
 }
 
@@ -97,6 +110,10 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
             m_verbose = true;
             continue;
         }
+        if (arg == "--check" || arg == "--strict") {
+            (arg == "--check" ? m_check : m_strict) = true;
+            continue;
+        }
         const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, equals);
         std::optional<std::string> inlineValue;
@@ -108,6 +125,13 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
                 return false;
             if (m_outputPath.empty())
                 return Fail("the output path is empty");
+            continue;
+        }
+        if (name == "--depfile") {
+            if (!TakeValue(args, i, name, given, m_depfilePath))
+                return false;
+            if (m_depfilePath.empty())
+                return Fail("the dependency file's path is empty");
             continue;
         }
         if (name == "-j" || name == "--jobs") {
@@ -162,11 +186,16 @@ bool CommandLine::Fail(std::string message) {
 std::string CommandLine::Usage() {
     std::string usage =
         "Usage: tessaly-style compile [MANIFEST] [OPTION...] -o OUTPUT\n"
+        "       tessaly-style check [MANIFEST] [OPTION...]\n"
+        "       tessaly-style deps [MANIFEST] [OPTION...]\n"
         "       tessaly-style --help | --version\n"
         "\n"
         "Compiles a style file from a JSON manifest, from options, or both; options\n"
         "override the manifest. Relative paths in a manifest are taken from its folder,\n"
-        "relative paths given as options from the current folder.\n"
+        "relative paths given as options from the current folder. check checks each\n"
+        "component against what the client expects, as its Help note in the dialog\n"
+        "says, and writes each finding as \"path:line: warning: ...\"; it never stops a\n"
+        "compile. deps lists the files the style is made from, one a line.\n"
         "\n"
         "A MANIFEST of \"-\" is read from standard input; its relative paths are then\n"
         "taken from the current folder.\n"
@@ -181,13 +210,20 @@ std::string CommandLine::Usage() {
     }
     usage += "  -j, --jobs N           deflate on N threads (default: one per core); the\n"
              "                         style file is the same for every N\n"
+             "      --check            check the components as the check command does\n"
+             "      --strict           exit with 1 when a check finds something (implies\n"
+             "                         --check; the style file is written all the same)\n"
+             "      --depfile FILE     write a Make rule: OUTPUT depends on the manifest and\n"
+             "                         every file it names, as absolute paths\n"
              "  -v, --verbose          list what goes into the style file\n"
              "  -h, --help             show this help\n"
              "      --version          show the version\n"
              "\n";
     usage += ManifestKeysHelp();
     usage += "\n"
-             "Exit status: 0 written, 1 the compile failed, 2 a usage error.\n";
+             "Exit status: 0 written (check: nothing found, or found without --strict),\n"
+             "1 the compile failed, or with --strict a check found something, 2 a usage\n"
+             "error.\n";
     return usage;
 }
 

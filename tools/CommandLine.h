@@ -2,7 +2,10 @@
 // The batch compiler's command line:
 //
 //   tessaly-style compile [MANIFEST] [--description TEXT] [--creator TEXT]
-//                 [--bitmap PATH] ... [--jobs N] [--verbose] -o OUTPUT
+//                 [--bitmap PATH] ... [--jobs N] [--check] [--strict]
+//                 [--depfile FILE] [--verbose] -o OUTPUT
+//   tessaly-style check [MANIFEST] [options as compile, -o not needed]
+//   tessaly-style deps [MANIFEST] [options as compile, -o not needed]
 //   tessaly-style --help | --version
 //
 // Every option that takes a value accepts it as the next argument or after
@@ -16,7 +19,7 @@
 
 namespace tools {
 
-enum class ToolAction { Compile, Help, Version };
+enum class ToolAction { Compile, Check, Deps, Help, Version };
 
 // The most threads --jobs takes.
 inline constexpr unsigned kMaxJobs = 256;
@@ -31,7 +34,8 @@ class CommandLine {
 public:
     // Parses `args` (without the program's name). False, with error() set,
     // on a missing or unknown command, an unknown option, an option without
-    // its value, a second manifest, or a compile without -o.
+    // its value, a second manifest, a compile without -o, or --depfile for
+    // another command than compile or with standard output as the output.
     bool Parse(const std::vector<std::string>& args);
 
     ToolAction action() const { return m_action; }
@@ -39,6 +43,11 @@ public:
     const std::string& outputPath() const { return m_outputPath; }
     bool verbose() const { return m_verbose; }
     unsigned jobs() const { return m_jobs; } // 0: one per core
+    // Check the components (the check command, --check, or --strict).
+    bool check() const { return m_check; }
+    // Findings make the exit status 1.
+    bool strict() const { return m_strict; }
+    const std::string& depfilePath() const { return m_depfilePath; } // "" when none
     const std::vector<FieldOverride>& overrides() const { return m_overrides; }
     const std::string& error() const { return m_error; }
 
@@ -57,6 +66,9 @@ private:
     std::string m_outputPath;
     bool m_verbose = false;
     unsigned m_jobs = 0;
+    bool m_check = false;
+    bool m_strict = false;
+    std::string m_depfilePath;
     std::vector<FieldOverride> m_overrides;
     std::string m_error;
 };

@@ -3,10 +3,14 @@
 #include "CommandLine.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
+#include "StyleInputs.h"
 #include "StyleManifest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <ostream>
+#include <system_error>
 
 namespace tools {
 
@@ -65,6 +69,22 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
     }
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
+    if (commandLine.action() == ToolAction::Deps) {
+        for (const std::string& input : StyleInputs(manifest, commandLine.manifestPath()))
+            m_out << input << '\n';
+        return EXIT_WRITTEN;
+    }
+    bool found = false;
+    if (commandLine.check()) {
+        const std::vector<stylefile::Finding> findings = CheckStyleInputs(manifest);
+        for (const stylefile::Finding& finding : findings)
+            m_err << stylefile::FormatFinding(finding) << '\n';
+        found = !findings.empty();
+    }
+    const int checked = found && commandLine.strict() ? EXIT_COMPILE_FAILED : EXIT_WRITTEN;
+    if (commandLine.action() == ToolAction::Check)
+        return checked;
+
     manifest.ApplyToEffectTable();
     // With the style file on standard output, the listing goes beside it.
     const bool toStandardOutput = commandLine.outputPath() == stylefile::kStandardOutput;
@@ -84,7 +104,32 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
         ReportFailure(result, m_err);
         return EXIT_COMPILE_FAILED;
     }
-    return EXIT_WRITTEN;
+    if (!commandLine.depfilePath().empty() &&
+        !WriteDepfile(commandLine.depfilePath(),
+                      MakeDependencies(commandLine.outputPath(),
+                                       StyleInputs(manifest, commandLine.manifestPath())))) {
+        return EXIT_COMPILE_FAILED;
+    }
+    return checked;
+}
+
+bool StyleTool::WriteDepfile(const std::string& path, const std::string& rule) {
+    // Written beside its place and renamed over it, so a reader never sees
+    // half a rule.
+    const std::string temporary = path + ".tmp";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << rule;
+    std::error_code error;
+    std::error_code removal;
+    if (std::filesystem::file_size(temporary, error) == rule.size() && !error)
+        std::filesystem::rename(temporary, path, error);
+    else if (!error)
+        error = std::make_error_code(std::errc::io_error);
+    if (!error)
+        return true;
+    std::filesystem::remove(temporary, removal);
+    m_err << "tessaly-style: cannot write the dependency file " << path << ": " << error.message()
+          << '\n';
+    return false;
 }
 
 int StyleTool::UsageError(const std::string& message) {

@@ -1,0 +1,444 @@
+#include "ComponentCheck.h"
+
+#include "dib/Dib.h"
+#include "platform/DibHeader.h"
+#include "platform/FileReader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace stylefile {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kBmpFileHeaderSize = 14;
+constexpr std::size_t kLongestDibHeader = 124; // the version 5 header
+// An AVI's header list is a few hundred bytes; a larger one is read this far.
+constexpr std::uint64_t kAviHeaderLimit = 1024 * 1024;
+constexpr std::size_t kTextBlock = 64 * 1024;
+
+class Checker {
+public:
+    explicit Checker(std::string path) : m_path(std::move(path)) {}
+
+    void Warn(std::string message, unsigned line = 1) {
+        m_findings.push_back({m_path, line, std::move(message)});
+    }
+    std::vector<Finding> Take() { return std::move(m_findings); }
+
+    // Opens the file; false, with a finding, when it cannot be read.
+    bool Open(platform::FileReader& reader) {
+        if (reader.Open(m_path))
+            return true;
+        Warn("cannot be read: " + reader.Error());
+        return false;
+    }
+
+    // Reads up to `size` bytes from the start; false, with a finding, on a
+    // read error.
+    bool ReadStart(std::size_t size, Bytes& bytes) {
+        platform::FileReader reader;
+        if (!Open(reader))
+            return false;
+        m_fileSize = reader.Size();
+        bytes.assign(std::min<std::uint64_t>(size, m_fileSize), 0);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const long long got = reader.Read(bytes.data() + done, bytes.size() - done);
+            if (got <= 0) {
+                Warn("cannot be read: " + reader.Error());
+                return false;
+            }
+            done += std::size_t(got);
+        }
+        return true;
+    }
+
+    std::uint64_t fileSize() const { return m_fileSize; }
+
+private:
+    std::string m_path;
+    std::uint64_t m_fileSize = 0;
+    std::vector<Finding> m_findings;
+};
+
+std::uint32_t Dword(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
+           std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
+}
+
+bool FourCc(const Bytes& bytes, std::size_t at, const char* code) {
+    return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, code, 4) == 0;
+}
+
+std::string FourCcText(std::uint32_t code) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = char((code >> (8 * i)) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+std::string SizeText(long long width, long long height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string CompressionName(std::uint32_t compression) {
+    switch (compression) {
+    case 1:
+        return "RLE8";
+    case 2:
+        return "RLE4";
+    case 4:
+        return "JPEG";
+    case 5:
+        return "PNG";
+    default:
+        return compression < 0x20202020u ? "compression " + std::to_string(compression)
+                                         : "'" + FourCcText(compression) + "'";
+    }
+}
+
+// Size, depth and compression of a picture, shared by BMP files and the
+// video stream of an AVI file. `what` names the picture in the messages.
+void CheckPicture(Checker& checker, const platform::DibHeader& header,
+                  const ComponentExpectation& expects, const std::string& what) {
+    const long long width = header.width;
+    const long long height = header.height < 0 ? -(long long)header.height : header.height;
+    if (expects.strip && expects.width > 0) {
+        const bool fits = width > 0 && width % expects.width == 0 &&
+                          (expects.height == 0 || height == expects.height);
+        if (!fits)
+            checker.Warn(what + " is " + SizeText(width, height) +
+                         " pixels; the client expects n times " +
+                         SizeText(expects.width, expects.height) + " side by side");
+    } else if ((expects.width > 0 && width != expects.width) ||
+               (expects.height > 0 && height != expects.height)) {
+        checker.Warn(what + " is " + SizeText(width, height) + " pixels; the client expects " +
+                     SizeText(expects.width, expects.height));
+    }
+    if (expects.bitCount != 0 && header.bitCount != expects.bitCount)
+        checker.Warn(what + " has " + std::to_string(header.bitCount) +
+                     " bits per pixel; the client expects " + std::to_string(expects.bitCount));
+    // Colour masks (3) describe uncompressed pixels.
+    if (expects.uncompressed && header.compression != 0 && header.compression != 3)
+        checker.Warn(what + " is compressed (" + CompressionName(header.compression) +
+                     "); the client expects uncompressed pixels");
+}
+
+void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
+    Bytes bytes;
+    if (!checker.ReadStart(kBmpFileHeaderSize + kLongestDibHeader, bytes))
+        return;
+    if (bytes.size() < kBmpFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+        checker.Warn("is not a BMP file (it does not start with \"BM\")");
+        return;
+    }
+    platform::DibHeader header;
+    const std::uint8_t* dib = bytes.data() + kBmpFileHeaderSize;
+    const std::size_t readable = bytes.size() - kBmpFileHeaderSize;
+    const std::uint32_t headerSize = Dword(bytes, kBmpFileHeaderSize);
+    if (headerSize != platform::DIB_INFO_HEADER_SIZE &&
+        headerSize != platform::DIB_CORE_HEADER_SIZE) {
+        checker.Warn("has a " + std::to_string(headerSize) +
+                     "-byte bitmap header; only 40-byte and 12-byte headers are read, so its "
+                     "size and depth were not checked");
+        return;
+    }
+    if (!platform::ParseDibHeader(dib, readable, header)) {
+        checker.Warn("is cut short inside its bitmap header");
+        return;
+    }
+    CheckPicture(checker, header, expects, "the picture");
+    if (header.compression == 0 || header.compression == 3) {
+        const std::uint64_t rows =
+            std::uint64_t(header.height < 0 ? -(long long)header.height : header.height);
+        const std::uint64_t pixelsAt =
+            Dword(bytes, 10) != 0 ? Dword(bytes, 10) : kBmpFileHeaderSize + header.bitsOffset;
+        const std::uint64_t end = pixelsAt + header.stride * rows;
+        if (end > checker.fileSize())
+            checker.Warn("is cut short: its pixels end at byte " + std::to_string(end) +
+                         ", the file at byte " + std::to_string(checker.fileSize()));
+    }
+}
+
+// The chunks of one RIFF list body: calls `visit(id, offset, size)` for each
+// chunk that lies wholly inside [begin, end); false when a chunk runs past
+// the end.
+template <typename Visit>
+bool ForEachChunk(const Bytes& bytes, std::size_t begin, std::size_t end, Visit visit) {
+    std::size_t at = begin;
+    while (at + 8 <= end) {
+        const std::uint64_t size = Dword(bytes, at + 4);
+        if (at + 8 + size > end)
+            return false;
+        visit(at, std::size_t(at + 8), std::size_t(size));
+        at += 8 + std::size_t(size) + (size & 1);
+    }
+    return true;
+}
+
+struct AviStreams {
+    int video = 0;
+    int audio = 0;
+    int other = 0;
+    bool videoFormat = false;
+    platform::DibHeader videoHeader;
+};
+
+void ReadStreamList(const Bytes& bytes, std::size_t begin, std::size_t end, AviStreams& streams) {
+    std::string type;
+    ForEachChunk(bytes, begin, end, [&](std::size_t at, std::size_t body, std::size_t size) {
+        if (FourCc(bytes, at, "strh") && size >= 4)
+            type.assign(reinterpret_cast<const char*>(bytes.data() + body), 4);
+        else if (FourCc(bytes, at, "strf") && type == "vids" && !streams.videoFormat)
+            streams.videoFormat =
+                platform::ParseDibHeader(bytes.data() + body, size, streams.videoHeader);
+    });
+    if (type == "vids")
+        ++streams.video;
+    else if (type == "auds")
+        ++streams.audio;
+    else
+        ++streams.other;
+}
+
+void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
+    Bytes bytes;
+    if (!checker.ReadStart(12 + 12, bytes))
+        return;
+    if (!FourCc(bytes, 0, "RIFF") || !FourCc(bytes, 8, "AVI ")) {
+        checker.Warn("is not an AVI file (it does not start with a RIFF 'AVI ' header)");
+        return;
+    }
+    if (!FourCc(bytes, 12, "LIST") || !FourCc(bytes, 20, "hdrl")) {
+        checker.Warn("has no header list ('hdrl') where an AVI file starts with it");
+        return;
+    }
+    const std::uint64_t listEnd = 20 + std::uint64_t(Dword(bytes, 16));
+    const bool cut = listEnd > checker.fileSize();
+    if (!checker.ReadStart(std::size_t(std::min(listEnd, kAviHeaderLimit)), bytes))
+        return;
+    bool mainHeader = false;
+    long long mainWidth = 0, mainHeight = 0;
+    AviStreams streams;
+    const bool whole = ForEachChunk(
+        bytes, 24, bytes.size(), [&](std::size_t at, std::size_t body, std::size_t size) {
+            if (FourCc(bytes, at, "avih") && size >= 40) {
+                mainHeader = true;
+                mainWidth = Dword(bytes, body + 32);
+                mainHeight = Dword(bytes, body + 36);
+            } else if (FourCc(bytes, at, "LIST") && size >= 4 && FourCc(bytes, body, "strl")) {
+                ReadStreamList(bytes, body + 4, body + size, streams);
+            }
+        });
+    if (cut || !whole) {
+        checker.Warn("is cut short inside its header list, so its streams were not checked");
+        return;
+    }
+    if (!mainHeader) {
+        checker.Warn("has no main AVI header ('avih')");
+        return;
+    }
+    if (expects.singleVideoStream) {
+        if (streams.video != 1)
+            checker.Warn("has " + std::to_string(streams.video) +
+                         " video streams; the client expects a single one");
+        if (streams.audio != 0)
+            checker.Warn("has an audio stream; the client expects none");
+        if (streams.other != 0)
+            checker.Warn("has " + std::to_string(streams.other) +
+                         " streams that are neither video nor audio");
+    }
+    if (streams.videoFormat) {
+        CheckPicture(checker, streams.videoHeader, expects, "the video");
+    } else {
+        platform::DibHeader fromMain;
+        fromMain.width = platform::LONG(mainWidth);
+        fromMain.height = platform::LONG(mainHeight);
+        ComponentExpectation sizeOnly = expects;
+        sizeOnly.bitCount = 0;
+        sizeOnly.uncompressed = false;
+        CheckPicture(checker, fromMain, sizeOnly, "the video");
+        if (streams.video > 0)
+            checker.Warn("has no picture format ('strf') for its video stream");
+    }
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+bool IsDigits(const std::string& text) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// Why `value` does not follow the syntax; empty when it does.
+std::string ValueProblem(LineSyntax syntax, const std::string& value) {
+    switch (syntax) {
+    case LineSyntax::Color: {
+        const auto parts = Split(value, ',');
+        if (parts.size() != 3)
+            return "has " + std::to_string(parts.size()) + " colour values, not 3";
+        for (const std::string& part : parts) {
+            if (!IsDigits(part) || std::stol(part) > 255)
+                return "\"" + part + "\" is not a number from 0 to 255";
+        }
+        return {};
+    }
+    case LineSyntax::Metric: {
+        const std::string digits = !value.empty() && value[0] == '-' ? value.substr(1) : value;
+        return IsDigits(digits) ? std::string() : "\"" + value + "\" is not a whole number";
+    }
+    case LineSyntax::Font: {
+        const auto parts = Split(value, ',');
+        if (parts.size() != 3)
+            return "has " + std::to_string(parts.size()) + " parts after the name, not 3";
+        if (parts[0].empty())
+            return "has no font name";
+        if (parts[1].size() < 2 || parts[1][0] != '*' || !IsDigits(parts[1].substr(1)) ||
+            std::stol(parts[1].substr(1)) == 0)
+            return "\"" + parts[1] + "\" is not a size (\"*\" and a number above 0)";
+        std::string seen;
+        for (char c : parts[2]) {
+            if (std::strchr("BUI", c) == nullptr || seen.find(c) != std::string::npos)
+                return "\"" + parts[2] + "\" is not a set of the styles B, U and I";
+            seen += c;
+        }
+        return {};
+    }
+    case LineSyntax::Setting:
+        return value.empty() ? "has no value" : std::string();
+    case LineSyntax::None:
+        break;
+    }
+    return {};
+}
+
+class TextChecker {
+public:
+    TextChecker(Checker& checker, LineSyntax syntax) : m_checker(checker), m_syntax(syntax) {}
+
+    void Line(std::string line) {
+        ++m_number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            return;
+        const std::size_t colon = line.find(':');
+        std::string problem;
+        if (colon == std::string::npos)
+            problem = "has no \":\"";
+        else if (colon == 0)
+            problem = "has no name before \":\"";
+        else
+            problem = ValueProblem(m_syntax, line.substr(colon + 1));
+        if (!problem.empty()) {
+            m_checker.Warn("\"" + line + "\": " + problem + "; the syntax is " +
+                               SyntaxText(m_syntax),
+                           m_number);
+            return;
+        }
+        const std::string name = line.substr(0, colon);
+        const auto [first, added] = m_names.emplace(name, m_number);
+        if (!added)
+            m_checker.Warn("\"" + name + "\" is defined again (first on line " +
+                               std::to_string(first->second) + ")",
+                           m_number);
+    }
+
+private:
+    Checker& m_checker;
+    LineSyntax m_syntax;
+    unsigned m_number = 0;
+    std::map<std::string, unsigned> m_names;
+};
+
+void CheckText(Checker& checker, LineSyntax syntax) {
+    platform::FileReader reader;
+    if (!checker.Open(reader))
+        return;
+    TextChecker lines(checker, syntax);
+    std::string pending;
+    std::vector<char> block(kTextBlock);
+    for (;;) {
+        const long long got = reader.Read(block.data(), block.size());
+        if (got < 0) {
+            checker.Warn("cannot be read: " + reader.Error());
+            return;
+        }
+        if (got == 0)
+            break;
+        if (std::memchr(block.data(), '\0', std::size_t(got)) != nullptr) {
+            checker.Warn("is not a text file (it holds NUL bytes)");
+            return;
+        }
+        pending.append(block.data(), std::size_t(got));
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            lines.Line(pending.substr(start, end - start));
+        pending.erase(0, start);
+    }
+    if (!pending.empty())
+        lines.Line(pending);
+}
+
+} // namespace
+
+std::string FormatFinding(const Finding& finding) {
+    return finding.path + ':' + std::to_string(finding.line) + ": warning: " + finding.message;
+}
+
+std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row) {
+    Checker checker(path);
+    switch (row.kind) {
+    case ComponentKind::Picture:
+        CheckBitmap(checker, row.expects);
+        break;
+    case ComponentKind::Video:
+        CheckAvi(checker, row.expects);
+        break;
+    case ComponentKind::TextFile:
+        CheckText(checker, row.expects.syntax);
+        break;
+    case ComponentKind::Text:
+        break;
+    }
+    return checker.Take();
+}
+
+std::vector<Finding> CheckEffectPicture(const std::string& path) {
+    Checker checker(path);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        checker.Warn(std::string("cannot be read: ") + std::strerror(errno));
+        return checker.Take();
+    }
+    const platform::HGLOBAL dib = dib::DibReadFile(file.get());
+    if (dib == nullptr)
+        checker.Warn("cannot be decoded as a frame picture (a BMP file the preview can read)");
+    dib::DibFree(dib);
+    return checker.Take();
+}
+
+} // namespace stylefile

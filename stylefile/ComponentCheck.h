@@ -1,0 +1,40 @@
+#pragma once
+// Checks component files against what the client expects of them, as the
+// main dialog's help texts tell it. A check never changes or refuses a file:
+// it gives findings, which the batch compiler prints as warnings. Files are
+// read through the platform layer; a BMP header through the one DIB header
+// parser, an AVI file only as far as its header list.
+
+#include "StyleLayout.h"
+
+#include <string>
+#include <vector>
+
+namespace stylefile {
+
+// One finding: `line` is the text file's line (from 1), or 1 for a finding
+// about a whole binary file.
+struct Finding {
+    std::string path;
+    unsigned line = 1;
+    std::string message;
+};
+
+// "path:line: warning: message", the form compilers give and editors and CI
+// logs understand.
+std::string FormatFinding(const Finding& finding);
+
+// The findings for the file at `path` as the component `row` (one of the
+// path rows): a file that cannot be read; a BMP that is not a BMP, is cut
+// short, or has another size, depth or compression than `row.expects`; an
+// AVI whose headers are missing or that has another size, depth,
+// compression or set of streams; a text line that does not follow its
+// syntax, or names an item that an earlier line named. Empty when all is
+// as expected.
+std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row);
+
+// The findings for an effect's frame picture at `path`: one when the BMP
+// loader cannot decode it.
+std::vector<Finding> CheckEffectPicture(const std::string& path);
+
+} // namespace stylefile

@@ -1,0 +1,327 @@
+// The component checks: a table of small wrong components, one kind of
+// mistake each, and the sample style, which is clean. The rows' expectations
+// are also held against their Help notes, which say the same facts in words.
+#include "stylefile/ComponentCheck.h"
+
+#include "support/DibBuilder.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using dibtest::Bytes;
+using dibtest::PutDword;
+using dibtest::PutWord;
+using stylefile::CheckComponent;
+using stylefile::CheckEffectPicture;
+using stylefile::FindComponent;
+using stylefile::Finding;
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A BMP file of black pixels; palette pictures get a two-colour table.
+Bytes Bmp(int width, int height, int bitCount) {
+    if (bitCount <= 8) {
+        dibtest::Picture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.bitCount = bitCount;
+        return dibtest::BmpFile(dibtest::PackDib(picture));
+    }
+    const std::size_t rows = dibtest::Stride(width, bitCount) * std::size_t(height);
+    Bytes dib(40 + rows, 0);
+    PutDword(dib, 0, 40);
+    PutDword(dib, 4, std::uint32_t(width));
+    PutDword(dib, 8, std::uint32_t(height));
+    PutWord(dib, 12, 1);
+    PutWord(dib, 14, std::uint32_t(bitCount));
+    PutDword(dib, 20, std::uint32_t(rows));
+    return dibtest::BmpFile(dib);
+}
+
+Bytes WithDword(Bytes bytes, std::size_t at, std::uint32_t value) {
+    PutDword(bytes, at, value);
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+void Append(Bytes& to, const Bytes& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+Bytes Chunk(const char* id, const Bytes& body) {
+    Bytes chunk(8, 0);
+    std::copy(id, id + 4, chunk.begin());
+    PutDword(chunk, 4, std::uint32_t(body.size()));
+    Append(chunk, body);
+    if (body.size() % 2 != 0)
+        chunk.push_back(0);
+    return chunk;
+}
+
+Bytes List(const char* type, const Bytes& body) {
+    Bytes content(type, type + 4);
+    Append(content, body);
+    return Chunk("LIST", content);
+}
+
+struct Stream {
+    const char* type = "vids";
+    int width = 50;
+    int height = 54;
+    int bitCount = 24;
+    std::uint32_t compression = 0;
+};
+
+// An AVI file's header list as the client reads it: the main header and one
+// stream list (stream header, stream format) per stream, then an empty
+// 'movi' list.
+Bytes Avi(int width, int height, const std::vector<Stream>& streams) {
+    Bytes main(56, 0);
+    PutDword(main, 24, std::uint32_t(streams.size()));
+    PutDword(main, 32, std::uint32_t(width));
+    PutDword(main, 36, std::uint32_t(height));
+    Bytes headers = Chunk("avih", main);
+    for (const Stream& stream : streams) {
+        Bytes header(56, 0);
+        std::copy(stream.type, stream.type + 4, header.begin());
+        Bytes format(40, 0);
+        if (std::string(stream.type) == "vids") {
+            PutDword(format, 0, 40);
+            PutDword(format, 4, std::uint32_t(stream.width));
+            PutDword(format, 8, std::uint32_t(stream.height));
+            PutWord(format, 12, 1);
+            PutWord(format, 14, std::uint32_t(stream.bitCount));
+            PutDword(format, 16, stream.compression);
+        } else {
+            format.resize(18); // a WAVEFORMATEX
+        }
+        Bytes list = Chunk("strh", header);
+        Append(list, Chunk("strf", format));
+        Append(headers, List("strl", list));
+    }
+    Bytes body(Text("AVI "));
+    Append(body, List("hdrl", headers));
+    Append(body, List("movi", {}));
+    return Chunk("RIFF", body);
+}
+
+Bytes Avi(int width, int height) {
+    return Avi(width, height, {Stream{.width = width, .height = height}});
+}
+
+struct Case {
+    const char* name;
+    const char* row;
+    Bytes file;
+    std::vector<std::string> findings; // "line: words the message holds"
+};
+
+std::vector<Case> Cases() {
+    const std::uint32_t mjpg = 'M' | 'J' << 8 | 'P' << 16 | std::uint32_t('G') << 24;
+    return {
+        {"ABitmapAsExpected", "Bitmap", Bmp(480, 372, 16), {}},
+        {"NotABmp", "Bitmap", Text("GIF89a......................"), {"1: is not a BMP file"}},
+        {"BitmapOfAnotherSize",
+         "Bitmap",
+         Bmp(640, 480, 16),
+         {"1: the picture is 640 x 480 pixels; the client expects 480 x 372"}},
+        {"BitmapOfAnotherDepth",
+         "Bitmap",
+         Bmp(480, 372, 24),
+         {"1: the picture has 24 bits per pixel; the client expects 16"}},
+        {"BitmapCompressed",
+         "Bitmap",
+         WithDword(Bmp(480, 372, 16), 14 + 16, 1),
+         {"1: the picture is compressed (RLE8); the client expects uncompressed pixels"}},
+        {"BitmapCutShort", "Bitmap", Cut(Bmp(480, 372, 16), 1000), {"1: is cut short"}},
+        {"BitmapHeaderNotRead",
+         "Bitmap",
+         WithDword(Bmp(480, 372, 16), 14, 124),
+         {"1: has a 124-byte bitmap header"}},
+        {"ToolbarStrip", "Toolbars", Bmp(96, 72, 24), {}},
+        {"ToolbarsNotAWholeStrip",
+         "Toolbars",
+         Bmp(100, 72, 24),
+         {"1: the picture is 100 x 72 pixels; the client expects n times 24 x 72 side by side"}},
+        {"MenuPicturesTooLow", "MenuPics", Bmp(64, 30, 24), {"1: the picture is 64 x 30"}},
+        {"ItemPicturesOfAnySize", "ItemPics", Bmp(13, 7, 8), {}},
+        {"AnAviAsExpected", "LargeAVI", Avi(50, 54), {}},
+        {"NotAnAvi",
+         "LargeAVI",
+         Text(std::string("RIFF\0\0\0\0WAVE", 12)),
+         {"1: is not an AVI file"}},
+        {"AviWithoutHeaderList",
+         "LargeAVI",
+         Chunk("RIFF", Text(std::string("AVI JUNK\0\0\0\0", 12))),
+         {"1: has no header list"}},
+        {"AviCutInItsHeaders", "LargeAVI", Cut(Avi(50, 54), 100), {"1: is cut short"}},
+        {"AviOfAnotherSize",
+         "SmallAVI",
+         Avi(50, 54),
+         {"1: the video is 50 x 54 pixels; the client expects 35 x 13"}},
+        {"AviOfAnotherDepth",
+         "LargeAVI",
+         Avi(50, 54, {Stream{.bitCount = 16}}),
+         {"1: the video has 16 bits per pixel; the client expects 24"}},
+        {"AviCompressed",
+         "LargeAVI",
+         Avi(50, 54, {Stream{.compression = mjpg}}),
+         {"1: the video is compressed ('MJPG')"}},
+        {"AviWithSound",
+         "LargeAVI",
+         Avi(50, 54, {Stream{}, Stream{.type = "auds"}}),
+         {"1: has an audio stream; the client expects none"}},
+        {"AviWithTwoVideos",
+         "LargeAVI",
+         Avi(50, 54, {Stream{}, Stream{}}),
+         {"1: has 2 video streams; the client expects a single one"}},
+        {"ColorsAsExpected", "Colors", Text("StandardBk:255,255,255\r\n\r\nText:0,0,0"), {}},
+        {"ColorOutOfRange",
+         "Colors",
+         Text("StandardBk:255,255,255\r\nText:0,256,0\r\n"),
+         {"2: \"Text:0,256,0\": \"256\" is not a number from 0 to 255; the syntax is "
+          "<ColorName>:<R>,<G>,<B>"}},
+        {"ColorWithTwoValues",
+         "Colors",
+         Text("Text:0,0\r\n"),
+         {"1: \"Text:0,0\": has 2 colour values"}},
+        {"LineWithoutColon", "Colors", Text("Text 0,0,0\r\n"), {"1: \"Text 0,0,0\": has no \":\""}},
+        {"LineWithoutName", "Settings", Text(":1\r\n"), {"1: \":1\": has no name before \":\""}},
+        {"NameDefinedTwice",
+         "Colors",
+         Text("Text:0,0,0\nBack:1,1,1\nText:2,2,2\n"),
+         {"3: \"Text\" is defined again (first on line 1)"}},
+        {"MetricNotANumber",
+         "Metrics",
+         Text("PanelBottomMargin:15px\r\n"),
+         {"1: \"PanelBottomMargin:15px\": \"15px\" is not a whole number"}},
+        {"MetricsAsExpected", "Metrics", Text("PanelBottomMargin:15\r\nIndent:-2\r\n"), {}},
+        {"FontsAsExpected", "Fonts", Text("RoomName:Arial,*14,BU\r\nPlain:Tahoma,*8,\r\n"), {}},
+        {"FontSizeWithoutStar",
+         "Fonts",
+         Text("RoomName:Arial,14,BU\r\n"),
+         {"1: \"RoomName:Arial,14,BU\": \"14\" is not a size"}},
+        {"FontStyleUnknown",
+         "Fonts",
+         Text("RoomName:Arial,*14,BX\r\n"),
+         {"1: \"RoomName:Arial,*14,BX\": \"BX\" is not a set of the styles B, U and I"}},
+        {"FontWithoutStyles",
+         "Fonts",
+         Text("RoomName:Arial,*14\r\n"),
+         {"1: \"RoomName:Arial,*14\": has 2 parts after the name, not 3; the syntax is "
+          "<FontName>:<Name>,*<size>,<B><U><I>"}},
+        {"SettingWithoutValue",
+         "Settings",
+         Text("TranspPanelBut:\r\n"),
+         {"1: \"TranspPanelBut:\": has no value"}},
+        {"BinaryAsText", "Settings", Bytes{'A', ':', '1', 0, 2}, {"1: is not a text file"}},
+    };
+}
+
+class ComponentCheckTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+std::vector<std::string> Describe(const std::vector<Finding>& findings) {
+    std::vector<std::string> out;
+    for (const Finding& finding : findings)
+        out.push_back(std::to_string(finding.line) + ": " + finding.message);
+    return out;
+}
+
+TEST_F(ComponentCheckTest, EachKindOfMistakeGivesItsFinding) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const stylefile::StyleComponent* row = FindComponent(c.row);
+        ASSERT_NE(row, nullptr);
+        const std::string path = Write(c.name, c.file);
+        const std::vector<Finding> findings = CheckComponent(path, *row);
+        const std::vector<std::string> described = Describe(findings);
+        ASSERT_EQ(described.size(), c.findings.size()) << ::testing::PrintToString(described);
+        for (std::size_t i = 0; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].path, path);
+            // The expected text, or its start where the rest names figures.
+            EXPECT_THAT(described[i], ::testing::StartsWith(c.findings[i]));
+        }
+    }
+}
+
+TEST_F(ComponentCheckTest, AMissingFileIsAFindingNotAFailure) {
+    const std::string path = m_dir.filePath("missing.bmp").toStdString();
+    const auto findings = CheckComponent(path, *FindComponent("Bitmap"));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(stylefile::FormatFinding(findings[0]),
+              path + ":1: warning: cannot be read: No such file or directory");
+}
+
+TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
+    EXPECT_TRUE(CheckEffectPicture(Write("frames.bmp", Bmp(64, 16, 1))).empty());
+    const auto findings = CheckEffectPicture(Write("frames.txt", Text("not a picture")));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_THAT(findings[0].message, ::testing::HasSubstr("cannot be decoded"));
+}
+
+TEST(ComponentCheckSample, TheSampleStyleIsClean) {
+    const std::string folder = TESSALY_SOURCE_DIR "/examples/sample/";
+    const std::pair<const char*, const char*> files[] = {
+        {"Bitmap", "bitmap.bmp"},     {"Toolbars", "toolbars.bmp"}, {"ItemPics", "itempics.bmp"},
+        {"MenuPics", "menupics.bmp"}, {"Colors", "colors.txt"},     {"Metrics", "metrics.txt"},
+        {"Fonts", "fonts.txt"},       {"Settings", "settings.txt"}, {"LargeAVI", "large.avi"},
+        {"SmallAVI", "small.avi"}};
+    for (const auto& [label, file] : files) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(Describe(CheckComponent(folder + file, *FindComponent(label))),
+                  std::vector<std::string>());
+    }
+    EXPECT_TRUE(CheckEffectPicture(folder + "netget.bmp").empty());
+}
+
+// Each fact a row's expectation holds is said by its Help note, and each
+// note that gives a size, a depth or a syntax has it in the expectation.
+TEST(ComponentExpectationTest, RowsExpectWhatTheirHelpNotesSay) {
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        if (!row.IsPath())
+            continue;
+        SCOPED_TRACE(row.label);
+        const std::string help = row.helpText;
+        const stylefile::ComponentExpectation& e = row.expects;
+        const std::string size = std::to_string(e.width) + "x" + std::to_string(e.height);
+        if (e.width > 0)
+            EXPECT_NE(help.find((e.strip ? "n times " : "\n") + size + " pixels"),
+                      std::string::npos);
+        else
+            EXPECT_EQ(help.find(" pixels"), std::string::npos);
+        if (e.bitCount > 0)
+            EXPECT_NE(help.find(std::to_string(e.bitCount) + " bit"), std::string::npos);
+        else
+            EXPECT_EQ(help.find(" bit"), std::string::npos);
+        EXPECT_EQ(e.uncompressed, help.find("uncompressed") != std::string::npos);
+        EXPECT_EQ(e.singleVideoStream,
+                  help.find("single video stream, no audio stream") != std::string::npos);
+        if (e.syntax != stylefile::LineSyntax::None)
+            EXPECT_NE(help.find(std::string("Syntax:  ") + stylefile::SyntaxText(e.syntax) + "\n"),
+                      std::string::npos);
+        else
+            EXPECT_EQ(help.find("Syntax:"), std::string::npos);
+    }
+}
+
+} // namespace
