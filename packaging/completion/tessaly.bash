@@ -7,9 +7,12 @@
 # its value (PATH, OUTPUT and FILE values complete file names).
 
 # Prints "name value" for every option in the help text on standard input
+# (an option line is indented by at most 8 spaces; its continuations further)
 # ("value" is empty for an option without one).
 _tessaly_style_options() {
     awk '/^ +-/ {
+        match($0, /^ +/)
+        if (RLENGTH > 8) next
         sub(/^ +/, "")
         split($0, part, /  +/)
         n = split(part[1], word, /[ ,]+/)

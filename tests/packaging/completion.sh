@@ -31,7 +31,9 @@ complete_bash() { # <function> <words...>: the candidates for the last word, sor
     _ "$bash_script" "$function" "$@"
 }
 
-check "bash: commands" "compile " "$(complete_bash _tessaly_style tessaly-style co)"
+check "bash: commands" "check compile " "$(complete_bash _tessaly_style tessaly-style c)"
+check "bash: an option's continuation line is no option" "--check " \
+  "$(complete_bash _tessaly_style tessaly-style compile --ch)"
 check "bash: --help and --version first" "--help --version " \
   "$(complete_bash _tessaly_style tessaly-style --)"
 check "bash: options" "--item-pics " "$(complete_bash _tessaly_style tessaly-style compile --it)"
@@ -57,7 +59,7 @@ check "zsh: a short option with a value" "-o+[the style file to write; an existi
 check "zsh: a text option" "--creator=[the author line (Created by)]:text: " \
   "$(grep -- '^--creator' <<<"$specs")"
 check "zsh: a flag" "--verbose[list what goes into the style file]" "$(grep -- '^--verbose' <<<"$specs")"
-check "zsh: commands" "compile" "$(grep -v -- '^-' <<<"$specs")"
+check "zsh: commands" "check compile deps" "$(grep -v -- '^-' <<<"$specs" | sort | tr '\n' ' ' | sed 's/ $//')"
 if ! zsh -n "$zsh_script"; then
   echo "FAIL: zsh cannot parse $zsh_script"
   status=1

@@ -30,7 +30,7 @@ def help_commands(text):
 def help_options(text):
     options = set()
     for line in text.splitlines():
-        if re.match(r"^ +-", line):
+        if re.match(r"^ {1,8}-", line):  # continuation lines are indented further
             names = re.split(r"  +", line.strip())[0]
             options.update(w for w in re.split(r"[ ,]+", names) if w.startswith("-"))
     return options
