@@ -6,6 +6,7 @@
 #include "StringSource.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -234,6 +235,41 @@ TEST(GeneratorRun, WrongWidthForTheResourceIsRefused) {
     EXPECT_TRUE(err.contains("the picture is 32 pixels wide, this resource must be 16"))
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("a")));
+}
+
+// The icon theme's sizes: an image of the size as drawn, a multiple of an
+// image's size with each pixel repeated, any other size scaled from the
+// next larger image.
+TEST(GeneratorRun, IconSizesComeFromTheArtItsMultiplesOrTheNextLarger) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string art = "palette\n";
+    for (int i = 0; i < 16; ++i)
+        art += "0123456789abcdef"[i] + std::string(" ") + (i == 1 ? "FF0000" : "00FF00") + "\n";
+    art += "image 4\n0110\n1..1\n1..1\n0110\nimage 2\n10\n01\n";
+    const QString source = dir.filePath("icon.txt");
+    WriteText(source, art);
+    QStringList args{"icon", source, dir.filePath("icon.ico")};
+    for (int size : {2, 4, 8, 6, 3})
+        args << QStringLiteral("%1=%2").arg(size).arg(dir.filePath(QString::number(size)));
+    QString err;
+    ASSERT_EQ(RunGenerator(args, err), 0) << err.toStdString();
+
+    QImage images[9];
+    for (int size : {2, 4, 8, 6, 3}) {
+        images[size] = QImage(dir.filePath(QString::number(size)), "PNG");
+        ASSERT_EQ(images[size].size(), QSize(size, size)) << size;
+    }
+    EXPECT_EQ(images[4].pixel(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(images[4].pixel(1, 1)), 0); // '.' is transparent
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(images[8].pixel(x, y), images[4].pixel(x / 2, y / 2)) << x << "," << y;
+    }
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(images[6].pixel(x, y), images[2].pixel(x / 3, y / 3)) << x << "," << y;
+    }
 }
 
 } // namespace
