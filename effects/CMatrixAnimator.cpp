@@ -53,6 +53,8 @@ bool truncToLong(double value, std::int64_t& out) {
 
 // `v` modulo `size` in [0, size); `v` itself when the size is not positive.
 std::int64_t wrapInto(std::int64_t v, std::int64_t size) {
+    if (v >= 0 && v < size) // the usual case, without a division
+        return v;
     if (size <= 0)
         return fitsLong(v) ? v : 0;
     const std::int64_t r = v % size;

@@ -44,61 +44,6 @@ inline std::size_t Stride(int width, int bitCount) {
     return (std::size_t(bitCount) * std::size_t(width) + 31) / 32 * 4;
 }
 
-// 40-byte info header (colours used = palette size, size of image = rows),
-// colour table, rows bottom-up.
-inline Bytes PackDib(const Picture& p) {
-    const std::size_t stride = Stride(p.width, p.bitCount);
-    Bytes b(40 + 4 * p.palette.size() + stride * std::size_t(p.height), 0);
-    PutDword(b, 0, 40);
-    PutDword(b, 4, std::uint32_t(p.width));
-    PutDword(b, 8, std::uint32_t(p.height));
-    PutWord(b, 12, 1);
-    PutWord(b, 14, std::uint32_t(p.bitCount));
-    PutDword(b, 20, std::uint32_t(stride * std::size_t(p.height)));
-    PutDword(b, 32, std::uint32_t(p.palette.size()));
-    for (std::size_t i = 0; i < p.palette.size(); ++i) {
-        b[40 + 4 * i] = std::uint8_t(p.palette[i]);
-        b[41 + 4 * i] = std::uint8_t(p.palette[i] >> 8);
-        b[42 + 4 * i] = std::uint8_t(p.palette[i] >> 16);
-    }
-    const std::size_t bits = 40 + 4 * p.palette.size();
-    for (int y = 0; y < p.height; ++y) {
-        std::uint8_t* row = b.data() + bits + std::size_t(p.height - 1 - y) * stride;
-        for (int x = 0; x < p.width; ++x) {
-            const std::uint32_t v = p.pixel(x, y);
-            switch (p.bitCount) {
-            case 1:
-                row[x / 8] |= std::uint8_t((v & 1) << (7 - x % 8));
-                break;
-            case 4:
-                row[x / 2] |= std::uint8_t((v & 0xF) << (x % 2 == 0 ? 4 : 0));
-                break;
-            case 8:
-                row[x] = std::uint8_t(v);
-                break;
-            default:
-                row[3 * x] = std::uint8_t(v);
-                row[3 * x + 1] = std::uint8_t(v >> 8);
-                row[3 * x + 2] = std::uint8_t(v >> 16);
-            }
-        }
-    }
-    return b;
-}
-
-// A BMP file: the 14-byte file header (pixel offset just after the colour
-// table) before the packed DIB.
-inline Bytes BmpFile(const Bytes& packed) {
-    const std::uint32_t table = 4 * GetDword(packed.data(), 32);
-    Bytes b(14, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    PutDword(b, 2, std::uint32_t(14 + packed.size()));
-    PutDword(b, 10, 14 + 40 + table);
-    b.insert(b.end(), packed.begin(), packed.end());
-    return b;
-}
-
 // How BmpFileOf writes a picture: any BMP variant a skin author's tools
 // make. Pixels of 16 and 32 bits are 0xAARRGGBB values from `pixel`, put
 // into `masks` (red, green, blue, alpha) by their top bits.
@@ -164,6 +109,40 @@ inline Bytes EncodeRows(const Picture& p, const BmpOptions& o) {
         }
     }
     return rows;
+}
+
+// 40-byte info header (colours used = palette size, size of image = rows),
+// colour table, rows bottom-up.
+inline Bytes PackDib(const Picture& p) {
+    const Bytes rows = EncodeRows(p, BmpOptions{});
+    Bytes b(40 + 4 * p.palette.size(), 0);
+    PutDword(b, 0, 40);
+    PutDword(b, 4, std::uint32_t(p.width));
+    PutDword(b, 8, std::uint32_t(p.height));
+    PutWord(b, 12, 1);
+    PutWord(b, 14, std::uint32_t(p.bitCount));
+    PutDword(b, 20, std::uint32_t(rows.size()));
+    PutDword(b, 32, std::uint32_t(p.palette.size()));
+    for (std::size_t i = 0; i < p.palette.size(); ++i) {
+        b[40 + 4 * i] = std::uint8_t(p.palette[i]);
+        b[41 + 4 * i] = std::uint8_t(p.palette[i] >> 8);
+        b[42 + 4 * i] = std::uint8_t(p.palette[i] >> 16);
+    }
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// A BMP file: the 14-byte file header (pixel offset just after the colour
+// table) before the packed DIB.
+inline Bytes BmpFile(const Bytes& packed) {
+    const std::uint32_t table = 4 * GetDword(packed.data(), 32);
+    Bytes b(14, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutDword(b, 2, std::uint32_t(14 + packed.size()));
+    PutDword(b, 10, 14 + 40 + table);
+    b.insert(b.end(), packed.begin(), packed.end());
+    return b;
 }
 
 // A whole BMP file of `p` written as `o` says.
