@@ -434,9 +434,11 @@ std::vector<Finding> CheckEffectPicture(const std::string& path) {
         checker.Warn(std::string("cannot be read: ") + std::strerror(errno));
         return checker.Take();
     }
-    const platform::HGLOBAL dib = dib::DibReadFile(file.get());
+    std::string why;
+    const platform::HGLOBAL dib = dib::DibReadFile(file.get(), &why);
     if (dib == nullptr)
-        checker.Warn("cannot be decoded as a frame picture (a BMP file the preview can read)");
+        checker.Warn("cannot be decoded as a frame picture (a BMP file the preview can read): " +
+                     why);
     dib::DibFree(dib);
     return checker.Take();
 }

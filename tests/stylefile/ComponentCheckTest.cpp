@@ -277,6 +277,7 @@ TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
     const auto findings = CheckEffectPicture(Write("frames.txt", Text("not a picture")));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_THAT(findings[0].message, ::testing::HasSubstr("cannot be decoded"));
+    EXPECT_THAT(findings[0].message, ::testing::EndsWith(": not a BMP file")) << "with the reason";
 }
 
 TEST(ComponentCheckSample, TheSampleStyleIsClean) {
