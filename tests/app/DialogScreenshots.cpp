@@ -3,18 +3,27 @@
 // selected, the effect editor's Zoom preview of ROOM after 1, 5 and 10 ticks,
 // NETGET's strip in the Bitmap style, the Memory style at 7 by 7 cells,
 // ENDAPP's 464-pixel picture in a Bitmap window as wide, and the note on a
-// picture that cannot be used. Used by scripts/screenshots.sh; not a test.
+// picture that cannot be used; the example project opened and written once
+// (with the line that tells where the style file went), the progress window
+// and a failure's message with its detail as the desktop shows them. Used by
+// scripts/screenshots.sh; not a test.
 #include "app/CAboutDlg.h"
 #include "app/CTessalyDlg.h"
+#include "app/CompileFromDialog.h"
 #include "effects/CAdvancedDlg.h"
 #include "effects/CEffectDlg.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
+#include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -25,6 +34,53 @@ namespace {
 bool save(platform::CDialog& dialog, const QString& path) {
     const bool ok = dialog.Window()->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+bool saveWidget(QWidget* widget, const QString& path) {
+    const bool ok = widget != nullptr && widget->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// The example project, written once; then, with the desktop's own host, the
+// progress window over it and the message of a compile whose Colors file is
+// missing.
+bool projectShots(testsupport::ScriptedUiHost& host, const QDir& out) {
+    QTemporaryDir work;
+    bool ok = work.isValid();
+    CTessalyDlg dlg;
+    dlg.m_strStartFile = TESSALY_SOURCE_DIR "/examples/sample/sample.json";
+    host.QueueFileAnswer(work.filePath(QStringLiteral("harbour.style")).toStdString());
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(platform::IDOK, platform::BN_CLICKED);
+        ok &= save(d, out.filePath("main-dialog-project.png"));
+        platform::UiHost* scripted = platform::SetHost(nullptr);
+        {
+            const auto progress =
+                platform::Host().BeginProgress(d.Window(), "Writing Style File", 0);
+            progress->Update("Writing LargeAVI", 1843200, 2764800);
+            QProgressDialog* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p != nullptr && p->isVisible())
+                    shown = p;
+            ok &= saveWidget(shown, out.filePath("progress-dialog.png"));
+        }
+        stylefile::StyleFields fields = app::StyleFieldsOf(dlg);
+        fields.colors = "/home/ann/harbour/colours.txt";
+        const stylefile::CompileResult failed = stylefile::CompileStyle(
+            fields, work.filePath(QStringLiteral("failed.style")).toStdString());
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ok &= saveWidget(box, out.filePath("failure-detail.png"));
+            if (box != nullptr)
+                box->close();
+        });
+        platform::AppMessageBox(stylefile::OutcomeMessage(failed.outcome), platform::MB_OK,
+                                app::FailureDetail(dlg, failed));
+        platform::SetHost(scripted);
+    });
+    dlg.DoModal();
     return ok;
 }
 
@@ -42,6 +98,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    // The recent projects and the style folder go to a folder of the tool's
+    // own, never into the user's settings.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     testsupport::ScriptedUiHost host;
     LoadSharedPictures();
     bool ok = true;
@@ -55,6 +115,7 @@ int main(int argc, char* argv[]) {
         d.OnSysCommand(CTessalyDlg::IDM_ABOUTBOX, 0);
     });
     main.DoModal();
+    ok &= projectShots(host, out);
 
     CAdvancedDlg list;
     host.QueueModal([&](platform::CDialog& d) {
