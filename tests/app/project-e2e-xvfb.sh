@@ -37,6 +37,7 @@ project="$work/sample/sample.json"
 
 fail() {
   echo "FAILED: $*"
+  echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
 }
@@ -57,8 +58,10 @@ write_style() {
   xdotool windowfocus --sync "$save"
   xdotool type --delay 2 -- "$out"
   xdotool key Return
+  local deadline=$((SECONDS + 20))
   until [ -e "$out" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$out was never written"
   done
 }
 
@@ -89,8 +92,10 @@ xdotool type --delay 2 -- "3"
 xdotool key Tab Tab Tab Return Escape
 xdotool windowfocus --sync "$list"
 xdotool key Escape
+deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name '^sample.json\* - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the effect editor"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the title never showed the unsaved mark"
 done
 if [ -n "$shot" ]; then
   import -window "$wid" "$shot" || echo "no screenshot"
@@ -98,8 +103,10 @@ fi
 
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+s
+deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name '^sample.json - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended while saving"
+  [ "$SECONDS" -lt "$deadline" ] || fail "the title kept the unsaved mark after Ctrl+S"
 done
 grep -q '"ENDAPP"' "$project" || fail "the saved project has no ENDAPP: $(cat "$project")"
 # The focus is still on "Advanced..."; Tab moves it into the Toolbars field,
@@ -109,6 +116,10 @@ write_style "$work/out/second.style"
 
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
+deadline=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the program"
+done
 wait "$pid" || fail "the program ended with $?"
 leftovers=$(ls -A "$work/tmp")
 [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
