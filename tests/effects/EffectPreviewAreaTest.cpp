@@ -57,12 +57,14 @@ TEST_F(EffectDialogTest, EveryCellThatFitsShowsAtAnyCellSize) {
                             ASSERT_EQ(At(s, x0 + x, y0 + y), dibtest::CELL_LIT[y][x])
                                 << "cell " << row << "," << col << " pixel " << x << "," << y;
                 }
-            if (size.width * 16 <= s.width() && size.height * 16 <= s.height())
+            if (size.width * 16 <= s.width() && size.height * 16 <= s.height()) {
                 EXPECT_EQ(cells, 256) << "the whole grid fits";
-            else
+            } else {
                 EXPECT_LT(cells, 256);
-            if (size.width > 5) // the gap between two dots keeps the background
+            }
+            if (size.width > 5) { // the gap between two dots keeps the background
                 EXPECT_EQ(At(s, 5, 0), At(s, s.width() - 1, s.height() - 1));
+            }
         });
     }
 }
@@ -87,8 +89,9 @@ TEST_F(EffectDialogTest, BitmapWindowsShowUpToTheAreasEdge) {
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < shown; ++x)
                     ASSERT_EQ(At(s, x, y), Red(x, y) ? 0xFF0000u : 0x0000FFu) << x << "," << y;
-            if (window < s.width())
+            if (window < s.width()) {
                 EXPECT_EQ(At(s, window, 0), background) << "nothing right of the window";
+            }
             EXPECT_EQ(At(s, 0, 16), background) << "nothing below the window";
         });
     }
