@@ -64,7 +64,8 @@ DWORD DibGetColorTableSize(const void* header);
 
 // Reads a BMP file into a new block. `file` is open for reading, positioned
 // at the start of the BMP data (offsets in the file are counted from there);
-// it is left open, read to its end. Returns an unlocked handle owned by the
+// it is left open, read to its end (to the first 64 KiB when it does not
+// begin with "BM"; to 32 MiB at most). Returns an unlocked handle owned by the
 // caller (free it with DibFree), or null, leaving no block behind; then, with
 // `reason` given, says why in a short phrase ("not a BMP file", "a run-length
 // run past the end of its row", ...).

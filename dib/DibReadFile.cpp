@@ -549,7 +549,8 @@ HGLOBAL DibReadFile(std::FILE* file, std::string* reason) {
     while (bytes.size() < MAX_FILE_BYTES) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
         bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk)
+        // A file that does not begin as a BMP file is not read further.
+        if (n < sizeof chunk || readWord(bytes.data(), 0) != BMP_TYPE)
             break;
     }
     if (std::ferror(file) != 0) {

@@ -222,6 +222,17 @@ TEST(DibReadFile, AReadErrorFailsTheLoadAndLeavesNoBlock) {
     EXPECT_EQ(platform::GlobalLiveBlockCount(), blocks);
 }
 
+TEST(DibReadFile, AFileThatIsNoBmpIsNotReadToItsEnd) {
+    // 4 MiB of text, as when a video or a text file is chosen by mistake.
+    const Bytes text(4u << 20, 'x');
+    std::FILE* f = TempFile(text);
+    std::string why;
+    EXPECT_EQ(dib::DibReadFile(f, &why), nullptr);
+    EXPECT_EQ(why, "not a BMP file");
+    EXPECT_LE(std::ftell(f), 65536L);
+    std::fclose(f);
+}
+
 TEST(DibLayout, BitsHeightAndColourCountsFollowTheHeaderKind) {
     struct Case {
         const char* name;
