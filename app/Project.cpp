@@ -28,9 +28,7 @@ std::string Project::Name() const {
 bool Project::Open(const std::string& path, tools::StyleManifest& manifest, std::string& error) {
     if (!m_file.Read(path, manifest, error))
         return false;
-    m_path = path;
-    m_saved = manifest;
-    Remember(path);
+    adopt(path, manifest);
     return true;
 }
 
@@ -38,10 +36,14 @@ bool Project::Save(const std::string& path, const tools::StyleManifest& manifest
                    std::string& error) {
     if (!m_file.Write(path, manifest, error))
         return false;
+    adopt(path, manifest);
+    return true;
+}
+
+void Project::adopt(const std::string& path, const tools::StyleManifest& manifest) {
     m_path = path;
     m_saved = manifest;
     Remember(path);
-    return true;
 }
 
 void Project::Reset(const tools::StyleManifest& manifest) {

@@ -63,6 +63,8 @@ public:
     static void Forget(const std::string& path);
 
 private:
+    // `path` holds `manifest` now: it is this project's file and saved state.
+    void adopt(const std::string& path, const tools::StyleManifest& manifest);
     static void StoreRecent(const std::vector<std::string>& paths);
 
     std::string m_path;

@@ -27,17 +27,9 @@ if ! /usr/bin/python3 -c 'import olefile' 2>/dev/null; then
   echo "python3-olefile missing: skipped"
   exit 77
 fi
-if [ -z "${TESSALY_E2E_INNER:-}" ]; then
-  TESSALY_E2E_INNER=1 exec timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tmp" "$work/config" "$work/out" "$work/runtime"
-chmod 700 "$work/runtime"
-export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb
+E2E_SECONDS=60
+# shellcheck source=e2e-session.sh
+source "$(dirname "$0")/e2e-session.sh"
 sample="$src/examples/sample"
 
 # The fields in the dialog's tab order, with the number of Tab presses from

@@ -21,17 +21,9 @@ for need in xvfb-run xdotool; do
     exit 77
   fi
 done
-if [ -z "${TESSALY_E2E_INNER:-}" ]; then
-  TESSALY_E2E_INNER=1 exec timeout 80 xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/tmp" "$work/config" "$work/out" "$work/runtime"
-chmod 700 "$work/runtime"
-export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb
+E2E_SECONDS=80
+# shellcheck source=e2e-session.sh
+source "$(dirname "$0")/e2e-session.sh"
 cp -r "$src/examples/sample" "$work/sample"
 project="$work/sample/sample.json"
 
