@@ -20,6 +20,8 @@ constexpr std::size_t kLongestDibHeader = 124; // the version 5 header
 // An AVI's header list is a few hundred bytes; a larger one is read this far.
 constexpr std::uint64_t kAviHeaderLimit = 1024 * 1024;
 constexpr std::size_t kTextBlock = 64 * 1024;
+// Definition lines are short; a longer one ends the check of its file.
+constexpr std::size_t kLongestLine = 1024 * 1024;
 
 class Checker {
 public:
@@ -216,6 +218,10 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
         checker.Warn("is not an AVI file (it does not start with a RIFF 'AVI ' header)");
         return;
     }
+    const std::uint64_t riffEnd = 8 + std::uint64_t(Dword(bytes, 4));
+    if (riffEnd > checker.fileSize())
+        checker.Warn("is cut short: its RIFF header counts " + std::to_string(riffEnd) +
+                     " bytes, the file has " + std::to_string(checker.fileSize()));
     if (!FourCc(bytes, 12, "LIST") || !FourCc(bytes, 20, "hdrl")) {
         checker.Warn("has no header list ('hdrl') where an AVI file starts with it");
         return;
@@ -237,6 +243,11 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
                 ReadStreamList(bytes, body + 4, body + size, streams);
             }
         });
+    if (!whole && listEnd > kAviHeaderLimit && !cut) {
+        checker.Warn("has a header list of " + std::to_string(listEnd) +
+                     " bytes, more than is read to check it");
+        return;
+    }
     if (cut || !whole) {
         checker.Warn("is cut short inside its header list, so its streams were not checked");
         return;
@@ -365,6 +376,8 @@ public:
                            m_number);
     }
 
+    unsigned NextLine() const { return m_number + 1; }
+
 private:
     Checker& m_checker;
     LineSyntax m_syntax;
@@ -397,6 +410,12 @@ void CheckText(Checker& checker, LineSyntax syntax) {
              start = end + 1)
             lines.Line(pending.substr(start, end - start));
         pending.erase(0, start);
+        if (pending.size() > kLongestLine) {
+            checker.Warn("has a line longer than " + std::to_string(kLongestLine) +
+                             " bytes; the check stops there",
+                         lines.NextLine());
+            return;
+        }
     }
     if (!pending.empty())
         lines.Line(pending);

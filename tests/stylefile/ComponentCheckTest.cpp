@@ -164,7 +164,10 @@ std::vector<Case> Cases() {
          "LargeAVI",
          Chunk("RIFF", Text(std::string("AVI JUNK\0\0\0\0", 12))),
          {"1: has no header list"}},
-        {"AviCutInItsHeaders", "LargeAVI", Cut(Avi(50, 54), 100), {"1: is cut short"}},
+        {"AviCutInItsHeaders",
+         "LargeAVI",
+         Cut(Avi(50, 54), 100),
+         {"1: is cut short: its RIFF header counts", "1: is cut short inside its header list"}},
         {"AviOfAnotherSize",
          "SmallAVI",
          Avi(50, 54),
@@ -224,6 +227,10 @@ std::vector<Case> Cases() {
          "Settings",
          Text("TranspPanelBut:\r\n"),
          {"1: \"TranspPanelBut:\": has no value"}},
+        {"LineBeyondAnyDefinition",
+         "Metrics",
+         Text("A:1\n" + std::string(2 * 1024 * 1024, 'x')),
+         {"2: has a line longer than 1048576 bytes"}},
         {"BinaryAsText", "Settings", Bytes{'A', ':', '1', 0, 2}, {"1: is not a text file"}},
     };
 }
@@ -260,6 +267,19 @@ TEST_F(ComponentCheckTest, EachKindOfMistakeGivesItsFinding) {
             EXPECT_EQ(findings[i].path, path);
             // The expected text, or its start where the rest names figures.
             EXPECT_THAT(described[i], ::testing::StartsWith(c.findings[i]));
+        }
+    }
+}
+
+// Every cut of a file's headers gives findings, never a crash or silence.
+TEST_F(ComponentCheckTest, EveryCutOfTheHeadersIsAFinding) {
+    const std::pair<const char*, Bytes> files[] = {{"Bitmap", Bmp(480, 372, 16)},
+                                                   {"LargeAVI", Avi(50, 54)}};
+    for (const auto& [label, file] : files) {
+        for (std::size_t size = 0; size < file.size(); size += size < 400 ? 1 : 997) {
+            const auto findings =
+                CheckComponent(Write("cut", Cut(file, size)), *FindComponent(label));
+            EXPECT_FALSE(findings.empty()) << label << " cut to " << size;
         }
     }
 }
