@@ -10,6 +10,10 @@ namespace {
 
 // The output is handed to the system in pieces of this size.
 constexpr std::size_t kOutputBufferSize = 256 * 1024;
+// After this much output the system is asked to start writing it to the
+// disk, so that the sync at the end overlaps the compression instead of
+// following it.
+constexpr std::uint64_t kWritebackInterval = 4 * 1024 * 1024;
 
 class FileSource : public ByteSource {
 public:
@@ -29,11 +33,18 @@ class FileSink : public ByteSink {
 public:
     explicit FileSink(std::FILE* file) : m_file(file) {}
     bool Write(const void* data, std::size_t size) override {
-        return std::fwrite(data, 1, size, m_file) == size;
+        if (std::fwrite(data, 1, size, m_file) != size)
+            return false;
+        m_unsynced += size;
+        if (m_unsynced < kWritebackInterval)
+            return true;
+        m_unsynced = 0;
+        return platform::StartWriteback(m_file);
     }
 
 private:
     std::FILE* m_file;
+    std::uint64_t m_unsynced = 0;
 };
 
 // The size of the input from its current position, or 0 when it cannot seek

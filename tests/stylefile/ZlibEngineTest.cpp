@@ -44,6 +44,15 @@ std::string pseudoText(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
+std::string randomBytes(std::size_t size, std::uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
 class ZlibEngineTest : public ::testing::Test {
 protected:
     std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
@@ -67,6 +76,8 @@ TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
         {"one block and one", pseudoText(kBlock + 1, 3)},
         {"many blocks of text", pseudoText(6 * kBlock + 300, 4)},
         {"all one byte", std::string(3 * kBlock, 'a')},
+        // Output past the point where the engine starts the disk writes.
+        {"incompressible, 9 MiB", randomBytes(9 << 20, 9)},
     };
     RecordingEngine engine; // one engine for all: each compression starts afresh
     engine.SetJobs(4);

@@ -20,4 +20,10 @@ std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* r
 // False, with errno set, when either step fails.
 bool SyncStream(std::FILE* stream);
 
+// Hands what `stream` has written so far to the system and asks it to start
+// writing the file's data out now, without waiting for it, so that a later
+// SyncStream finds little left to do. Files that cannot be synced are only
+// flushed. False, with errno set, when the flush fails.
+bool StartWriteback(std::FILE* stream);
+
 } // namespace platform

@@ -40,4 +40,13 @@ bool SyncStream(std::FILE* stream) {
     return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
 
+bool StartWriteback(std::FILE* stream) {
+    if (std::fflush(stream) != 0)
+        return false;
+    // Only a hint: a file system or a device that cannot take it loses
+    // nothing, SyncStream still waits for every byte.
+    ::sync_file_range(::fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return true;
+}
+
 } // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/FileStream.h"
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string contentsOf(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.append(block, n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+TEST(FileStreamTest, StartingTheWritebackHandsTheBufferedBytesToTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("out").toStdString();
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(descriptor, 0);
+    std::FILE* stream = platform::OpenDescriptorStream(descriptor, "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fputs("written, not yet flushed", stream), 1);
+    EXPECT_EQ(contentsOf(path), "") << "the bytes wait in the stream's buffer";
+    EXPECT_TRUE(platform::StartWriteback(stream));
+    EXPECT_EQ(contentsOf(path), "written, not yet flushed");
+    EXPECT_TRUE(platform::SyncStream(stream));
+    std::fclose(stream);
+    ::close(descriptor);
+}
+
+TEST(FileStreamTest, StartingTheWritebackOfAPipeOnlyFlushesIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* stream = platform::OpenDescriptorStream(ends[1], "wb");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fputs("abc", stream), 1);
+    EXPECT_TRUE(platform::StartWriteback(stream));
+    char got[4] = {};
+    EXPECT_EQ(::read(ends[0], got, 3), 3);
+    EXPECT_STREQ(got, "abc");
+    std::fclose(stream);
+    ::close(ends[1]);
+    ::close(ends[0]);
+}
+
+} // namespace
