@@ -63,6 +63,13 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
         m_action = ToolAction::Version;
         return true;
     }
+    if (args[0] == "list" || args[0] == "extract" || args[0] == "unpack" || args[0] == "verify") {
+        m_action = args[0] == "list"      ? ToolAction::List
+                   : args[0] == "extract" ? ToolAction::Extract
+                   : args[0] == "unpack"  ? ToolAction::Unpack
+                                          : ToolAction::Verify;
+        return ParseReadArguments(args);
+    }
     if (args[0] == "compile")
         m_action = ToolAction::Compile;
     else if (args[0] == "check")
@@ -154,6 +161,65 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
     return true;
 }
 
+bool CommandLine::ParseReadArguments(const std::vector<std::string>& args) {
+    const std::string command = args[0];
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (IsHelp(arg) || arg == "--version") {
+            m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
+            return true;
+        }
+        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        std::optional<std::string> inlineValue;
+        if (equals != std::string::npos)
+            inlineValue = arg.substr(equals + 1);
+        if (command == "list" && name == "--json" && !inlineValue) {
+            m_json = true;
+        } else if (command == "unpack" && name == "--force" && !inlineValue) {
+            m_force = true;
+        } else if ((command == "extract" || command == "unpack") &&
+                   (name == "-o" || name == "--output")) {
+            if (!TakeValue(args, i, name, inlineValue ? &*inlineValue : nullptr, m_outputPath))
+                return false;
+            if (m_outputPath.empty())
+                return Fail("the output path is empty");
+        } else {
+            return Fail("unknown option '" + name + "' for " + command);
+        }
+    }
+    for (const std::string& operand : operands) {
+        if (operand.empty())
+            return Fail("an empty path given to " + command);
+    }
+    const std::size_t wanted = command == "extract" ? 2 : 1;
+    if (command == "verify" ? operands.empty() : operands.size() != wanted) {
+        return Fail(command == "extract"  ? "extract needs a style file and an element"
+                    : command == "verify" ? "verify needs at least one style file"
+                                          : command + " needs one style file");
+    }
+    if (command == "extract") {
+        m_element = operands.back();
+        operands.pop_back();
+        if (m_outputPath.empty())
+            m_outputPath = "-";
+    }
+    if (command == "unpack" && m_outputPath.empty())
+        return Fail("no folder given (-o FOLDER)");
+    m_stylePaths = std::move(operands);
+    return true;
+}
+
 bool CommandLine::TakeValue(const std::vector<std::string>& args, std::size_t& i,
                             const std::string& name, const std::string* inlineValue,
                             std::string& value) {
@@ -188,6 +254,10 @@ std::string CommandLine::Usage() {
         "Usage: tessaly-style compile [MANIFEST] [OPTION...] -o OUTPUT\n"
         "       tessaly-style check [MANIFEST] [OPTION...]\n"
         "       tessaly-style deps [MANIFEST] [OPTION...]\n"
+        "       tessaly-style list STYLE [--json]\n"
+        "       tessaly-style extract STYLE ELEMENT [-o FILE|-]\n"
+        "       tessaly-style unpack STYLE -o FOLDER [--force]\n"
+        "       tessaly-style verify STYLE...\n"
         "       tessaly-style --help | --version\n"
         "\n"
         "Compiles a style file from a JSON manifest, from options, or both; options\n"
@@ -221,9 +291,31 @@ std::string CommandLine::Usage() {
              "\n";
     usage += ManifestKeysHelp();
     usage += "\n"
-             "Exit status: 0 written (check: nothing found, or found without --strict),\n"
-             "1 the compile failed, or with --strict a check found something, 2 a usage\n"
-             "error.\n";
+             "Reading style files:\n"
+             "  list STYLE             the elements with their sizes; for each effect its Info\n"
+             "                         values and whether its picture is the built-in one\n"
+             "      --json             the same as a JSON object, for scripts\n"
+             "  extract STYLE ELEMENT  one element's bytes, named as listed (\"NETGET/Bitmap\",\n"
+             "                         \"Colors\"; case does not matter), to standard output\n"
+             "                         or, with -o FILE, into FILE\n"
+             "  unpack STYLE -o FOLDER every component as a file (.bmp, .avi, .txt), each\n"
+             "                         effect's picture unless it is the built-in one, and\n"
+             "                         FOLDER/style.json, from which compile writes the same\n"
+             "                         style file again\n"
+             "      --force            unpack into a folder that is not empty\n"
+             "  verify STYLE...        check that each file is what the client needs; every\n"
+             "                         problem is printed, one line each\n"
+             "\n"
+             "A style file is read as untrusted input. Limits: the inflated content is at\n"
+             "most 4 GiB (more is refused as a zlib bomb), a stream less than 4 GiB, the\n"
+             "file has at most 4096 elements, names have 1 to 31 characters. Memory stays\n"
+             "small whatever the file's size: the content is inflated into a temporary\n"
+             "file and read from there.\n"
+             "\n"
+             "Exit status: 0 written (check: nothing found, or found without --strict;\n"
+             "verify: every file is good), 1 the compile failed, or with --strict a check\n"
+             "found something, or a style file could not be read (verify: a problem was\n"
+             "found), 2 a usage error.\n";
     return usage;
 }
 

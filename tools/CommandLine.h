@@ -6,6 +6,10 @@
 //                 [--depfile FILE] [--verbose] -o OUTPUT
 //   tessaly-style check [MANIFEST] [options as compile, -o not needed]
 //   tessaly-style deps [MANIFEST] [options as compile, -o not needed]
+//   tessaly-style list STYLE [--json]
+//   tessaly-style extract STYLE ELEMENT [-o FILE|-]
+//   tessaly-style unpack STYLE -o FOLDER [--force]
+//   tessaly-style verify STYLE...
 //   tessaly-style --help | --version
 //
 // Every option that takes a value accepts it as the next argument or after
@@ -19,7 +23,7 @@
 
 namespace tools {
 
-enum class ToolAction { Compile, Check, Deps, Help, Version };
+enum class ToolAction { Compile, Check, Deps, List, Extract, Unpack, Verify, Help, Version };
 
 // The most threads --jobs takes.
 inline constexpr unsigned kMaxJobs = 256;
@@ -49,6 +53,12 @@ public:
     bool strict() const { return m_strict; }
     const std::string& depfilePath() const { return m_depfilePath; } // "" when none
     const std::vector<FieldOverride>& overrides() const { return m_overrides; }
+    // The reading commands: the style files (one for list, extract and
+    // unpack), the element of extract, list's --json and unpack's --force.
+    const std::vector<std::string>& stylePaths() const { return m_stylePaths; }
+    const std::string& element() const { return m_element; }
+    bool json() const { return m_json; }
+    bool force() const { return m_force; }
     const std::string& error() const { return m_error; }
 
     // The text that --help prints.
@@ -59,6 +69,7 @@ private:
     bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
                    const std::string* inlineValue, std::string& value);
     bool ParseJobs(const std::string& text);
+    bool ParseReadArguments(const std::vector<std::string>& args);
     bool Fail(std::string message);
 
     ToolAction m_action = ToolAction::Compile;
@@ -70,6 +81,10 @@ private:
     bool m_strict = false;
     std::string m_depfilePath;
     std::vector<FieldOverride> m_overrides;
+    std::vector<std::string> m_stylePaths;
+    std::string m_element;
+    bool m_json = false;
+    bool m_force = false;
     std::string m_error;
 };
 

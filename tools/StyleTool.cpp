@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
+#include "ReadCommands.h"
 #include "StyleInputs.h"
 #include "StyleManifest.h"
 
@@ -59,6 +60,20 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
     if (commandLine.action() == ToolAction::Version) {
         m_out << "tessaly-style " TESSALY_VERSION "\n";
         return EXIT_WRITTEN;
+    }
+    switch (commandLine.action()) {
+    case ToolAction::List:
+        return ListStyle(commandLine.stylePaths()[0], commandLine.json(), m_out, m_err);
+    case ToolAction::Extract:
+        return ExtractElement(commandLine.stylePaths()[0], commandLine.element(),
+                              commandLine.outputPath(), m_err);
+    case ToolAction::Unpack:
+        return UnpackStyle(commandLine.stylePaths()[0], commandLine.outputPath(),
+                           commandLine.force(), m_out, m_err);
+    case ToolAction::Verify:
+        return VerifyStyles(commandLine.stylePaths(), m_out, m_err);
+    default:
+        break;
     }
     StyleManifest manifest = StyleManifest::Defaults();
     std::string error;

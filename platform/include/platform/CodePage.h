@@ -5,6 +5,7 @@
 // texts that a style file stores as single bytes (Description, Creator) are
 // converted to Windows-1252 on the way in; file paths are never converted.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,12 @@ std::u16string SystemToUtf16(std::string_view text);
 
 // The system's encoding (UTF-8) of a UTF-16 text.
 std::string Utf16ToSystem(std::u16string_view text);
+
+// Whether two compound-file element names (UTF-8) are equal as the format
+// compares them: without regard to case.
+bool SameElementName(std::string_view a, std::string_view b);
+
+// The number of UTF-16 units of the UTF-8 text `text`.
+std::size_t Utf16Length(std::string_view text);
 
 } // namespace platform

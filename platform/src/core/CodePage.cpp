@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -60,6 +61,24 @@ std::u16string SystemToUtf16(std::string_view text) {
 
 std::string Utf16ToSystem(std::u16string_view text) {
     return QString::fromUtf16(text.data(), qsizetype(text.size())).toStdString();
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool SameElementName(std::string_view a, std::string_view b) {
+    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+            return upper(x) == upper(y);
+        }))
+        return true;
+    return QString::fromUtf8(a.data(), qsizetype(a.size())).toUpper() ==
+           QString::fromUtf8(b.data(), qsizetype(b.size())).toUpper();
+}
+
+std::size_t Utf16Length(std::string_view text) {
+    return std::size_t(QString::fromUtf8(text.data(), qsizetype(text.size())).size());
 }
 
 } // namespace platform

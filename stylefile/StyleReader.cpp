@@ -1,0 +1,316 @@
+#include "stylefile/StyleReader.h"
+
+#include "effects/EffectTable.h"
+#include "platform/CodePage.h"
+#include "platform/FileReader.h"
+#include "platform/FileStream.h"
+#include "platform/Resources.h"
+#include "res/ResourceIds.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+namespace stylefile {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kInfoReadLimit = 256; // more than any Info record can be
+
+struct InflateStream {
+    z_stream z{};
+    bool open = false;
+    ~InflateStream() {
+        if (open)
+            inflateEnd(&z);
+    }
+};
+
+std::string sizeText(std::uint64_t bytes) {
+    return std::to_string(bytes) + " bytes";
+}
+
+} // namespace
+
+bool StyleReader::Fail(std::string reason) {
+    m_error = m_path + ": " + std::move(reason);
+    return false;
+}
+
+bool StyleReader::Inflate(const std::string& path, const ReaderLimits& limits) {
+    platform::FileReader in;
+    if (!in.Open(path))
+        return Fail(in.Error());
+    if (!m_inflated.Create(platform::TempPath(), "TYR"))
+        return Fail("cannot create a temporary file: " + m_inflated.Error());
+    std::string reason;
+    std::FILE* out = platform::OpenDescriptorStream(m_inflated.Descriptor(), "wb", &reason);
+    if (out == nullptr)
+        return Fail("cannot write the temporary file: " + reason);
+    struct Closer {
+        std::FILE* f;
+        ~Closer() {
+            if (f != nullptr)
+                std::fclose(f);
+        }
+    } closer{out};
+
+    InflateStream stream;
+    if (inflateInit(&stream.z) != Z_OK)
+        return Fail("the decompressor cannot start");
+    stream.open = true;
+    std::vector<unsigned char> input(kBlockSize), output(kBlockSize);
+    bool ended = false;
+    for (;;) {
+        const long long got = in.Read(input.data(), input.size());
+        if (got < 0)
+            return Fail(in.Error());
+        if (got == 0)
+            break;
+        if (ended) {
+            m_trailingBytes += std::uint64_t(got);
+            continue;
+        }
+        stream.z.next_in = input.data();
+        stream.z.avail_in = uInt(got);
+        while (stream.z.avail_in > 0 && !ended) {
+            stream.z.next_out = output.data();
+            stream.z.avail_out = uInt(output.size());
+            const int result = inflate(&stream.z, Z_NO_FLUSH);
+            if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR ||
+                result == Z_STREAM_ERROR) {
+                const char* message = stream.z.msg != nullptr ? stream.z.msg : "corrupt data";
+                return Fail(std::string("the zlib stream is corrupt (") + message + ") at byte " +
+                            std::to_string(stream.z.total_in));
+            }
+            const std::size_t produced = output.size() - stream.z.avail_out;
+            if (m_inflatedSize + produced > limits.maxInflatedSize) {
+                return Fail("the zlib stream inflates to more than " +
+                            sizeText(limits.maxInflatedSize) +
+                            ", the most a style file may hold; refused as a zlib bomb");
+            }
+            if (produced > 0 && std::fwrite(output.data(), 1, produced, out) != produced)
+                return Fail("cannot write the temporary file: " +
+                            std::string(std::strerror(errno)));
+            m_inflatedSize += produced;
+            if (result == Z_STREAM_END)
+                ended = true;
+        }
+        if (ended)
+            m_trailingBytes += stream.z.avail_in;
+    }
+    if (!ended)
+        return Fail("the zlib stream is cut short after " + std::to_string(stream.z.total_in) +
+                    " bytes");
+    if (std::fflush(out) != 0)
+        return Fail("cannot write the temporary file: " + std::string(std::strerror(errno)));
+    return true;
+}
+
+bool StyleReader::Open(const std::string& path, const ReaderLimits& limits) {
+    *this = StyleReader();
+    m_path = path;
+    if (!Inflate(path, limits))
+        return false;
+    if (!m_reader.Open(m_inflated.Descriptor(), path, limits.maxElements))
+        return Fail("the inflated content is not a readable compound file: " + m_reader.Error());
+    Classify();
+    return true;
+}
+
+void StyleReader::CheckNames(const platform::StorageElement& storage, const std::string& prefix) {
+    for (std::size_t i = 0; i < storage.children.size(); ++i) {
+        const platform::StorageElement& child = storage.children[i];
+        const std::string path = prefix + child.name;
+        const std::size_t length = platform::Utf16Length(child.name);
+        if (length == 0 || length > kMaxElementName)
+            m_problems.push_back(path + ": the name has " + std::to_string(length) +
+                                 " characters (1 to 31 allowed)");
+        for (std::size_t j = 0; j < i; ++j) {
+            if (platform::SameElementName(storage.children[j].name, child.name))
+                m_problems.push_back(path + ": a second element of that name (names differ "
+                                            "only in case)");
+        }
+        if (child.isStorage)
+            CheckNames(child, path + "/");
+    }
+}
+
+namespace {
+
+const platform::StorageElement* findChild(const platform::StorageElement& storage,
+                                          std::string_view name) {
+    for (const platform::StorageElement& child : storage.children) {
+        if (platform::SameElementName(child.name, name))
+            return &child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void StyleReader::Classify() {
+    const platform::StorageElement& root = m_reader.Root();
+    CheckNames(root, "");
+    m_components.assign(kComponentCount, nullptr);
+    for (std::size_t row = 0; row < kComponentCount; ++row) {
+        const StyleComponent& component = kStyleComponents[row];
+        const platform::StorageElement* element = findChild(root, component.label);
+        if (element == nullptr) {
+            if (!component.IsPath())
+                m_problems.push_back(std::string(component.label) + ": missing");
+            continue;
+        }
+        if (element->isStorage) {
+            m_problems.push_back(std::string(element->name) + ": a storage where a stream belongs");
+            continue;
+        }
+        m_components[row] = element;
+        m_listed.push_back({element->name, element});
+    }
+    m_effects.resize(effects::EFFECT_COUNT);
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        EffectInFile& effect = m_effects[std::size_t(i)];
+        effect.index = i;
+        const platform::StorageElement* element = findChild(root, effects::EffectTable.name[i]);
+        if (element == nullptr) {
+            m_problems.push_back(std::string(effects::EffectTable.name[i]) + ": missing");
+            continue;
+        }
+        m_listed.push_back({element->name, element});
+        if (!element->isStorage) {
+            m_problems.push_back(element->name + ": a stream where an effect's storage belongs");
+            continue;
+        }
+        effect.storage = element;
+        ReadEffect(effect);
+    }
+    for (const platform::StorageElement& child : root.children) {
+        bool known = false;
+        for (const ListedElement& listed : m_listed)
+            known = known || listed.element == &child;
+        for (const StyleComponent& component : kStyleComponents)
+            known = known || platform::SameElementName(child.name, component.label);
+        if (known)
+            continue;
+        m_unknown.push_back(&child);
+        m_listed.push_back({child.name, &child});
+    }
+}
+
+void StyleReader::ReadEffect(EffectInFile& effect) {
+    const platform::StorageElement& storage = *effect.storage;
+    const std::string prefix = storage.name + "/";
+    for (const platform::StorageElement& child : storage.children) {
+        m_listed.push_back({prefix + child.name, &child});
+        const bool isInfo = platform::SameElementName(child.name, "Info");
+        const bool isBitmap = platform::SameElementName(child.name, "Bitmap");
+        if (!isInfo && !isBitmap) {
+            m_unknownInEffects.push_back(prefix + child.name);
+            continue;
+        }
+        if (child.isStorage) {
+            m_problems.push_back(prefix + child.name + ": a storage where a stream belongs");
+            continue;
+        }
+        (isInfo ? effect.info : effect.bitmap) = &child;
+    }
+    if (effect.info == nullptr) {
+        m_problems.push_back(prefix + "Info: missing");
+    } else {
+        std::string text;
+        if (!ReadAll(*effect.info, kInfoReadLimit, text)) {
+            m_problems.push_back(
+                prefix + effect.info->name + ": " +
+                (effect.info->size > kInfoReadLimit
+                     ? sizeText(effect.info->size) + ", too long for an Info record"
+                     : m_error));
+        } else if (!(effect.record = ParseInfoRecord(text))) {
+            m_problems.push_back(prefix + effect.info->name +
+                                 ": not six integers joined by commas (\"" + text.substr(0, 80) +
+                                 "\")");
+        }
+    }
+    if (effect.bitmap == nullptr) {
+        m_problems.push_back(prefix + "Bitmap: missing");
+        return;
+    }
+    effect.standardBitmap = IsStandardPicture(*effect.bitmap, effect.index);
+    std::string first;
+    Read(*effect.bitmap, [&](const void* data, std::size_t size) {
+        first.append(static_cast<const char*>(data), std::min<std::size_t>(size, 2));
+        return first.size() < 2;
+    });
+    const bool bmp = first == "BM";
+    if (!bmp)
+        m_problems.push_back(prefix + effect.bitmap->name + ": not a BMP file");
+}
+
+bool StyleReader::IsStandardPicture(const platform::StorageElement& bitmap, int index) {
+    platform::HRSRC resource =
+        platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[index]);
+    const auto* bytes =
+        static_cast<const unsigned char*>(platform::LockResource(platform::LoadResource(resource)));
+    const std::uint64_t size = platform::SizeofResource(resource);
+    if (bytes == nullptr || bitmap.size != size)
+        return false;
+    std::uint64_t at = 0;
+    bool same = true;
+    const bool read = Read(bitmap, [&](const void* data, std::size_t length) {
+        same = std::memcmp(bytes + at, data, length) == 0;
+        at += length;
+        return same;
+    });
+    return read && same && at == size;
+}
+
+const platform::StorageElement* StyleReader::Component(const StyleComponent& row) const {
+    const std::size_t index = std::size_t(&row - kStyleComponents.data());
+    return index < m_components.size() ? m_components[index] : nullptr;
+}
+
+const platform::StorageElement* StyleReader::Find(std::string_view path) const {
+    const platform::StorageElement* at = &m_reader.Root();
+    while (at != nullptr && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        at = at->isStorage ? findChild(*at, name) : nullptr;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return at == &m_reader.Root() ? nullptr : at;
+}
+
+bool StyleReader::Read(const platform::StorageElement& stream,
+                       const std::function<bool(const void*, std::size_t)>& sink) {
+    if (!m_reader.ReadStream(stream, sink, kBlockSize))
+        return Fail(m_reader.Error());
+    return true;
+}
+
+bool StyleReader::ReadAll(const platform::StorageElement& stream, std::size_t limit,
+                          std::string& bytes) {
+    bytes.clear();
+    if (stream.isStorage || stream.size > limit)
+        return false;
+    return Read(stream, [&](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+        return true;
+    });
+}
+
+bool StyleReader::ReadText(const StyleComponent& row, std::string& text) {
+    text.clear();
+    const platform::StorageElement* element = Component(row);
+    if (element == nullptr)
+        return true;
+    std::string bytes;
+    if (!ReadAll(*element, std::size_t(-1), bytes))
+        return false;
+    text = platform::Windows1252ToUtf8(bytes);
+    return true;
+}
+
+} // namespace stylefile

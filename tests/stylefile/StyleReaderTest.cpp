@@ -1,0 +1,335 @@
+// The style reader: a compiled style read back, a compound file that another
+// writer made (libgsf directly: other order, other case, class ids), and
+// hostile files, each refused with a message naming what is wrong.
+#include "stylefile/StyleReader.h"
+
+#include "CompileFixture.h"
+#include "platform/CodePage.h"
+#include "stylefile/InfoRecord.h"
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+#include <zlib.h>
+
+namespace {
+
+using stylefile::ReaderLimits;
+using stylefile::StyleReader;
+
+std::string inflateAll(const std::string& deflated) {
+    std::string out(64 << 20, '\0');
+    uLongf size = uLongf(out.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(deflated.data()), uLong(deflated.size())),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::string deflateAll(const std::string& bytes) {
+    std::string out(compressBound(uLong(bytes.size())), '\0');
+    uLongf size = uLongf(out.size());
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 6),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+std::uint32_t get32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
+    return value;
+}
+
+// Offsets of a version-3 compound file.
+constexpr std::size_t kFirstDirSector = 0x30;
+constexpr std::size_t kDifat = 0x4C;
+std::size_t sectorOffset(std::uint32_t sector) {
+    return (std::size_t(sector) + 1) * 512;
+}
+std::size_t dirEntry(const std::string& cfb, std::uint32_t entry) {
+    return sectorOffset(get32(cfb, kFirstDirSector)) + entry * 128u;
+}
+
+class StyleReaderTest : public CompileFixture {
+protected:
+    // The sample-like style: two texts, one component, one user picture.
+    std::string compileStyle() {
+        effects::EffectTableRestoreDefaults();
+        for (int i = 0; i < effects::EFFECT_COUNT; ++i)
+            effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+        effects::EffectSetFileName(1, component("netget.bmp", "BM user picture").c_str());
+        effects::EffectTable.dx[3] = -7;
+        stylefile::StyleFields fields;
+        fields.description = "Blau \xE2\x82\xAC"; // "Blau €"
+        fields.creator = "me";
+        fields.colors = component("colors.txt", pseudoText(5000, 1));
+        EXPECT_EQ(stylefile::CompileStyle(fields, output()).outcome,
+                  stylefile::CompileOutcome::Success);
+        return testing_cfb::ReadWholeFile(output());
+    }
+    std::string write(const std::string& name, const std::string& bytes) {
+        return component(name, bytes);
+    }
+};
+
+TEST_F(StyleReaderTest, ReadsBackWhatTheCompilerWrote) {
+    compileStyle();
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(output())) << reader.Error();
+    EXPECT_TRUE(reader.Problems().empty());
+    EXPECT_EQ(reader.TrailingBytes(), 0u);
+    EXPECT_EQ(reader.Header().majorVersion, 3);
+    std::string text;
+    ASSERT_TRUE(reader.ReadText(stylefile::kStyleComponents[0], text));
+    EXPECT_EQ(text, "Blau \xE2\x82\xAC");
+    const platform::StorageElement* colors = reader.Find("COLORS");
+    ASSERT_NE(colors, nullptr);
+    std::string bytes;
+    ASSERT_TRUE(reader.ReadAll(*colors, 1 << 20, bytes));
+    EXPECT_EQ(bytes, pseudoText(5000, 1));
+    EXPECT_EQ(reader.Find("Bitmap"), nullptr);
+    ASSERT_EQ(reader.Effects().size(), std::size_t(effects::EFFECT_COUNT));
+    EXPECT_FALSE(reader.Effects()[1].standardBitmap);
+    EXPECT_TRUE(reader.Effects()[0].standardBitmap);
+    ASSERT_TRUE(reader.Effects()[3].record.has_value());
+    EXPECT_EQ(stylefile::FormatInfoRecord(*reader.Effects()[3].record), "8,-7,0,100,5,5");
+    ASSERT_NE(reader.Find("netget/bitmap"), nullptr);
+    ASSERT_TRUE(reader.ReadAll(*reader.Find("netget/bitmap"), 100, bytes));
+    EXPECT_EQ(bytes, "BM user picture");
+    // Listed in the table's order, each effect followed by its elements.
+    ASSERT_GE(reader.Elements().size(), 4u);
+    EXPECT_EQ(reader.Elements()[0].path, "Description");
+    EXPECT_EQ(reader.Elements()[2].path, "Colors");
+    EXPECT_EQ(reader.Elements()[3].path, "ROOM");
+}
+
+// A compound file made with libgsf directly, as another writer would: the
+// effects first and in reverse, names in other case, class ids set, an
+// extra stream, and every stream's content known.
+std::string foreignCompound() {
+    gsf_init();
+    GsfOutput* memory = gsf_output_memory_new();
+    GsfOutfile* root = gsf_outfile_msole_new(memory);
+    const guint8 classId[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), classId);
+    auto stream = [](GsfOutfile* parent, const char* name, const std::string& bytes) {
+        GsfOutput* child = gsf_outfile_new_child(parent, name, FALSE);
+        gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+        gsf_output_close(child);
+        g_object_unref(child);
+    };
+    for (int i = effects::EFFECT_COUNT - 1; i >= 0; --i) {
+        std::string name = effects::EffectTable.name[i];
+        if (i == 2)
+            name = "problem";
+        GsfOutfile* storage = GSF_OUTFILE(gsf_outfile_new_child(root, name.c_str(), TRUE));
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(storage), classId);
+        stream(storage, "INFO", "8," + std::to_string(i) + ",0,100,5,5");
+        stream(storage, "bitmap", "BM foreign " + std::to_string(i));
+        gsf_output_close(GSF_OUTPUT(storage));
+        g_object_unref(storage);
+    }
+    stream(root, "Extra", "not a style's");
+    stream(root, "settings", std::string(4097, 's'));
+    stream(root, "CREATOR", "\xE9t\xE9");
+    stream(root, "description", "");
+    gsf_output_close(GSF_OUTPUT(root));
+    g_object_unref(root);
+    const std::string bytes(
+        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
+        std::size_t(gsf_output_size(memory)));
+    g_object_unref(memory);
+    return bytes;
+}
+
+TEST_F(StyleReaderTest, ReadsACompoundFileOfAnotherWriter) {
+    const std::string path = write("foreign.style", deflateAll(foreignCompound()));
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    EXPECT_TRUE(reader.Problems().empty()) << reader.Problems().front();
+    std::string creator;
+    ASSERT_TRUE(reader.ReadText(stylefile::kStyleComponents[1], creator));
+    EXPECT_EQ(creator, "\xC3\xA9t\xC3\xA9"); // "été", decoded from Windows-1252
+    ASSERT_EQ(reader.Unknown().size(), 1u);
+    EXPECT_EQ(reader.Unknown()[0]->name, "Extra");
+    for (const stylefile::EffectInFile& effect : reader.Effects()) {
+        ASSERT_TRUE(effect.record.has_value()) << effect.index;
+        EXPECT_EQ(effect.record->dx, effect.index);
+        EXPECT_FALSE(effect.standardBitmap);
+    }
+    const platform::StorageElement* settings = reader.Find("Settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->size, 4097u);
+}
+
+// Changes one thing in a compiled style's compound file and packs it again.
+struct Damage {
+    const char* what;
+    std::function<void(std::string& cfb)> change;
+    const char* message; // a part of the error or of a problem
+};
+
+TEST_F(StyleReaderTest, HostileCompoundFilesAreRefusedWithTheirReason) {
+    const std::string good = inflateAll(compileStyle());
+    const Damage cases[] = {
+        {"directory chain that loops",
+         [](std::string& cfb) {
+             const std::uint32_t dir = get32(cfb, kFirstDirSector);
+             const std::uint32_t fat = get32(cfb, kDifat);
+             put32(cfb, sectorOffset(fat) + 4 * dir, dir);
+         },
+         "the directory's sector chain loops"},
+        {"directory start outside the file",
+         [](std::string& cfb) { put32(cfb, kFirstDirSector, 0x00FFFFF0); },
+         "the directory has a sector outside the file"},
+        {"FAT sector outside the file", [](std::string& cfb) { put32(cfb, kDifat, 0x00FFFFF0); },
+         "a sector of the allocation table lies outside the file"},
+        {"root that is its own child",
+         [](std::string& cfb) { put32(cfb, dirEntry(cfb, 0) + 76, 0); },
+         "directory entry 0 points at an entry reached before: the tree has a cycle"},
+        {"sibling that is itself",
+         [](std::string& cfb) {
+             const std::uint32_t child = get32(cfb, dirEntry(cfb, 0) + 76);
+             put32(cfb, dirEntry(cfb, child) + 68, child);
+         },
+         "the tree has a cycle"},
+        {"sibling outside the directory",
+         [](std::string& cfb) {
+             const std::uint32_t child = get32(cfb, dirEntry(cfb, 0) + 76);
+             put32(cfb, dirEntry(cfb, child) + 72, 100000);
+         },
+         "points outside the directory"},
+        {"name too long",
+         [](std::string& cfb) {
+             const std::uint32_t child = get32(cfb, dirEntry(cfb, 0) + 76);
+             cfb[dirEntry(cfb, child) + 64] = char(66);
+         },
+         "its name is not 1 to 31 characters"},
+        {"version 3 with 4096-byte sectors", [](std::string& cfb) { cfb[30] = char(13); },
+         "is not 512 or 4096"},
+        {"stream longer than its chain",
+         [](std::string& cfb) {
+             // The first big stream (Colors, 5000 bytes) claims 4 GiB - 1.
+             for (std::uint32_t e = 1; e < 40; ++e) {
+                 if (get32(cfb, dirEntry(cfb, e) + 120) == 5000) {
+                     put32(cfb, dirEntry(cfb, e) + 120, 0xFFFFFFFF);
+                     return;
+                 }
+             }
+             FAIL() << "no stream of 5000 bytes";
+         },
+         "its length is more than its sectors hold"},
+        {"wrong signature", [](std::string& cfb) { cfb[0] = 'X'; }, "signature"},
+        {"header cut short", [](std::string& cfb) { cfb.resize(40); }, "header"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cfb = good;
+        c.change(cfb);
+        const std::string path = write("damaged.style", deflateAll(cfb));
+        StyleReader reader;
+        const bool opened = reader.Open(path);
+        std::string said = reader.Error();
+        for (const std::string& problem : reader.Problems())
+            said += "\n" + problem;
+        EXPECT_FALSE(opened && reader.Problems().empty()) << "accepted";
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        if (!opened) {
+            EXPECT_EQ(said.rfind(path, 0), 0u) << "the message names the file: " << said;
+        }
+    }
+}
+
+TEST_F(StyleReaderTest, BrokenZlibStreamsAndLimitsAreRefused) {
+    const std::string style = compileStyle();
+    std::string corrupt = style;
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x55);
+    std::string badTrailer = style;
+    badTrailer.back() = char(badTrailer.back() ^ 1);
+    const std::string bomb = deflateAll(std::string(8 << 20, '\0')); // 8 MiB of zeros
+    const struct {
+        const char* what;
+        std::string bytes;
+        ReaderLimits limits;
+        const char* message;
+    } cases[] = {
+        {"truncated", style.substr(0, style.size() / 2), {}, "cut short"},
+        {"empty", "", {}, "cut short"},
+        {"corrupt", corrupt, {}, "corrupt"},
+        {"bad checksum", badTrailer, {}, "corrupt"},
+        {"not zlib", "BM not a style", {}, "corrupt"},
+        {"zlib bomb", bomb, {1 << 20, stylefile::kMaxElements}, "zlib bomb"},
+        {"not a compound file", deflateAll(std::string(600, 'x')), {}, "signature"},
+        {"too many elements",
+         style,
+         {stylefile::kMaxInflatedSize, 20},
+         "more elements than the limit allows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = write("broken.style", c.bytes);
+        StyleReader reader;
+        EXPECT_FALSE(reader.Open(path, c.limits));
+        EXPECT_NE(reader.Error().find(c.message), std::string::npos) << reader.Error();
+    }
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(write("trailing.style", style + "junk"))) << reader.Error();
+    EXPECT_EQ(reader.TrailingBytes(), 4u);
+}
+
+// Elements in the wrong place, written with our own storage layer.
+TEST_F(StyleReaderTest, MisplacedAndMalformedElementsAreProblemsNamingThem) {
+    const std::string cfbPath = root() + "/odd.cfb";
+    {
+        platform::Storage file = platform::Storage::CreateDocfile(cfbPath);
+        auto text = [](platform::Storage& s, const char16_t* name, const std::string& bytes) {
+            platform::StorageStream stream = s.CreateStream(name);
+            ASSERT_TRUE(stream.Write(bytes.data(), bytes.size()));
+            ASSERT_TRUE(stream.Release());
+        };
+        text(file, u"Description", "d");
+        platform::Storage colors = file.CreateStorage(u"Colors"); // a storage for a stream
+        ASSERT_TRUE(colors.Release());
+        text(file, u"ROOM", "a stream for a storage");
+        for (int i = 1; i < effects::EFFECT_COUNT; ++i) {
+            platform::Storage effect =
+                file.CreateStorage(platform::SystemToUtf16(effects::EffectTable.name[i]));
+            if (i == 1)
+                text(effect, u"Info", "8,1,0,100,5"); // five values
+            else if (i == 2)
+                text(effect, u"Info", "8, 1,0,100,5,5");
+            else
+                text(effect, u"Info", "8,1,0,100,5,5");
+            if (i == 3)
+                text(effect, u"Bitmap", "GIF89a");
+            else if (i != 4)
+                text(effect, u"Bitmap", "BM");
+            ASSERT_TRUE(effect.Release());
+        }
+        ASSERT_TRUE(file.Release());
+    }
+    const std::string path = write("odd.style", deflateAll(testing_cfb::ReadWholeFile(cfbPath)));
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    std::string all;
+    for (const std::string& problem : reader.Problems())
+        all += problem + "\n";
+    for (const char* expected : {"Creator: missing", "Colors: a storage where a stream belongs",
+                                 "ROOM: a stream where an effect's storage belongs",
+                                 "NETGET/Info: not six integers", "PROBLEM/Info: not six integers",
+                                 "QMARK/Bitmap: not a BMP file", "WARN/Bitmap: missing"}) {
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << " in:\n" << all;
+    }
+    EXPECT_EQ(reader.Problems().size(), 7u) << all;
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// Fuzz entry for the style reader. The first byte chooses what the rest is:
+// even, a whole style file (a zlib stream); odd, the compound file inside
+// one, which is deflated here first, so that the fuzzer reaches the
+// compound-file reader instead of spending itself on zlib's checksum. Every
+// accepted file is listed and every stream read to its end.
+#include "platform/TempFile.h"
+#include "stylefile/StyleReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+volatile std::uint64_t g_sink = 0;
+
+void readEverything(stylefile::StyleReader& reader) {
+    for (const stylefile::ListedElement& listed : reader.Elements()) {
+        if (listed.element->isStorage)
+            continue;
+        std::uint64_t total = 0;
+        const bool read = reader.Read(*listed.element, [&](const void* data, std::size_t size) {
+            total += size;
+            g_sink = g_sink + static_cast<const unsigned char*>(data)[size - 1];
+            return true;
+        });
+        // A stream read to its end gives exactly its stored length.
+        if (read && total != listed.element->size)
+            std::abort();
+    }
+    std::string text;
+    reader.ReadText(stylefile::kStyleComponents[0], text);
+    for (const std::string& problem : reader.Problems())
+        g_sink = g_sink + problem.size();
+}
+
+std::string fuzzFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr ? tmp : "/tmp";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    std::vector<unsigned char> style;
+    if ((data[0] & 1) == 0) {
+        style.assign(data + 1, data + size);
+    } else {
+        uLongf packed = compressBound(uLong(size - 1));
+        style.resize(packed);
+        if (compress2(style.data(), &packed, data + 1, uLong(size - 1), 1) != Z_OK)
+            return 0;
+        style.resize(packed);
+    }
+    static const std::string path = fuzzFolder() + "/style-reader-fuzz-" +
+                                    std::to_string(::getpid()) + ".style";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        std::abort();
+    if (!style.empty())
+        std::fwrite(style.data(), 1, style.size(), file);
+    std::fclose(file);
+    stylefile::ReaderLimits limits;
+    limits.maxInflatedSize = 32u << 20; // a bomb is refused, not written out
+    stylefile::StyleReader reader;
+    if (reader.Open(path, limits))
+        readEverything(reader);
+    else if (reader.Error().empty())
+        std::abort(); // every refusal says why
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the style reader's fuzz target.
+
+Usage: make_corpus.py <tessaly-style> <corpus folder>
+
+Each seed is one byte that says what follows (0: a style file, 1: the
+compound file inside one) and the bytes. The seeds are a small style
+compiled by the tool (no components, one picture of its own), a few broken
+zlib streams, and compound files with one field damaged: the loops, sectors
+outside the file and directory cycles that the reader must refuse."""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+def compile_style(tool, folder):
+    with open(os.path.join(folder, "frame.bmp"), "wb") as f:
+        f.write(b"BM" + bytes(60))
+    with open(os.path.join(folder, "colors.txt"), "w") as f:
+        f.write("StandardBk:255,255,255\n")
+    with open(os.path.join(folder, "style.json"), "w") as f:
+        f.write('{"description": "seed", "colors": "colors.txt",'
+                ' "effects": {"NETGET": {"file": "frame.bmp", "dx": -1}}}')
+    out = os.path.join(folder, "seed.style")
+    subprocess.run([tool, "compile", os.path.join(folder, "style.json"), "-o", out], check=True)
+    with open(out, "rb") as f:
+        return f.read()
+
+
+def put32(data, at, value):
+    data[at:at + 4] = struct.pack("<I", value)
+
+
+def get32(data, at):
+    return struct.unpack("<I", data[at:at + 4])[0]
+
+
+def damaged(cfb):
+    dir_sector = get32(cfb, 0x30)
+    fat_sector = get32(cfb, 0x4C)
+    dir_at = (dir_sector + 1) * 512
+    child = get32(cfb, dir_at + 76)
+
+    def change(fn):
+        copy = bytearray(cfb)
+        fn(copy)
+        return bytes(copy)
+
+    return {
+        "dir_chain_loop": change(lambda d: put32(d, (fat_sector + 1) * 512 + 4 * dir_sector,
+                                                 dir_sector)),
+        "dir_outside": change(lambda d: put32(d, 0x30, 0x00FFFFF0)),
+        "fat_outside": change(lambda d: put32(d, 0x4C, 0x00FFFFF0)),
+        "root_own_child": change(lambda d: put32(d, dir_at + 76, 0)),
+        "sibling_self": change(lambda d: put32(d, dir_at + child * 128 + 68, child)),
+        "name_too_long": change(lambda d: d.__setitem__(dir_at + child * 128 + 64, 66)),
+        "sector_shift_13": change(lambda d: d.__setitem__(30, 13)),
+        "cut_in_directory": cfb[:dir_at + 200],
+    }
+
+
+def main():
+    tool, corpus = sys.argv[1], sys.argv[2]
+    os.makedirs(corpus, exist_ok=True)
+    with tempfile.TemporaryDirectory() as folder:
+        style = compile_style(tool, folder)
+    cfb = zlib.decompress(style)
+    seeds = {
+        "style": b"\0" + style,
+        "compound": b"\1" + cfb,
+        "style_cut": b"\0" + style[:len(style) // 2],
+        "style_trailing": b"\0" + style + b"junk",
+        "style_bad_checksum": b"\0" + style[:-1] + bytes([style[-1] ^ 1]),
+        "not_compound": b"\1" + b"x" * 600,
+        "bomb": b"\0" + zlib.compress(bytes(40 << 20), 9),
+    }
+    for name, data in damaged(cfb).items():
+        seeds["compound_" + name] = b"\1" + data
+    for name, data in seeds.items():
+        with open(os.path.join(corpus, name), "wb") as f:
+            f.write(data)
+    print(f"{len(seeds)} seeds written to {corpus}")
+
+
+if __name__ == "__main__":
+    main()

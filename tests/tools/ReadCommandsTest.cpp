@@ -1,0 +1,166 @@
+// The reading commands as users run them: compile -> unpack -> compile gives
+// the same bytes for a table of styles; list, extract and verify answer what
+// the file holds; unpack keeps to its folder and refuses a full one.
+#include "ToolProcess.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tools::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+const char* const kEffects[] = {"ROOM",   "NETGET", "PROBLEM", "QMARK",    "WARN",   "LOGIN",
+                                "ENDAPP", "TIP",    "MENTAL",  "PSERVICE", "WIZARD", "TRAVEL"};
+
+class ReadCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* folder : {"work", "tmp", "out"})
+            ASSERT_TRUE(QDir(m_root.path()).mkdir(folder));
+    }
+    QString Work(const QString& name) const { return m_root.filePath("work/" + name); }
+    QString Out(const QString& name) const { return m_root.filePath("out/" + name); }
+    ToolRun Run(const QStringList& args) {
+        return RunTool(args, m_root.filePath("work"), m_root.filePath("tmp"));
+    }
+    // Compiles `manifest` (written into work/) to out/<name>.
+    QString Compile(const QString& name, const QByteArray& manifest) {
+        EXPECT_TRUE(WriteBytes(Work(name + ".json"), manifest));
+        const ToolRun run = Run({"compile", Work(name + ".json"), "-o", Out(name)});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return Out(name);
+    }
+
+    QTemporaryDir m_root;
+};
+
+QByteArray Filled(int size, char c) {
+    return QByteArray(size, c);
+}
+
+TEST_F(ReadCommandsTest, CompileUnpackCompileGivesTheSameBytes) {
+    ASSERT_TRUE(WriteBytes(Work("frame.bmp"), TinyFramePicture()));
+    QByteArray everyComponent = "{\"description\": \"all\"";
+    const char* keys[] = {"bitmap",  "toolbars", "itemPics", "menuPics", "colors",
+                          "metrics", "fonts",    "settings", "largeAvi", "smallAvi"};
+    const int sizes[] = {70000, 4095, 4096, 4097, 0, 1, 4095, 4096, 4097, 70000};
+    for (int i = 0; i < 10; ++i) {
+        // Streams on both sides of the 4096-byte cutoff of the mini stream.
+        ASSERT_TRUE(WriteBytes(Work("c" + QString::number(sizes[i])),
+                               Filled(sizes[i], char('a' + sizes[i] % 26))));
+        everyComponent +=
+            QByteArray(", \"") + keys[i] + "\": \"c" + QByteArray::number(sizes[i]) + "\"";
+    }
+    everyComponent += "}";
+    QByteArray ownPictures = "{\"effects\": {";
+    for (const char* name : kEffects)
+        ownPictures += QByteArray(name == kEffects[0] ? "" : ", ") + '"' + name +
+                       "\": {\"file\": \"frame.bmp\"}";
+    ownPictures += "}}";
+    const struct {
+        const char* name;
+        QByteArray manifest;
+    } cases[] = {
+        {"empty", "{}"},
+        {"every component", everyComponent},
+        {"texts Windows-1252 can hold",
+         "{\"description\": \"Caf\\u00e9 \\u20ac \\u00fc\\u00df \\u2013 \\u201cq\\u201d\", "
+         "\"creator\": \"\\u00c5sa \\u0152uvre\"}"},
+        {"effects at the ends of their ranges",
+         "{\"effects\": {\"ROOM\": {\"flags\": 4294967295, \"dx\": -2147483648, \"dy\": "
+         "2147483647, \"interval\": 0, \"width\": 4294967295, \"height\": 0}, \"TIP\": "
+         "{\"flags\": 0, \"dx\": 0, \"dy\": -1, \"interval\": 2147483648, \"width\": 1, "
+         "\"height\": 2147483647}}}"},
+        {"a picture of its own per effect", ownPictures},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = "s" + QString::number(n++);
+        const QString style = Compile(name, c.manifest);
+        const QString folder = Out(name + "-files");
+        const ToolRun unpack = Run({"unpack", style, "-o", folder});
+        ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+        EXPECT_EQ(unpack.err, "");
+        const ToolRun again = Run({"compile", folder + "/style.json", "-o", Out(name + ".again")});
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(ReadBytes(style), ReadBytes(Out(name + ".again")));
+        const ToolRun verify = Run({"verify", style, Out(name + ".again")});
+        EXPECT_EQ(verify.exitCode, 0) << verify.out;
+    }
+}
+
+TEST_F(ReadCommandsTest, ListExtractAndVerifyAnswerWhatTheFileHolds) {
+    ASSERT_TRUE(WriteBytes(Work("frame.bmp"), TinyFramePicture()));
+    ASSERT_TRUE(WriteBytes(Work("colors.txt"), "StandardBk:255,255,255\r\n"));
+    const QString style =
+        Compile("blue", "{\"description\": \"Blue\", \"colors\": \"colors.txt\", \"effects\": "
+                        "{\"NETGET\": {\"file\": \"frame.bmp\", \"dx\": -3}}}");
+
+    const ToolRun json = Run({"list", style, "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const QJsonObject listed =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(listed.value("description").toString(), "Blue");
+    const QJsonArray effects = listed.value("effects").toArray();
+    ASSERT_EQ(effects.size(), 12);
+    EXPECT_EQ(effects[1].toObject().value("name").toString(), "NETGET");
+    EXPECT_EQ(effects[1].toObject().value("info").toArray(), (QJsonArray{1, -3, 0, 100, 5, 5}));
+    EXPECT_FALSE(effects[1].toObject().value("builtInPicture").toBool());
+    EXPECT_TRUE(effects[0].toObject().value("builtInPicture").toBool());
+    EXPECT_TRUE(listed.value("problems").toArray().isEmpty());
+
+    const ToolRun text = Run({"list", style});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_THAT(text.out, HasSubstr("NETGET/Bitmap"));
+    EXPECT_THAT(text.out, HasSubstr("Info 1,-3,0,100,5,5, picture of its own"));
+
+    const ToolRun picture = Run({"extract", style, "netget/BITMAP", "-o", Out("netget.bmp")});
+    EXPECT_EQ(picture.exitCode, 0) << picture.err;
+    EXPECT_EQ(ReadBytes(Out("netget.bmp")), TinyFramePicture());
+    const ToolRun colors = Run({"extract", style, "Colors"});
+    EXPECT_EQ(colors.exitCode, 0);
+    EXPECT_EQ(colors.out, "StandardBk:255,255,255\r\n");
+    const ToolRun storage = Run({"extract", style, "ROOM"});
+    EXPECT_EQ(storage.exitCode, 1);
+    EXPECT_THAT(storage.err, HasSubstr("is a storage"));
+    const ToolRun missing = Run({"extract", style, "Bitmap"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_THAT(missing.err, HasSubstr("no element \"Bitmap\""));
+
+    ASSERT_TRUE(WriteBytes(Out("cut.style"), ReadBytes(style).left(100)));
+    ASSERT_TRUE(WriteBytes(Out("tail.style"), ReadBytes(style) + "x"));
+    const ToolRun verify = Run({"verify", style, Out("cut.style"), Out("tail.style")});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_THAT(verify.out, HasSubstr("cut.style: the zlib stream is cut short"));
+    EXPECT_THAT(verify.out, HasSubstr("tail.style: 1 bytes after the end of the zlib stream"));
+    EXPECT_THAT(verify.out, ::testing::Not(HasSubstr("blue")));
+}
+
+TEST_F(ReadCommandsTest, UnpackRefusesAFullFolderAndKeepsToItsOwn) {
+    const QString style = Compile("plain", "{\"description\": \"x\"}");
+    ASSERT_TRUE(QDir().mkpath(Out("full")));
+    ASSERT_TRUE(WriteBytes(Out("full/keep.txt"), "mine"));
+    const ToolRun refused = Run({"unpack", style, "-o", Out("full")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err, HasSubstr("not empty"));
+    EXPECT_EQ(Entries(Out("full")), QStringList{"keep.txt"});
+    const ToolRun forced = Run({"unpack", style, "-o", Out("full"), "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadBytes(Out("full/keep.txt")), "mine");
+    EXPECT_TRUE(QFile::exists(Out("full/style.json")));
+
+    const ToolRun usage = Run({"unpack", style});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_THAT(usage.err, HasSubstr("-o FOLDER"));
+}
+
+} // namespace
+} // namespace tools::test
