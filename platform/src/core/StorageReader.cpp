@@ -51,6 +51,29 @@ CompoundHeader parseHeader(const unsigned char* bytes) {
 }
 
 // Takes one reference on an object of the library and drops it on the way out.
+// While it lives, the library's warnings (which it prints for damaged
+// files and then carries on) are kept here instead of reaching standard
+// error; the last one explains a failure. Single-threaded, like the reader.
+class LibraryMessages {
+public:
+    LibraryMessages() { m_previous = g_log_set_default_handler(&LibraryMessages::keep, this); }
+    ~LibraryMessages() { g_log_set_default_handler(m_previous, nullptr); }
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+    const std::string& Last() const { return m_last; }
+    // `reason`, with the library's last warning when there was one.
+    std::string Explain(const std::string& reason) const {
+        return m_last.empty() ? reason : reason + " (" + m_last + ")";
+    }
+
+private:
+    static void keep(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+        static_cast<LibraryMessages*>(self)->m_last = message != nullptr ? message : "";
+    }
+    GLogFunc m_previous = nullptr;
+    std::string m_last;
+};
+
 template <class T> struct Ref {
     T* object = nullptr;
     explicit Ref(T* o) : object(o) {}
@@ -159,6 +182,7 @@ bool StorageReader::Open(int descriptor, const std::string& label, std::size_t m
         m_error = problem;
         return false;
     }
+    LibraryMessages messages;
     GError* gerror = nullptr;
     m_library->input = gsf_input_stdio_new_FILE(label.c_str(), m_library->file, FALSE);
     if (m_library->input == nullptr) {
@@ -167,7 +191,8 @@ bool StorageReader::Open(int descriptor, const std::string& label, std::size_t m
     }
     m_library->root = gsf_infile_msole_new(m_library->input, &gerror);
     if (m_library->root == nullptr) {
-        m_error = gerror != nullptr ? gerror->message : "not a valid compound file";
+        m_error =
+            messages.Explain(gerror != nullptr ? gerror->message : "not a valid compound file");
         if (gerror != nullptr)
             g_error_free(gerror);
         return false;
@@ -175,6 +200,7 @@ bool StorageReader::Open(int descriptor, const std::string& label, std::size_t m
     m_root.isStorage = true;
     std::size_t budget = maxElements;
     if (!readTree(m_library->root, m_root, budget, m_error)) {
+        m_error = messages.Explain(m_error);
         g_object_unref(m_library->root);
         m_library->root = nullptr;
         return false;
@@ -189,13 +215,14 @@ bool StorageReader::ReadStream(const StorageElement& element,
         m_error = "not a stream of an open compound file";
         return false;
     }
+    LibraryMessages messages;
     // Opens each storage on the way down; each child holds its own reference.
     std::vector<std::unique_ptr<Ref<GsfInput>>> path;
     GsfInfile* storage = m_library->root;
     for (std::size_t depth = 0; depth < element.route.size(); ++depth) {
         GsfInput* child = gsf_infile_child_by_index(storage, element.route[depth]);
         if (child == nullptr) {
-            m_error = "element \"" + element.name + "\" cannot be opened";
+            m_error = messages.Explain("element \"" + element.name + "\" cannot be opened");
             return false;
         }
         path.push_back(std::make_unique<Ref<GsfInput>>(child));
@@ -213,7 +240,7 @@ bool StorageReader::ReadStream(const StorageElement& element,
     while (left > 0) {
         const std::size_t take = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
         if (gsf_input_read(stream, take, buffer.data()) == nullptr) {
-            m_error = "stream \"" + element.name + "\" cannot be read to its end";
+            m_error = messages.Explain("stream \"" + element.name + "\" cannot be read to its end");
             return false;
         }
         left -= take;
