@@ -6,7 +6,8 @@
 // 64 KiB buffers, from file to file on one thread: what the compile cannot
 // beat on one thread. Beside it: `tessaly-style compile` with --jobs 1, 4 and
 // all cores, and `pigz -z -6` (all cores and -p 4) over the same compound
-// bytes when pigz is installed. Each case runs `--rounds` times, the cases
+// bytes when pigz is installed; the cases with four threads are kept to four
+// cores. Each case runs `--rounds` times, the cases
 // interleaved round by round so that a noisy neighbour hurts all of them
 // alike; the table gives medians and their ratios. Then the compile's peak
 // resident memory for each `--memory` size at each thread count.
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -177,10 +179,26 @@ Measure inChild(const std::function<bool()>& work) {
     return m;
 }
 
+// Keeps the calling process to the first `cores` processors it may use.
+bool pinToCores(unsigned cores) {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    for (int cpu = 0; cpu < CPU_SETSIZE && unsigned(CPU_COUNT(&chosen)) < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            CPU_SET(cpu, &chosen);
+    return sched_setaffinity(0, sizeof chosen, &chosen) == 0;
+}
+
 // Runs the program `args[0]` with standard output into `output` (when not
-// empty) and standard error into /dev/null.
-Measure runProgram(const std::vector<std::string>& args, const std::string& output = {}) {
+// empty), on the first `cores` processors when that is not 0.
+Measure runProgram(const std::vector<std::string>& args, const std::string& output = {},
+                   unsigned cores = 0) {
     return inChild([&] {
+        if (cores != 0 && !pinToCores(cores))
+            return false;
         if (!output.empty()) {
             const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, 1) < 0)
@@ -268,19 +286,25 @@ public:
              [&] { return inChild([&] { return deflateFile(compound, Path("floor.z")); }); },
              Path("floor.z"),
              {}});
+        // Four threads run on four cores; all cores is the whole machine.
+        const auto where = [cores](unsigned jobs) {
+            return jobs == 4 && cores > 4 ? std::string(" (4 cores)") : std::string();
+        };
+        const auto pinned = [cores](unsigned jobs) { return jobs == 4 && cores > 4 ? 4u : 0u; };
         for (unsigned jobs : {1u, 4u, cores})
-            cases.push_back({"compile --jobs " + std::to_string(jobs),
-                             [this, jobs] { return Compile(jobs, Path("bench.style")); },
-                             Path("bench.style"),
-                             {}});
+            cases.push_back(
+                {"compile --jobs " + std::to_string(jobs) + where(jobs),
+                 [this, jobs, pinned] { return Compile(jobs, Path("bench.style"), pinned(jobs)); },
+                 Path("bench.style"),
+                 {}});
         const bool pigz = havePigz();
         if (pigz) {
             for (unsigned jobs : {4u, cores})
-                cases.push_back({"pigz -z -6 -p " + std::to_string(jobs),
+                cases.push_back({"pigz -z -6 -p " + std::to_string(jobs) + where(jobs),
                                  [&, jobs] {
                                      return runProgram({"pigz", "-z", "-6", "-p",
                                                         std::to_string(jobs), "-c", compound},
-                                                       Path("pigz.z"));
+                                                       Path("pigz.z"), pinned(jobs));
                                  },
                                  Path("pigz.z"),
                                  {}});
@@ -343,9 +367,10 @@ public:
 private:
     std::string Path(const char* name) const { return (m_work / name).string(); }
 
-    Measure Compile(unsigned jobs, const std::string& output) {
+    Measure Compile(unsigned jobs, const std::string& output, unsigned cores = 0) {
         return runProgram({m_options.tool, "compile", Path("bench.json"), "--jobs",
-                           std::to_string(jobs), "-o", output});
+                           std::to_string(jobs), "-o", output},
+                          {}, cores);
     }
 
     // The component of `size`, its manifest, one compile, and the compound
