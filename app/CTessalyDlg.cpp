@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CompileFromDialog.h"
+#include "app/StyleUnpack.h"
 #include "effects/CAdvancedDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
@@ -186,6 +187,8 @@ void CTessalyDlg::OnRecent() {
 }
 
 bool CTessalyDlg::OpenFile(const std::string& path) {
+    if (app::IsStyleFile(path))
+        return openStyle(path);
     tools::StyleManifest manifest;
     std::string error;
     if (!m_project.Open(path, manifest, error)) {
@@ -196,6 +199,22 @@ bool CTessalyDlg::OpenFile(const std::string& path) {
     SetDlgItemText(IDC_STATUS, "");
     updateTitle();
     return true;
+}
+
+bool CTessalyDlg::openStyle(const std::string& path) {
+    const std::string folder = app::UnpackFolderFor(path);
+    const std::string question = "Open " + std::filesystem::path(path).filename().string() +
+                                 " as a project?\n\nIts parts will be unpacked into the folder\n" +
+                                 folder;
+    if (AppMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    std::string manifest;
+    std::string error;
+    if (!app::UnpackStyleFile(path, folder, manifest, error)) {
+        AppMessageBox("Couldn't open " + path, MB_OK, error);
+        return false;
+    }
+    return OpenFile(manifest);
 }
 
 bool CTessalyDlg::IsModified() const {

@@ -76,7 +76,9 @@ public:
     void OnSave();
     void OnSaveAs();
     void OnRecent();
-    // Opens `path`, a project or a style file; a file that cannot be opened
+    // Opens `path`, a project or a style file (unpacked, after the user
+    // confirms the folder, into one named after it beside it, whose
+    // manifest becomes the project); a file that cannot be opened
     // is told with its reason and the dialog keeps what it held. True when
     // it was opened.
     bool OpenFile(const std::string& path);
@@ -109,6 +111,9 @@ private:
     tools::StyleManifest currentState() const;
     void applyState(const tools::StyleManifest& manifest);
     bool saveTo(const std::string& path);
+    // Unpacks the style file `path` into a folder the user confirms and
+    // opens the manifest written there.
+    bool openStyle(const std::string& path);
     // Before the dialog's state is replaced or the program ends: false when
     // the user chose to keep it (Cancel, or a save that failed).
     bool confirmDiscard();

@@ -300,3 +300,61 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
 }
+
+// A style file opens as a project: unpacked, after the question, into a
+// folder named after it beside it; written again unchanged it gives the same
+// bytes. Cancel at the question changes nothing; a broken file is named
+// with the reason.
+TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
+    writeProject();
+    tools::StyleManifest manifest = tools::StyleManifest::Defaults();
+    std::string error;
+    ASSERT_TRUE(tools::ManifestParser::ReadFile(project(), manifest, error)) << error;
+    manifest.ApplyToEffectTable();
+    const std::string style = outDir() + "/harbour.style";
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, style).outcome,
+              stylefile::CompileOutcome::Success);
+    std::filesystem::create_directory(outDir() + "/harbour");
+    component("out/harbour/taken.txt", "already here");
+    const std::string again = outDir() + "/again.style";
+
+    host.QueueFileAnswer(style);
+    host.QueueMessageAnswer(IDOK);
+    host.QueueFileAnswer(again);
+    effects::EffectTableRestoreDefaults();
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS).rfind(outDir() + "/harbour-2/", 0), 0u);
+        EXPECT_EQ(effects::EffectTable.interval[4], 250u);
+        EXPECT_EQ(d.CurrentProject().Path(), outDir() + "/harbour-2/style.json");
+        EXPECT_FALSE(d.IsModified());
+        pressEnter(d);
+    });
+    ASSERT_GE(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Open harbour.style as a project?\n\nIts parts will be "
+                                     "unpacked into the folder\n" +
+                                         outDir() + "/harbour-2");
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(style));
+    EXPECT_EQ(ReadWholeFile(outDir() + "/harbour/taken.txt"), "already here");
+
+    // Cancel at the question, then a file that is no style.
+    const std::string broken = component("broken.style", "not a zlib stream");
+    host.messages.clear();
+    host.QueueFileAnswer(style);
+    host.QueueMessageAnswer(IDCANCEL);
+    host.QueueFileAnswer(broken);
+    CTessalyDlg other;
+    RunMain(other, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "");
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "");
+    });
+    EXPECT_FALSE(std::filesystem::exists(outDir() + "/harbour-3"));
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[2].text, "Couldn't open " + broken);
+    EXPECT_EQ(host.messages[2].detail.rfind(broken + ":", 0), 0u) << host.messages[2].detail;
+}

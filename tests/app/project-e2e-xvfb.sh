@@ -3,11 +3,12 @@
 # (xdotool): starts "tessaly PROJECT" with a copy of the example style's
 # manifest, presses Enter and types the output path into the save dialog;
 # the style file must be byte for byte what the batch compiler makes of the
-# same manifest. Then it changes one effect through "Advanced..." and the
-# effect editor (ENDAPP's DX becomes 3, stored with "Refresh"), saves the
-# project with Ctrl+S, writes a second style file and ends with Escape (no
-# question: nothing changed since the save). The batch compiler's style file
-# of the saved project must be byte for byte the dialog's second one.
+# same manifest. Then it opens that style file (Ctrl+O, unpacked into a
+# folder beside it), changes one effect through "Advanced..." and the effect
+# editor (ENDAPP's DX becomes 3, stored with "Refresh"), saves the project
+# with Ctrl+S, writes a second style file and ends with Escape (no question:
+# nothing changed since the save). The batch compiler's style file of the
+# saved project must be byte for byte the dialog's second one.
 #
 #   project-e2e-xvfb.sh TESSALY TESSALY_STYLE SOURCE_DIR [SCREENSHOT.png]
 #
@@ -68,6 +69,22 @@ cmp "$work/out/first.style" "$work/out/batch-first.style" ||
   fail "the dialog's style file differs from the batch compiler's"
 echo "the project's style file is the batch compiler's, byte for byte"
 
+# That style file opens as a project: Ctrl+O, its path, and OK to unpack it
+# into the folder named after it beside it.
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+o
+open=$(window '^Open Project$') || fail "the open dialog was never shown"
+xdotool windowfocus --sync "$open"
+xdotool type --delay 2 -- "$work/out/first.style"
+xdotool key Return
+question=$(window '^tessaly$') || fail "no question before the style file was unpacked"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+project="$work/out/first/style.json"
+wid=$(window '^style.json - Corvane Style File Compiler') ||
+  fail "the unpacked project was never shown"
+[ -f "$project" ] || fail "no project was unpacked into $work/out/first"
+
 # "Advanced..." is the 19th tab stop after "Write Style File".
 xdotool windowfocus --sync "$wid"
 for ((i = 0; i < 19; i++)); do xdotool key Tab; done
@@ -85,7 +102,7 @@ xdotool key Tab Tab Tab Return Escape
 xdotool windowfocus --sync "$list"
 xdotool key Escape
 deadline=$((SECONDS + 20))
-until xdotool search --onlyvisible --name '^sample.json\* - ' >/dev/null; do
+until xdotool search --onlyvisible --name '^style.json\* - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the effect editor"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title never showed the unsaved mark"
 done
@@ -96,7 +113,7 @@ fi
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+s
 deadline=$((SECONDS + 20))
-until xdotool search --onlyvisible --name '^sample.json - ' >/dev/null; do
+until xdotool search --onlyvisible --name '^style.json - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended while saving"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title kept the unsaved mark after Ctrl+S"
 done
