@@ -9,7 +9,8 @@
 // The table gives the worst gap, the worst stop and their sum over the
 // rounds, per phase.
 //
-// Usage: cancel_bench [--size 256M] [--rounds 5]
+// Usage: cancel_bench [--size 256] [--rounds 5] [--jobs 0]   (size in MiB;
+// jobs 0: one thread per core, as the dialog compiles)
 // Work files go to a fresh folder in TMPDIR (or /tmp) and are removed.
 
 #include "effects/EffectTable.h"
@@ -45,7 +46,8 @@ struct Stop {
 
 // One compile that cancels in `phase` ("writing" or "compressing") once
 // half of that phase's bytes are done.
-Stop cancelOnce(const stylefile::StyleFields& fields, const std::string& output, bool inWriting) {
+Stop cancelOnce(const stylefile::StyleFields& fields, const std::string& output, bool inWriting,
+                unsigned jobs) {
     Stop result;
     Clock::time_point last = Clock::now();
     Clock::time_point refused{};
@@ -60,6 +62,7 @@ Stop cancelOnce(const stylefile::StyleFields& fields, const std::string& output,
         return true;
     };
     stylefile::CompileOptions options;
+    options.jobs = jobs;
     options.writing = [&](const std::string&, std::uint64_t done, std::uint64_t total) {
         return tick(inWriting, done, total);
     };
@@ -77,12 +80,15 @@ Stop cancelOnce(const stylefile::StyleFields& fields, const std::string& output,
 int main(int argc, char* argv[]) {
     std::uint64_t size = 256ull << 20;
     int rounds = 5;
+    unsigned jobs = 0; // the dialog's: one thread per core
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--size")
             size = std::stoull(argv[i + 1]) << 20;
         else if (arg == "--rounds")
             rounds = std::atoi(argv[i + 1]);
+        else if (arg == "--jobs")
+            jobs = unsigned(std::atoi(argv[i + 1]));
     }
     const fs::path work =
         fs::path(platform::TempPath()) / ("cancel_bench." + std::to_string(getpid()));
@@ -106,14 +112,15 @@ int main(int argc, char* argv[]) {
     fields.largeAvi = component;
     const std::string output = (work / "out.style").string();
 
-    std::printf("component %llu MiB, %d rounds, dialog's options (all cores)\n",
-                (unsigned long long)(size >> 20), rounds);
+    std::printf("component %llu MiB, %d rounds, %s\n", (unsigned long long)(size >> 20), rounds,
+                jobs == 0 ? "one thread per core (the dialog's)"
+                          : (std::to_string(jobs) + " threads").c_str());
     std::printf("%-12s %12s %12s %12s\n", "phase", "worst gap", "worst stop", "sum (ms)");
     bool ok = true;
     for (bool inWriting : {true, false}) {
         Stop worst;
         for (int round = 0; round < rounds; ++round) {
-            const Stop s = cancelOnce(fields, output, inWriting);
+            const Stop s = cancelOnce(fields, output, inWriting, jobs);
             ok &= s.cancelled && !fs::exists(output);
             worst.worstGap = std::max(worst.worstGap, s.worstGap);
             worst.stop = std::max(worst.stop, s.stop);
