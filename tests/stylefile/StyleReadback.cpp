@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
 #include <zlib.h>
 
 namespace stylefile_test {
@@ -70,6 +74,56 @@ std::string Sha256Hex(const std::string& bytes) {
     return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256)
         .toHex()
         .toStdString();
+}
+
+namespace {
+const char* const kEffectNames[12] = {"ROOM",   "NETGET",   "PROBLEM", "QMARK",
+                                      "WARN",   "LOGIN",    "ENDAPP",  "TIP",
+                                      "MENTAL", "PSERVICE", "WIZARD",  "TRAVEL"};
+} // namespace
+
+// A compound file made with libgsf directly, as another writer would: the
+// effects first and in reverse, names in other case, class ids set, an
+// extra stream, and every stream's content known.
+std::string ForeignStyleFile() {
+    gsf_init();
+    GsfOutput* memory = gsf_output_memory_new();
+    GsfOutfile* root = gsf_outfile_msole_new(memory);
+    const guint8 classId[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), classId);
+    auto stream = [](GsfOutfile* parent, const char* name, const std::string& bytes) {
+        GsfOutput* child = gsf_outfile_new_child(parent, name, FALSE);
+        gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+        gsf_output_close(child);
+        g_object_unref(child);
+    };
+    for (int i = 12 - 1; i >= 0; --i) {
+        std::string name = kEffectNames[i];
+        if (i == 2)
+            name = "problem";
+        GsfOutfile* storage = GSF_OUTFILE(gsf_outfile_new_child(root, name.c_str(), TRUE));
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(storage), classId);
+        stream(storage, "INFO", "8," + std::to_string(i) + ",0,100,5,5");
+        stream(storage, "bitmap", "BM foreign " + std::to_string(i));
+        gsf_output_close(GSF_OUTPUT(storage));
+        g_object_unref(storage);
+    }
+    stream(root, "Extra", "not a style's");
+    stream(root, "settings", std::string(4097, 's'));
+    stream(root, "CREATOR", "\xE9t\xE9");
+    stream(root, "description", "");
+    gsf_output_close(GSF_OUTPUT(root));
+    g_object_unref(root);
+    const std::string bytes(
+        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
+        std::size_t(gsf_output_size(memory)));
+    g_object_unref(memory);
+    std::string packed(compressBound(uLong(bytes.size())), '\0');
+    uLongf size = uLongf(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+              reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 6);
+    packed.resize(size);
+    return packed;
 }
 
 } // namespace stylefile_test

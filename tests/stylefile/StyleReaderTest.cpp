@@ -7,10 +7,6 @@
 #include "platform/CodePage.h"
 #include "stylefile/InfoRecord.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 #include <zlib.h>
 
 namespace {
@@ -57,6 +53,16 @@ std::size_t sectorOffset(std::uint32_t sector) {
 }
 std::size_t dirEntry(const std::string& cfb, std::uint32_t entry) {
     return sectorOffset(get32(cfb, kFirstDirSector)) + entry * 128u;
+}
+
+// The directory entry of the first stream of `size` bytes.
+std::size_t streamEntry(const std::string& cfb, std::uint32_t size) {
+    for (std::uint32_t e = 1; e < 64; ++e) {
+        if (cfb[dirEntry(cfb, e) + 66] == 2 && get32(cfb, dirEntry(cfb, e) + 120) == size)
+            return dirEntry(cfb, e);
+    }
+    ADD_FAILURE() << "no stream of " << size << " bytes";
+    return dirEntry(cfb, 0);
 }
 
 class StyleReaderTest : public CompileFixture {
@@ -112,47 +118,8 @@ TEST_F(StyleReaderTest, ReadsBackWhatTheCompilerWrote) {
     EXPECT_EQ(reader.Elements()[3].path, "ROOM");
 }
 
-// A compound file made with libgsf directly, as another writer would: the
-// effects first and in reverse, names in other case, class ids set, an
-// extra stream, and every stream's content known.
-std::string foreignCompound() {
-    gsf_init();
-    GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* root = gsf_outfile_msole_new(memory);
-    const guint8 classId[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(root), classId);
-    auto stream = [](GsfOutfile* parent, const char* name, const std::string& bytes) {
-        GsfOutput* child = gsf_outfile_new_child(parent, name, FALSE);
-        gsf_output_write(child, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
-        gsf_output_close(child);
-        g_object_unref(child);
-    };
-    for (int i = effects::EFFECT_COUNT - 1; i >= 0; --i) {
-        std::string name = effects::EffectTable.name[i];
-        if (i == 2)
-            name = "problem";
-        GsfOutfile* storage = GSF_OUTFILE(gsf_outfile_new_child(root, name.c_str(), TRUE));
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(storage), classId);
-        stream(storage, "INFO", "8," + std::to_string(i) + ",0,100,5,5");
-        stream(storage, "bitmap", "BM foreign " + std::to_string(i));
-        gsf_output_close(GSF_OUTPUT(storage));
-        g_object_unref(storage);
-    }
-    stream(root, "Extra", "not a style's");
-    stream(root, "settings", std::string(4097, 's'));
-    stream(root, "CREATOR", "\xE9t\xE9");
-    stream(root, "description", "");
-    gsf_output_close(GSF_OUTPUT(root));
-    g_object_unref(root);
-    const std::string bytes(
-        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
-        std::size_t(gsf_output_size(memory)));
-    g_object_unref(memory);
-    return bytes;
-}
-
 TEST_F(StyleReaderTest, ReadsACompoundFileOfAnotherWriter) {
-    const std::string path = write("foreign.style", deflateAll(foreignCompound()));
+    const std::string path = write("foreign.style", stylefile_test::ForeignStyleFile());
     StyleReader reader;
     ASSERT_TRUE(reader.Open(path)) << reader.Error();
     EXPECT_TRUE(reader.Problems().empty()) << reader.Problems().front();
@@ -217,17 +184,23 @@ TEST_F(StyleReaderTest, HostileCompoundFilesAreRefusedWithTheirReason) {
         {"version 3 with 4096-byte sectors", [](std::string& cfb) { cfb[30] = char(13); },
          "is not 512 or 4096"},
         {"stream longer than its chain",
-         [](std::string& cfb) {
-             // The first big stream (Colors, 5000 bytes) claims 4 GiB - 1.
-             for (std::uint32_t e = 1; e < 40; ++e) {
-                 if (get32(cfb, dirEntry(cfb, e) + 120) == 5000) {
-                     put32(cfb, dirEntry(cfb, e) + 120, 0xFFFFFFFF);
-                     return;
-                 }
-             }
-             FAIL() << "no stream of 5000 bytes";
-         },
+         [](std::string& cfb) { put32(cfb, streamEntry(cfb, 5000) + 120, 6000); },
          "its length is more than its sectors hold"},
+        {"stream longer than the file",
+         [](std::string& cfb) { put32(cfb, streamEntry(cfb, 5000) + 120, 0xFFFFFFFF); },
+         "its length is more than the whole file"},
+        {"small stream outside the mini stream",
+         [](std::string& cfb) { put32(cfb, streamEntry(cfb, 2) + 116, 0x7FFF); },
+         "has a mini sector outside the mini stream"},
+        {"small stream whose chain loops",
+         [](std::string& cfb) {
+             // The creator ("me", one mini sector) points back at itself.
+             const std::uint32_t sector = get32(cfb, streamEntry(cfb, 2) + 116);
+             const std::uint32_t miniFat = get32(cfb, 0x3C);
+             put32(cfb, sectorOffset(miniFat) + 4 * sector, sector);
+             put32(cfb, streamEntry(cfb, 2) + 120, 200);
+         },
+         "mini sector chain loops"},
         {"wrong signature", [](std::string& cfb) { cfb[0] = 'X'; }, "signature"},
         {"header cut short", [](std::string& cfb) { cfb.resize(40); }, "header"},
     };

@@ -1,7 +1,9 @@
 // The reading commands as users run them: compile -> unpack -> compile gives
 // the same bytes for a table of styles; list, extract and verify answer what
 // the file holds; unpack keeps to its folder and refuses a full one.
+#include "StyleReadback.h"
 #include "ToolProcess.h"
+#include "stylefile/StyleReader.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -160,6 +162,46 @@ TEST_F(ReadCommandsTest, UnpackRefusesAFullFolderAndKeepsToItsOwn) {
     const ToolRun usage = Run({"unpack", style});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_THAT(usage.err, HasSubstr("-o FOLDER"));
+}
+
+TEST_F(ReadCommandsTest, AFileOfAnotherWriterListsVerifiesAndUnpacksToTheSameContent) {
+    const std::string foreign = stylefile_test::ForeignStyleFile();
+    ASSERT_TRUE(WriteBytes(Out("foreign.style"), QByteArray::fromStdString(foreign)));
+    const ToolRun verify = Run({"verify", Out("foreign.style")});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out;
+    const ToolRun list = Run({"list", Out("foreign.style")});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_THAT(list.out, HasSubstr("problem/bitmap"));
+    EXPECT_THAT(list.out, HasSubstr("Extra"));
+    const ToolRun unpack = Run({"unpack", Out("foreign.style"), "-o", Out("foreign")});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    EXPECT_THAT(unpack.err, HasSubstr("Extra belongs to no style"));
+    EXPECT_EQ(ReadBytes(Out("foreign/other/Extra")), "not a style's");
+    const ToolRun again =
+        Run({"compile", Out("foreign/style.json"), "-o", Out("foreign-again.style")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+
+    // Every element of the foreign file but Extra, with the same bytes.
+    stylefile::StyleReader before, after;
+    ASSERT_TRUE(before.Open(Out("foreign.style").toStdString())) << before.Error();
+    ASSERT_TRUE(after.Open(Out("foreign-again.style").toStdString())) << after.Error();
+    int compared = 0;
+    for (const stylefile::ListedElement& listed : before.Elements()) {
+        if (listed.path == "Extra")
+            continue;
+        const platform::StorageElement* twin = after.Find(listed.path);
+        ASSERT_NE(twin, nullptr) << listed.path;
+        EXPECT_EQ(twin->isStorage, listed.element->isStorage) << listed.path;
+        if (listed.element->isStorage)
+            continue;
+        std::string a, b;
+        ASSERT_TRUE(before.ReadAll(*listed.element, 1 << 20, a));
+        ASSERT_TRUE(after.ReadAll(*twin, 1 << 20, b));
+        EXPECT_EQ(a, b) << listed.path;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 3 + 2 * 12); // Description, Creator, Settings, Info and Bitmap of each
+    EXPECT_EQ(after.Elements().size(), before.Elements().size() - 1);
 }
 
 } // namespace

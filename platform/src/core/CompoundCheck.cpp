@@ -1,5 +1,6 @@
 #include "CompoundCheck.h"
 
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
             return problem;
         if (directory.size() / kEntrySize > maxEntries + 1 + m_sector / kEntrySize)
             return "the directory has more elements than the limit allows";
+        if (std::string problem = readMiniFat(le32(header + 60), le32(header + 64));
+            !problem.empty())
+            return problem;
         return checkTree(directory, le32(header + 56));
     }
 
@@ -132,10 +136,54 @@ private:
         return walk(start, what, length, &data);
     }
 
+    std::string readMiniFat(std::uint32_t start, std::uint32_t sectors) {
+        m_miniFat.clear();
+        if (sectors == 0 || start == kEndOfChain)
+            return {};
+        if (sectors > m_sectorCount)
+            return "the header counts more mini allocation-table sectors than the file has";
+        std::vector<unsigned char> data;
+        if (std::string problem = readChain(start, "the mini allocation table", data);
+            !problem.empty())
+            return problem;
+        for (std::size_t at = 0; at + 4 <= data.size(); at += 4)
+            m_miniFat.push_back(le32(data.data() + at));
+        return {};
+    }
+
+    // A small stream's chain in the mini stream, whose container holds
+    // `miniSectors` sectors of 64 bytes.
+    std::string walkMini(std::uint32_t start, std::uint64_t size, std::uint64_t miniSectors,
+                         const std::string& what) {
+        std::vector<bool> seen(std::size_t(std::min<std::uint64_t>(miniSectors, m_miniFat.size())),
+                               false);
+        std::uint64_t length = 0;
+        for (std::uint32_t at = start; length < size;) {
+            if (at >= seen.size())
+                return what + " has a mini sector outside the mini stream";
+            if (seen[at])
+                return what + "'s mini sector chain loops";
+            seen[at] = true;
+            length += 64;
+            at = m_miniFat[at];
+        }
+        return {};
+    }
+
     std::string checkTree(const std::vector<unsigned char>& dir, std::uint32_t cutoff) {
         const std::size_t count = dir.size() / kEntrySize;
         if (count == 0 || dir[66] != 5)
             return "the directory has no root entry";
+        // The root's stream is the container of the mini stream.
+        std::uint64_t container = 0;
+        if (le32(dir.data() + 116) != kEndOfChain && le32(dir.data() + 120) != 0) {
+            if (std::string problem =
+                    walk(le32(dir.data() + 116), "the mini stream", container, nullptr);
+                !problem.empty())
+                return problem;
+            container = std::min<std::uint64_t>(container, le32(dir.data() + 120));
+        }
+        const std::uint64_t miniSectors = container / 64;
         std::vector<bool> seen(count, false);
         std::vector<std::uint32_t> todo{0};
         seen[0] = true;
@@ -152,7 +200,13 @@ private:
                 return name + ": not a stream or a storage (type " + std::to_string(type) + ")";
             if (type == 2) {
                 const std::uint64_t size = le32(e + 120);
-                if (size >= cutoff) {
+                if (size > m_size)
+                    return name + ": its length is more than the whole file";
+                if (size > 0 && size < cutoff) {
+                    if (std::string problem = walkMini(le32(e + 116), size, miniSectors, name);
+                        !problem.empty())
+                        return problem;
+                } else if (size >= cutoff) {
                     std::uint64_t chain = 0;
                     if (std::string problem = walk(le32(e + 116), name, chain, nullptr);
                         !problem.empty())
@@ -185,6 +239,7 @@ private:
     std::size_t m_sector = 512;
     std::uint64_t m_sectorCount = 0;
     std::vector<std::uint32_t> m_fat;
+    std::vector<std::uint32_t> m_miniFat;
 };
 
 } // namespace
