@@ -5,7 +5,8 @@
 // ENDAPP's 464-pixel picture in a Bitmap window as wide, and the note on a
 // picture that cannot be used; the example project opened and written once
 // (with the line that tells where the style file went), the progress window
-// and a failure's message with its detail as the desktop shows them. Used by
+// and a failure's message with its detail as the desktop shows them, and
+// the main dialog in DejaVu Serif. Used by
 // scripts/screenshots.sh; not a test.
 #include "app/CAboutDlg.h"
 #include "app/CTessalyDlg.h"
@@ -20,8 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProgressDialog>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -116,6 +117,17 @@ int main(int argc, char* argv[]) {
     });
     main.DoModal();
     ok &= projectShots(host, out);
+
+    // With a wider desktop font the labels keep every word.
+    const QFont usual = QApplication::font();
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSize(10);
+    QApplication::setFont(serif);
+    CTessalyDlg serifDialog;
+    host.QueueModal(
+        [&](platform::CDialog& d) { ok &= save(d, out.filePath("main-dialog-serif.png")); });
+    serifDialog.DoModal();
+    QApplication::setFont(usual);
 
     CAdvancedDlg list;
     host.QueueModal([&](platform::CDialog& d) {
