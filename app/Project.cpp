@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace app {
 
@@ -41,9 +42,12 @@ bool Project::Save(const std::string& path, const tools::StyleManifest& manifest
 }
 
 void Project::adopt(const std::string& path, const tools::StyleManifest& manifest) {
-    m_path = path;
+    // Kept whole, so that the recent list still finds it from elsewhere.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    m_path = error ? path : absolute.lexically_normal().string();
     m_saved = manifest;
-    Remember(path);
+    Remember(m_path);
 }
 
 void Project::Reset(const tools::StyleManifest& manifest) {

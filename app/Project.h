@@ -30,7 +30,8 @@ class Project {
 public:
     Project();
 
-    // The manifest file, or empty for a project never saved.
+    // The manifest file (its absolute path), or empty for a project never
+    // saved.
     const std::string& Path() const { return m_path; }
     // The file's name without its folder, or "Untitled".
     std::string Name() const;

@@ -269,6 +269,15 @@ TEST_F(ProjectTest, RecentProjectsReopen) {
     EXPECT_EQ(host.menus[1][0].text, "&1 " + second);
     EXPECT_EQ(host.menus[1][1].text, "&2 " + project());
     EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{project(), second}));
+
+    // A project named relative to the current folder is remembered whole.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(outDir());
+    CTessalyDlg relative;
+    relative.m_strStartFile = "second.json";
+    RunMain(relative, [&](CTessalyDlg& d) { EXPECT_EQ(d.CurrentProject().Path(), second); });
+    std::filesystem::current_path(before);
+    EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{second, project()}));
 }
 
 // A project saved by the dialog and compiled the way the batch compiler does
