@@ -6,15 +6,20 @@
 #include "platform/ui/WindowDefs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <algorithm>
 
 namespace platform {
 
 namespace {
+
+// The least width of a message box that tells a detail, in pixels.
+constexpr int kDetailWidth = 420;
 
 QMessageBox::Icon iconOf(UINT flags) {
     switch (flags & MB_ICONMASK) {
@@ -77,8 +82,16 @@ int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::str
                          UINT flags, const std::string& detail) {
     QMessageBox box(iconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::NoButton, owner);
-    if (!detail.empty())
+    if (!detail.empty()) {
         box.setInformativeText(QString::fromStdString(detail));
+        // Room for a path on one line: the box sizes itself to its main
+        // text otherwise, and a short one would fold the detail at every
+        // slash.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(
+                new QSpacerItem(kDetailWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+    }
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (auto [button, id] : buttonsOf(flags)) {
         QPushButton* added = box.addButton(button);
