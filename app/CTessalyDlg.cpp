@@ -2,7 +2,6 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CompileFromDialog.h"
-#include "app/StyleUnpack.h"
 #include "effects/CAdvancedDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
@@ -85,10 +84,7 @@ BOOL CTessalyDlg::OnInitDialog() {
     AddAccelerator("Ctrl+S", IDC_SAVE);
     AddAccelerator("Ctrl+Shift+S", IDC_SAVE_AS);
     DragAcceptFiles(TRUE);
-    m_project.Reset(currentState());
-    if (!m_strStartFile.empty())
-        OpenFile(m_strStartFile);
-    updateTitle();
+    m_projectCommands.Start(m_strStartFile);
     return TRUE;
 }
 
@@ -123,7 +119,7 @@ void CTessalyDlg::OnOK() {
 }
 
 void CTessalyDlg::OnCancel() {
-    if (confirmDiscard())
+    if (m_projectCommands.ConfirmDiscard())
         CDialog::OnCancel();
 }
 
@@ -134,133 +130,36 @@ void CTessalyDlg::OnDropFiles(int controlId, const std::vector<std::string>& pat
             return;
         }
     }
-    if (confirmDiscard())
+    if (m_projectCommands.ConfirmDiscard())
         OpenFile(paths.front());
 }
 
 void CTessalyDlg::OnOpen() {
-    if (!confirmDiscard())
-        return;
-    FileDialogRequest request;
-    request.owner = Window();
-    request.title = "Open Project";
-    request.filter = app::kProjectFilter;
-    request.initialDir = app::StyleFolderOf(m_project.Path());
-    if (const std::optional<std::string> path = Host().GetOpenFileName(request))
-        OpenFile(*path);
+    m_projectCommands.Open();
 }
 
 void CTessalyDlg::OnSave() {
-    if (m_project.Path().empty())
-        OnSaveAs();
-    else
-        saveTo(m_project.Path());
+    m_projectCommands.Save();
 }
 
 void CTessalyDlg::OnSaveAs() {
-    FileDialogRequest request;
-    request.owner = Window();
-    request.title = "Save Project";
-    request.filter = app::kProjectSaveFilter;
-    request.defaultExt = app::kProjectExtension;
-    request.overwritePrompt = true;
-    request.initialDir = app::StyleFolderOf(m_project.Path());
-    request.initialFile = m_project.Path().empty() ? std::string() : m_project.Name();
-    if (const std::optional<std::string> path = AskSaveFileName(request))
-        saveTo(*path);
+    m_projectCommands.SaveAs();
 }
 
 void CTessalyDlg::OnRecent() {
-    const std::vector<std::string> recent = app::Project::Recent();
-    std::vector<MenuItem> items;
-    for (std::size_t i = 0; i < recent.size(); ++i)
-        items.push_back({false, UINT(i + 1), "&" + std::to_string(i + 1) + " " + recent[i], true});
-    if (items.empty())
-        items.push_back({false, 0, "No recent projects", false});
-    const UINT chosen = TrackPopupMenuBelow(IDC_RECENT, items);
-    if (chosen == 0 || chosen > recent.size() || !confirmDiscard())
-        return;
-    const std::string path = recent[chosen - 1];
-    std::error_code error;
-    if (!OpenFile(path) && !std::filesystem::exists(path, error))
-        app::Project::Forget(path);
+    m_projectCommands.Recent();
 }
 
 bool CTessalyDlg::OpenFile(const std::string& path) {
-    if (app::IsStyleFile(path))
-        return openStyle(path);
-    tools::StyleManifest manifest;
-    std::string error;
-    if (!m_project.Open(path, manifest, error)) {
-        AppMessageBox("Couldn't open " + path, MB_OK, error);
-        return false;
-    }
-    applyState(manifest);
-    SetDlgItemText(IDC_STATUS, "");
-    updateTitle();
-    return true;
-}
-
-bool CTessalyDlg::openStyle(const std::string& path) {
-    const std::string folder = app::UnpackFolderFor(path);
-    const std::string question = "Open " + std::filesystem::path(path).filename().string() +
-                                 " as a project?\n\nIts parts will be unpacked into the folder\n" +
-                                 folder;
-    if (AppMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return false;
-    std::string manifest;
-    std::string error;
-    if (!app::UnpackStyleFile(path, folder, manifest, error)) {
-        AppMessageBox("Couldn't open " + path, MB_OK, error);
-        return false;
-    }
-    return OpenFile(manifest);
+    return m_projectCommands.OpenFile(path);
 }
 
 bool CTessalyDlg::IsModified() const {
-    return m_project.IsChanged(currentState());
+    return m_projectCommands.IsModified();
 }
 
 void CTessalyDlg::OnFieldChanged() {
-    updateTitle();
-}
-
-tools::StyleManifest CTessalyDlg::currentState() const {
-    return tools::StyleManifest::FromEffectTable(app::StyleFieldsShown(*this));
-}
-
-void CTessalyDlg::applyState(const tools::StyleManifest& manifest) {
-    manifest.ApplyToEffectTable();
-    app::ShowStyleFields(*this, manifest.fields);
-}
-
-bool CTessalyDlg::saveTo(const std::string& path) {
-    std::string error;
-    if (!m_project.Save(path, currentState(), error)) {
-        AppMessageBox("Couldn't save the project", MB_OK, error);
-        return false;
-    }
-    updateTitle();
-    return true;
-}
-
-bool CTessalyDlg::confirmDiscard() {
-    if (!IsModified())
-        return true;
-    switch (AppMessageBox("Save changes?", MB_SAVEDISCARDCANCEL)) {
-    case IDYES:
-        OnSave();
-        return !IsModified();
-    case IDNO:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CTessalyDlg::updateTitle() {
-    if (const DialogTemplate* dialog = Template())
-        SetWindowText(m_project.Title(dialog->caption, IsModified()));
+    m_projectCommands.UpdateTitle();
 }
 
 void CTessalyDlg::OnSysCommand(UINT nID, LONG lParam) {
@@ -295,7 +194,7 @@ void CTessalyDlg::OnAdvanced() {
     // The effect dialogs change EffectTable directly; nothing here changes.
     effects::CAdvancedDlg dlg;
     dlg.DoModal();
-    updateTitle();
+    m_projectCommands.UpdateTitle();
 }
 
 void CTessalyDlg::showHelp(int helpId) {

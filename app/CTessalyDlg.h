@@ -4,7 +4,7 @@
 // a "..." browse button and a Help button. "Write Style File" runs OnOK,
 // "Advanced..." the effect list; the system menu carries the About entry.
 
-#include "app/Project.h"
+#include "app/ProjectCommands.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
@@ -84,7 +84,7 @@ public:
     bool OpenFile(const std::string& path);
     // Whether fields or effects differ from the last open or save.
     bool IsModified() const;
-    const app::Project& CurrentProject() const { return m_project; }
+    const app::Project& CurrentProject() const { return m_projectCommands.Current(); }
 
     void OnSysCommand(platform::UINT nID, platform::LONG lParam) override;
     void OnPaint() override;
@@ -107,17 +107,6 @@ private:
     void showHelp(int helpId);
     void attachBrowseEdits();
     void OnFieldChanged();
-    // The fields as the edits show them and the effect table.
-    tools::StyleManifest currentState() const;
-    void applyState(const tools::StyleManifest& manifest);
-    bool saveTo(const std::string& path);
-    // Unpacks the style file `path` into a folder the user confirms and
-    // opens the manifest written there.
-    bool openStyle(const std::string& path);
-    // Before the dialog's state is replaced or the program ends: false when
-    // the user chose to keep it (Cancel, or a save that failed).
-    bool confirmDiscard();
-    void updateTitle();
 
-    app::Project m_project;
+    app::ProjectCommands m_projectCommands{*this};
 };
