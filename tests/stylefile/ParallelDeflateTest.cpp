@@ -1,6 +1,7 @@
 #include "stylefile/ParallelDeflate.h"
 
 #include "StyleReadback.h"
+#include "TestBytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@ using stylefile::DeflateOptions;
 using stylefile::DeflateStatus;
 using stylefile::kDeflateBlockSize;
 using stylefile::ParallelDeflate;
+using stylefile_test::RandomBytes;
 
 // Serves `bytes`, at most `chunk` at a time, and fails from `failAt` on.
 class StringSource : public stylefile::ByteSource {
@@ -56,15 +58,6 @@ public:
 private:
     std::size_t m_limit;
 };
-
-std::string randomBytes(std::size_t size, std::uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        c = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
 
 // Short lines from a small vocabulary: repeats at every distance.
 std::string textLines(std::size_t size, std::uint32_t seed) {
@@ -129,10 +122,10 @@ TEST(ParallelDeflateTest, EveryShapeOfInputInflatesBackAndIsTheSameAtAnyThreadCo
         {"one block and one", textLines(block + 1, 3)},
         {"many blocks, the last one full", textLines(9 * block, 4)},
         {"many blocks of text", textLines(9 * block + 12345, 5)},
-        {"incompressible", randomBytes(5 * block + 77, 6)},
+        {"incompressible", RandomBytes(5 * block + 77, 6)},
         {"all one byte", std::string(7 * block + 3, 'a')},
         {"random and text by turns",
-         randomBytes(block + 5000, 7) + textLines(2 * block, 8) + randomBytes(block, 9)},
+         RandomBytes(block + 5000, 7) + textLines(2 * block, 8) + RandomBytes(block, 9)},
         // Blocks smaller than the dictionary: it is taken from several.
         {"small blocks", textLines(100000, 10), 1000},
     };

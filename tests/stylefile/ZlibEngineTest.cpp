@@ -1,6 +1,7 @@
 #include "stylefile/ZlibEngine.h"
 
 #include "StyleReadback.h"
+#include "TestBytes.h"
 
 #include <QTemporaryDir>
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace {
 
 using stylefile::ZlibEngine;
+using stylefile_test::RandomBytes;
 constexpr std::size_t kBlock = stylefile::kDeflateBlockSize;
 using testing_cfb::ReadWholeFile;
 using testing_cfb::WriteWholeFile;
@@ -44,15 +46,6 @@ std::string pseudoText(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
-std::string randomBytes(std::size_t size, std::uint32_t seed) {
-    std::string bytes(size, '\0');
-    for (char& c : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        c = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
-
 class ZlibEngineTest : public ::testing::Test {
 protected:
     std::string path(const char* name) const { return m_dir.filePath(name).toStdString(); }
@@ -77,7 +70,7 @@ TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
         {"many blocks of text", pseudoText(6 * kBlock + 300, 4)},
         {"all one byte", std::string(3 * kBlock, 'a')},
         // Output past the point where the engine starts the disk writes.
-        {"incompressible, 9 MiB", randomBytes(9 << 20, 9)},
+        {"incompressible, 9 MiB", RandomBytes(9 << 20, 9)},
     };
     RecordingEngine engine; // one engine for all: each compression starts afresh
     engine.SetJobs(4);
