@@ -1,8 +1,9 @@
 // The browse edit: its button's place, id and tab order, and what the file
 // dialog is asked and gives back.
 #include "platform/ui/BrowseEdit.h"
-#include "platform/ui/WindowDefs.h"
+
 #include "UiFixture.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Data exchange: texts with a typing limit, signed and unsigned integers and
 // check boxes; saving stops at the first field that fails.
-#include "platform/ui/WindowDefs.h"
 #include "UiFixture.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,5 +1,6 @@
 // The device context's copies and stretches of packed DIBs.
 #include "platform/ui/DeviceContext.h"
+
 #include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>

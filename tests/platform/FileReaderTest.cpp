@@ -1,10 +1,17 @@
-#include "CfbReader.h"
 #include "platform/FileReader.h"
 
+#include "CfbReader.h"
+
 #include <QTemporaryDir>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +56,55 @@ TEST(FileReader, AFileCutWhileReadIsAnError) {
     std::filesystem::resize_file(path, 8000);
     EXPECT_EQ(reader.Read(block, sizeof block), -1);
     EXPECT_NE(reader.Error().find("cut short"), std::string::npos);
+}
+
+// Regular files and pipes are read; devices, sockets and folders are refused
+// before they are opened, so that /dev/zero cannot fill the disk and a
+// device that acts on opening is never opened.
+TEST(FileReader, ReadsFilesAndPipesAndRefusesEverythingElse) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(folder + "/file", "bytes"));
+    std::filesystem::create_symlink(folder + "/file", folder + "/link-to-file");
+    std::filesystem::create_symlink("/dev/zero", folder + "/link-to-zero");
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", folder.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        std::string path;
+        std::string error; // empty: read
+    };
+    const Case cases[] = {
+        {folder + "/file", ""},
+        {folder + "/link-to-file", ""},
+        {folder + "/fifo", ""},
+        {"/dev/zero", "is a character device, not a file"},
+        {folder + "/link-to-zero", "is a character device, not a file"},
+        {folder + "/socket", "is a socket, not a file"},
+        {folder, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        std::thread writer;
+        if (c.path.ends_with("fifo"))
+            writer = std::thread([&] { testing_cfb::WriteWholeFile(c.path, "piped"); });
+        platform::FileReader reader;
+        const bool opened = reader.Open(c.path);
+        std::string got;
+        char block[64];
+        for (long long n; opened && (n = reader.Read(block, sizeof block)) > 0;)
+            got.append(block, std::size_t(n));
+        if (writer.joinable())
+            writer.join();
+        EXPECT_EQ(opened, c.error.empty()) << c.path;
+        EXPECT_EQ(reader.Error(), c.error) << c.path;
+        if (opened) {
+            EXPECT_EQ(got, c.path.ends_with("fifo") ? "piped" : "bytes") << c.path;
+        }
+    }
+    ::close(listener);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Movable global memory blocks and the resource handles they recognise.
 #include "platform/GlobalMemory.h"
+
 #include "platform/Resources.h"
 
 #include <cstring>

@@ -350,22 +350,27 @@ TEST_P(OutputFileTest, AReadOnlyFolderIsNamedAsTheReason) {
 
 // A name swapped for a link between creation and use changes nothing: the
 // file is written through its descriptor, and putting it in place notices.
-TEST_P(OutputFileTest, ASwappedTemporaryNameIsNeverWrittenThrough) {
-    if (GetParam())
-        GTEST_SKIP() << "an anonymous temporary file has no name to swap";
-    const std::string victim = path("victim");
+// Only a named temporary file (the fallback) has a name to swap.
+TEST(OutputFile, ASwappedTemporaryNameIsNeverWrittenThrough) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    platform::SetAnonymousTempFiles(false);
+    const std::string victim = folder + "/victim";
     writeFile(victim, "untouched");
     platform::OutputFile output;
-    ASSERT_TRUE(output.Open(path("out.style"))) << output.Error();
+    const bool opened = output.Open(folder + "/out.style");
+    platform::SetAnonymousTempFiles(true);
+    ASSERT_TRUE(opened) << output.Error();
     std::string temporary;
-    for (const std::string& name : names(folder()))
+    for (const std::string& name : names(folder))
         if (name.starts_with(".TY"))
             temporary = name;
     ASSERT_FALSE(temporary.empty());
-    fs::remove(path(temporary));
-    fs::create_symlink(victim, path(temporary));
+    fs::remove(folder + "/" + temporary);
+    fs::create_symlink(victim, folder + "/" + temporary);
     ASSERT_TRUE(writeAll(output.Descriptor(), "style bytes"));
     EXPECT_FALSE(output.Commit());
+    EXPECT_NE(output.Error().find("another program replaced"), std::string::npos) << output.Error();
     EXPECT_EQ(readAll(victim), "untouched");
 }
 

@@ -1,6 +1,7 @@
 // The preview widget: shows its surface, repaints after each draw, keeps its
 // picture between draws and across resizes.
 #include "platform/ui/PreviewWidget.h"
+
 #include "support/DibBuilder.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
+#include "platform/Storage.h"
+
 #include "CfbReader.h"
 #include "platform/CodePage.h"
-#include "platform/Storage.h"
 
 #include <QTemporaryDir>
 #include <cerrno>

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -182,6 +183,51 @@ TEST_F(ZlibEngineTest, AnExceptionClosesBothFilesAndFails) {
     EXPECT_EQ(engine.m_input, nullptr);
     EXPECT_EQ(engine.m_output, nullptr);
     EXPECT_EQ(engine.statuses.size(), 1u);
+}
+
+// The status tells the result, and "OK" comes only once the whole stream is
+// in the output file: nothing that happens after the report (closing) can
+// turn the result around. Through paths and through descriptors alike.
+TEST_F(ZlibEngineTest, TheStatusTellsTheResultAndComesAfterTheOutputIsWritten) {
+    class SizeAtReport : public ZlibEngine {
+    public:
+        explicit SizeAtReport(std::string output) : m_path(std::move(output)) {}
+        void ReportStatus(const char* status) override {
+            statuses.emplace_back(status);
+            std::error_code error;
+            sizeAtReport = std::filesystem::file_size(m_path, error);
+        }
+        std::vector<std::string> statuses;
+        std::uintmax_t sizeAtReport = 0;
+
+    private:
+        std::string m_path;
+    };
+    ASSERT_TRUE(WriteWholeFile(path("in"), pseudoText(3 * kBlock + 17, 8)));
+    for (const bool descriptors : {false, true}) {
+        SCOPED_TRACE(descriptors ? "descriptors" : "paths");
+        SizeAtReport engine(path("out.z"));
+        int result = 0;
+        if (descriptors) {
+            std::FILE* in = std::fopen(path("in").c_str(), "rb");
+            std::FILE* out = std::fopen(path("out.z").c_str(), "wb");
+            ASSERT_TRUE(in != nullptr && out != nullptr);
+            result = engine.CompressDescriptors(fileno(in), fileno(out), 6);
+            std::fclose(in);
+            std::fclose(out);
+        } else {
+            result = engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6);
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(engine.statuses, std::vector<std::string>{"OK"});
+        EXPECT_EQ(engine.sizeAtReport, std::filesystem::file_size(path("out.z")));
+        EXPECT_EQ(stylefile_test::Inflate(ReadWholeFile(path("out.z"))).content,
+                  pseudoText(3 * kBlock + 17, 8));
+    }
+    // A failure: "error" goes with 0.
+    SizeAtReport full("/dev/full");
+    EXPECT_EQ(full.CompressFile(path("in").c_str(), "/dev/full", 6), 0);
+    EXPECT_EQ(full.statuses, std::vector<std::string>{"error"});
 }
 
 } // namespace
