@@ -3,6 +3,7 @@
 #include "app/CTessalyDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
+#include "platform/FilePath.h"
 #include "platform/Registry.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
@@ -10,34 +11,6 @@
 #include <filesystem>
 
 namespace app {
-
-namespace {
-
-#ifdef _WIN32
-constexpr char kSeparators[] = "/\\";
-#else
-constexpr char kSeparators[] = "/";
-#endif
-
-// "C:" at the start of a Windows path; nothing elsewhere.
-std::string driveOf(const std::string& path) {
-#ifdef _WIN32
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2);
-#else
-    (void)path;
-#endif
-    return {};
-}
-
-} // namespace
-
-std::string StyleFolderOf(const std::string& path) {
-    const std::string drive = driveOf(path);
-    const std::string rest = path.substr(drive.size());
-    const std::size_t last = rest.find_last_of(kSeparators);
-    return drive + (last == std::string::npos ? std::string() : rest.substr(0, last + 1));
-}
 
 std::optional<std::string> AskStylePath() {
     // A key that cannot be made or read leaves the folder unknown; the
@@ -55,7 +28,7 @@ std::optional<std::string> AskStylePath() {
     if (!chosen || chosen->empty())
         return std::nullopt;
     // Remembered now, so that a compile that fails still keeps the folder.
-    registry.SetValue(kStyleDirValue, StyleFolderOf(*chosen));
+    registry.SetValue(kStyleDirValue, platform::FolderOfPath(*chosen));
     return chosen;
 }
 

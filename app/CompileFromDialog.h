@@ -22,11 +22,6 @@ inline constexpr char kStyleDirValue[] = "StyleDir";
 inline constexpr char kStyleFilter[] = "Style files (*.style) |*.style| All Files (*.*) |*.*||";
 inline constexpr char kStyleExtension[] = "style";
 
-// The drive and folder of `path`, ending in a separator ("/styles/" for
-// "/styles/blue.style"); empty for a bare file name. There is no drive part
-// outside Windows. The folder is kept whole, however long.
-std::string StyleFolderOf(const std::string& path);
-
 // Creates and opens the settings key, shows the save dialog through the UI
 // host in the remembered folder (the dialog's default when none is
 // remembered) and, when the user confirms, remembers the chosen folder before

@@ -43,26 +43,6 @@ template <class Map> std::set<std::string> keysOf(const Map& elements) {
 
 } // namespace
 
-TEST(StyleFolderOf, KeepsTheFolderWithItsSeparator) {
-    const std::string longFolder = "/" + std::string(300, 'f') + "/";
-    const std::pair<std::string, std::string> cases[] = {
-        {"/home/ann/Styles/blue.style", "/home/ann/Styles/"},
-        {"/blue.style", "/"},
-        {"blue.style", ""},
-        {"styles/blue", "styles/"},
-        {"/with space/a.b/blue.style", "/with space/a.b/"},
-        {longFolder + "blue.style", longFolder},
-#ifdef _WIN32
-        {"C:\\Styles\\blue.style", "C:\\Styles\\"},
-        {"C:blue.style", "C:"},
-#else
-        {"/odd\\name/blue\\x.style", "/odd\\name/"},
-#endif
-    };
-    for (const auto& [path, folder] : cases)
-        EXPECT_EQ(app::StyleFolderOf(path), folder) << path;
-}
-
 TEST_F(CompileTest, CancellingCreatesTheSettingsKeyAndNothingElse) {
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {

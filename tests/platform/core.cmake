@@ -1,5 +1,5 @@
-# Tests of the platform core: storage, code page, temporary files, file reading
-# and streams over descriptors.
+# Tests of the platform core: storage, code page, temporary files, the output
+# file, file reading, streams over descriptors and paths.
 # The compound-file reader is shared with the style file tests.
 add_library(tessaly_test_cfbreader STATIC CfbReader.cpp CfbReader.h)
 target_include_directories(tessaly_test_cfbreader PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -7,5 +7,5 @@ target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 
 tessaly_add_test(NAME platform_core_test
     SOURCES StorageTest.cpp CodePageTest.cpp TempFileTest.cpp OutputFileTest.cpp FileReaderTest.cpp
-            FileStreamTest.cpp
+            FileStreamTest.cpp FilePathTest.cpp
     LIBS tessaly_platform_core tessaly_test_cfbreader Qt6::Core)

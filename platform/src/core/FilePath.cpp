@@ -1,0 +1,33 @@
+#include "platform/FilePath.h"
+
+namespace platform {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparators[] = "/\\";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+
+// "C:" at the start of a Windows path; nothing elsewhere.
+std::string driveOf(const std::string& path) {
+#ifdef _WIN32
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2);
+#else
+    (void)path;
+#endif
+    return {};
+}
+
+} // namespace
+
+std::string FolderOfPath(const std::string& path) {
+    const std::string drive = driveOf(path);
+    const std::string rest = path.substr(drive.size());
+    const std::size_t last = rest.find_last_of(kSeparators);
+    return drive + (last == std::string::npos ? std::string() : rest.substr(0, last + 1));
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+// The folder part of a path.
+#include "platform/FilePath.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+
+TEST(FolderOfPath, KeepsTheFolderWithItsSeparator) {
+    const std::string longFolder = "/" + std::string(300, 'f') + "/";
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ann/Styles/blue.style", "/home/ann/Styles/"},
+        {"/blue.style", "/"},
+        {"blue.style", ""},
+        {"styles/blue", "styles/"},
+        {"/with space/a.b/blue.style", "/with space/a.b/"},
+        {longFolder + "blue.style", longFolder},
+#ifdef _WIN32
+        {"C:\\Styles\\blue.style", "C:\\Styles\\"},
+        {"C:blue.style", "C:"},
+#else
+        {"/odd\\name/blue\\x.style", "/odd\\name/"},
+#endif
+    };
+    for (const auto& [path, folder] : cases)
+        EXPECT_EQ(platform::FolderOfPath(path), folder) << path;
+}
