@@ -3,7 +3,7 @@
 #include "app/CTessalyDlg.h"
 #include "effects/SharedPictures.h"
 
-CTessalyApp::CTessalyApp() : CWinApp(nullptr) {}
+CTessalyApp::CTessalyApp() = default;
 
 platform::BOOL CTessalyApp::InitInstance() {
     EnableControlContainer();
@@ -21,5 +21,3 @@ platform::BOOL CTessalyApp::InitInstance() {
     m_pMainWnd = nullptr;
     return FALSE;
 }
-
-void CTessalyApp::OnHelp() {}

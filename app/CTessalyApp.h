@@ -12,8 +12,4 @@ public:
     // dialog modally and returns FALSE once it has closed, so the
     // application ends.
     platform::BOOL InitInstance() override;
-
-    // The standard Help command: the desktop's help for the application.
-    // No help file ships with the program, so there is nothing to open.
-    void OnHelp();
 };

@@ -54,9 +54,9 @@ TEST_F(UiTest, BrowseButtonTakesTheEndOfTheEditAndFollowsIt) {
                       QRect(before.right() - 24, before.top(), 25, before.height()));
             EXPECT_EQ(edit->nextInFocusChain(), button);
             EXPECT_EQ(button->nextInFocusChain(), d.GetDlgItem(101));
-            d.EnableDlgItem(100, FALSE);
+            edit->setEnabled(false);
             EXPECT_FALSE(button->isEnabled());
-            d.EnableDlgItem(100, TRUE);
+            edit->setEnabled(true);
             EXPECT_TRUE(button->isEnabled());
             edit->hide();
             EXPECT_TRUE(button->isHidden());
@@ -121,7 +121,7 @@ TEST_F(UiTest, AttachFailsWithoutAnEdit) {
         BrowseEdit browse;
         EXPECT_FALSE(browse.Attach(101, d)); // a button, not an edit
         EXPECT_FALSE(browse.Attach(555, d));
-        EXPECT_EQ(d.ControlIds().size(), 2u);
+        EXPECT_EQ(d.Window()->findChildren<QPushButton*>().size(), 1) << "no button added";
     });
     dlg.DoModal();
 }

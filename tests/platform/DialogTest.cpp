@@ -174,7 +174,7 @@ TEST_F(UiTest, MessageBoxesCarryTheirCaptionsAndIcons) {
         d.MessageBox("own", "My caption", MB_OK | MB_ICONINFORMATION);
         AppMessageBox("plain");
         EXPECT_EQ(AppMessageBox("ask", MB_YESNO), IDNO);
-        AppMessageBox("stop", MB_ICONSTOP);
+        AppMessageBox("stop", MB_ICONHAND);
     });
     dlg.DoModal();
     AppMessageBox("no window");
@@ -189,7 +189,7 @@ TEST_F(UiTest, MessageBoxesCarryTheirCaptionsAndIcons) {
     const std::vector<Expect> expected = {{"own", "My caption", MB_ICONINFORMATION, true},
                                           {"plain", app, MB_ICONEXCLAMATION, true},
                                           {"ask", app, MB_ICONQUESTION, true},
-                                          {"stop", app, MB_ICONSTOP, true},
+                                          {"stop", app, MB_ICONHAND, true},
                                           {"no window", app, MB_ICONEXCLAMATION, false}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(host.messages[i].text, expected[i].text);
@@ -291,11 +291,11 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
             EXPECT_EQ(ActiveWindow(), d.Window());
             EXPECT_TRUE(d.IsOpen());
         },
-        IDRETRY);
-    EXPECT_EQ(outer.DoModal(), IDRETRY);
+        IDNO);
+    EXPECT_EQ(outer.DoModal(), IDNO);
     ASSERT_EQ(host.modalRuns.size(), 2u);
     EXPECT_EQ(host.modalRuns[0].result, IDOK);
-    EXPECT_EQ(host.modalRuns[1].result, IDRETRY);
+    EXPECT_EQ(host.modalRuns[1].result, IDNO);
     EXPECT_EQ(ActiveWindow(), nullptr);
     EXPECT_EQ(outer.Window(), nullptr);
 }

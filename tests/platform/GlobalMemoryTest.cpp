@@ -20,20 +20,18 @@ bool AllZero(const void* p, std::size_t n) {
 
 } // namespace
 
-TEST(GlobalMemory, BlocksStartZeroedWhateverTheFlags) {
-    for (const UINT flags : {GMEM_FIXED, GMEM_MOVEABLE, GMEM_MOVEABLE | GMEM_ZEROINIT}) {
-        // Dirty the heap first, so that reused memory would show.
-        HGLOBAL dirty = GlobalAlloc(flags, 4096);
-        std::memset(GlobalLock(dirty), 0xAB, 4096);
-        GlobalUnlock(dirty);
-        GlobalFree(dirty);
-        HGLOBAL h = GlobalAlloc(flags, 4096);
-        ASSERT_NE(h, nullptr);
-        EXPECT_EQ(GlobalSize(h), 4096u);
-        EXPECT_TRUE(AllZero(GlobalLock(h), 4096)) << flags;
-        GlobalUnlock(h);
-        GlobalFree(h);
-    }
+TEST(GlobalMemory, BlocksStartZeroed) {
+    // Dirty the heap first, so that reused memory would show.
+    HGLOBAL dirty = GlobalAlloc(GMEM_MOVEABLE, 4096);
+    std::memset(GlobalLock(dirty), 0xAB, 4096);
+    GlobalUnlock(dirty);
+    GlobalFree(dirty);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 4096);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GlobalSize(h), 4096u);
+    EXPECT_TRUE(AllZero(GlobalLock(h), 4096));
+    GlobalUnlock(h);
+    GlobalFree(h);
 }
 
 TEST(GlobalMemory, LocksAreCountedAndUndoneOneByOne) {
@@ -46,30 +44,6 @@ TEST(GlobalMemory, LocksAreCountedAndUndoneOneByOne) {
     EXPECT_EQ(GlobalUnlock(h), FALSE) << "last lock gone";
     EXPECT_EQ(GlobalUnlock(h), FALSE) << "not locked";
     EXPECT_EQ(GlobalFlags(h), 0u);
-    GlobalFree(h);
-}
-
-TEST(GlobalMemory, ResizeKeepsContentsZeroesGrowthAndRefusesWhileLocked) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
-    std::memcpy(GlobalLock(h), "abcdefgh", 8);
-    EXPECT_EQ(GlobalReAlloc(h, 32, 0), nullptr) << "locked";
-    EXPECT_EQ(GlobalSize(h), 8u);
-    GlobalUnlock(h);
-
-    EXPECT_EQ(GlobalReAlloc(h, 32, 0), h);
-    EXPECT_EQ(GlobalSize(h), 32u);
-    auto* bytes = static_cast<BYTE*>(GlobalLock(h));
-    EXPECT_EQ(std::memcmp(bytes, "abcdefgh", 8), 0);
-    EXPECT_TRUE(AllZero(bytes + 8, 24));
-    std::memset(bytes + 8, 0x55, 24);
-    GlobalUnlock(h);
-
-    EXPECT_EQ(GlobalReAlloc(h, 4, 0), h);
-    EXPECT_EQ(GlobalReAlloc(h, 12, 0), h);
-    bytes = static_cast<BYTE*>(GlobalLock(h));
-    EXPECT_EQ(std::memcmp(bytes, "abcd", 4), 0);
-    EXPECT_TRUE(AllZero(bytes + 4, 8)) << "bytes cut off do not come back";
-    GlobalUnlock(h);
     GlobalFree(h);
 }
 
@@ -87,7 +61,6 @@ TEST(GlobalMemory, FreedAndForeignHandlesAreRefusedWithoutTouchingThem) {
         EXPECT_EQ(GlobalFlags(bad), GMEM_INVALID_HANDLE);
         EXPECT_EQ(GlobalLock(bad), nullptr);
         EXPECT_EQ(GlobalUnlock(bad), FALSE);
-        EXPECT_EQ(GlobalReAlloc(bad, 16, 0), nullptr);
         EXPECT_EQ(GlobalSize(bad), 0u);
         EXPECT_EQ(GlobalFree(bad), bad);
     }
@@ -99,10 +72,8 @@ TEST(GlobalMemory, EmptyBlocksAreValidButHaveNoBytesToLock) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(GlobalFlags(h), 0u);
+    EXPECT_EQ(GlobalSize(h), 0u);
     EXPECT_EQ(GlobalLock(h), nullptr);
-    EXPECT_EQ(GlobalReAlloc(h, 3, 0), h);
-    EXPECT_NE(GlobalLock(h), nullptr);
-    GlobalUnlock(h);
     EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
@@ -120,7 +91,6 @@ TEST(GlobalMemory, ResourceHandlesAreRecognisedAndLeftAlone) {
     EXPECT_EQ(GlobalSize(h), SizeofResource(res));
     EXPECT_EQ(std::memcmp(bytes, "resource bytes\n", 15), 0);
     EXPECT_EQ(GlobalUnlock(h), FALSE);
-    EXPECT_EQ(GlobalReAlloc(h, 4, 0), nullptr);
     EXPECT_EQ(GlobalFree(h), h);
     EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
     EXPECT_EQ(GlobalLock(h), bytes) << "still there after the attempts";

@@ -46,14 +46,15 @@ TEST(ProgramCode, BlocksLieWhollyInsideTheProgramsCode) {
     }
 }
 
-TEST(ProgramCode, TheMemoryPictureStartsAtMainWhenTheProgramExportsIt) {
-    const void* main = ProgramMainAddress();
-    ASSERT_NE(main, nullptr) << "the test program is linked with exported symbols";
+TEST(ProgramCode, TheMemoryPictureStartsAtAFunctionOfTheProgram) {
+    const void* start = ProgramFunctionAddress();
+    ASSERT_TRUE(InsideOneSegment(static_cast<const BYTE*>(start), 1))
+        << "the function lies in the program's own code, with no symbol exported";
     const BYTE* block = ProgramCodeBlock();
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(InsideOneSegment(block, PROGRAM_CODE_BYTES));
-    if (InsideOneSegment(static_cast<const BYTE*>(main), PROGRAM_CODE_BYTES)) {
-        EXPECT_EQ(block, main);
+    if (InsideOneSegment(static_cast<const BYTE*>(start), PROGRAM_CODE_BYTES)) {
+        EXPECT_EQ(block, start);
     } else {
         EXPECT_EQ(block, reinterpret_cast<const BYTE*>(ProgramCodeSegments().front().begin));
     }

@@ -165,7 +165,6 @@ TEST(Resources, HandlesAreRecognisedAndLeftAloneByGlobalMemoryCalls) {
     EXPECT_EQ(platform::GlobalSize(loaded), platform::SizeofResource(found));
     EXPECT_EQ(platform::GlobalUnlock(loaded), FALSE);
     EXPECT_EQ(platform::GlobalFree(loaded), loaded);
-    EXPECT_EQ(platform::GlobalReAlloc(loaded, 4, platform::GMEM_MOVEABLE), nullptr);
 
     // Still the same bytes at the same place after all of that.
     const auto* bytes = static_cast<const std::uint8_t*>(platform::GlobalLock(loaded));

@@ -1,8 +1,7 @@
 #pragma once
 // Movable global memory blocks.
 //
-// A block is reached through its handle and its bytes through a lock; a block
-// can be resized while unlocked. Every call accepts any handle value: a handle
+// A block is reached through its handle and its bytes through a lock. Every call accepts any handle value: a handle
 // that is not a live block is recognised and refused without being touched.
 // Handles of loaded resources (Resources.h) are recognised too: locking one
 // yields the resource's bytes, unlocking or freeing one does nothing, and
@@ -20,9 +19,7 @@ namespace platform {
 struct GlobalObject; // opaque; a block or a loaded resource
 using HGLOBAL = GlobalObject*;
 
-inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
-inline constexpr UINT GMEM_ZEROINIT = 0x0040;
 inline constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 inline constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
 
@@ -41,12 +38,6 @@ void* GlobalLock(HGLOBAL h);
 // Undoes one lock. Returns TRUE while the block is still locked, FALSE when
 // the last lock went or the handle was not locked (or not a block).
 BOOL GlobalUnlock(HGLOBAL h);
-
-// Resizes an unlocked block to `bytes`, keeping its contents up to the smaller
-// size and zeroing any new bytes; the handle stays the same. Returns the
-// handle, or null when the block is locked, the handle is not a block, or the
-// memory cannot be had (the block is then unchanged).
-HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT flags);
 
 // Frees a block, locked or not. Returns null on success, and the handle
 // itself when it is not a block (a resource handle is left alone).

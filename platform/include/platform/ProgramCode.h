@@ -27,13 +27,14 @@ std::vector<CodeSegment> ProgramCodeSegments();
 // that holds that many; null when none does.
 const BYTE* FindProgramCode(const void* preferred, std::size_t size);
 
-// The address of the program's `main` function when the executable exports
-// it (linked with exported symbols), otherwise null.
-const void* ProgramMainAddress();
+// The address of a function of the program itself (this layer is linked
+// into the program): where the Memory picture's code starts. No symbol needs
+// to be exported for it.
+const void* ProgramFunctionAddress();
 
-// The program's code from its main function onwards, PROGRAM_CODE_BYTES of
-// it, or another block of that size when main is unknown or too near the end
-// of its segment (FindProgramCode). Found once and kept; null when the
+// The program's code from ProgramFunctionAddress onwards, PROGRAM_CODE_BYTES
+// of it, or another block of that size when that function is too near the
+// end of its segment (FindProgramCode). Found once and kept; null when the
 // program has no code segment that large.
 inline constexpr std::size_t PROGRAM_CODE_BYTES = 8192;
 const BYTE* ProgramCodeBlock();

@@ -85,19 +85,6 @@ BOOL GlobalUnlock(HGLOBAL h) {
     return block->locks != 0 ? TRUE : FALSE;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT /*flags*/) {
-    GlobalObject* block = asBlock(h);
-    if (block == nullptr || block->locks != 0)
-        return nullptr;
-    auto data = zeroedBytes(bytes);
-    if (!data)
-        return nullptr;
-    std::memcpy(data.get(), block->block.get(), bytes < block->size ? bytes : block->size);
-    block->block = std::move(data);
-    block->size = bytes;
-    return block;
-}
-
 HGLOBAL GlobalFree(HGLOBAL h) {
     GlobalObject* block = asBlock(h);
     if (block == nullptr)

@@ -1,6 +1,5 @@
 #include "platform/ProgramCode.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
@@ -47,12 +46,12 @@ const BYTE* FindProgramCode(const void* preferred, std::size_t size) {
     return nullptr;
 }
 
-const void* ProgramMainAddress() {
-    return dlsym(RTLD_DEFAULT, "main");
+const void* ProgramFunctionAddress() {
+    return reinterpret_cast<const void*>(&ProgramCodeBlock);
 }
 
 const BYTE* ProgramCodeBlock() {
-    static const BYTE* const block = FindProgramCode(ProgramMainAddress(), PROGRAM_CODE_BYTES);
+    static const BYTE* const block = FindProgramCode(ProgramFunctionAddress(), PROGRAM_CODE_BYTES);
     return block;
 }
 

@@ -39,8 +39,8 @@ bool splitInteger(const std::string& text, bool& negative, unsigned long long& m
     return i == n;
 }
 
-} // namespace
-
+// The parsing rules of the integer fields; false when `text` does not give
+// a value of the kind.
 bool ParseSigned32(const std::string& text, LONG& value) {
     bool negative = false;
     unsigned long long magnitude = 0;
@@ -63,6 +63,8 @@ bool ParseUnsigned32(const std::string& text, DWORD& value) {
     value = DWORD(magnitude);
     return true;
 }
+
+} // namespace
 
 DataExchange::DataExchange(CDialog& dialog, bool saveAndValidate)
     : m_dialog(dialog), m_saving(saveAndValidate) {}

@@ -512,10 +512,6 @@ bool CDialog::IsOpen() const {
     return m_window != nullptr && !m_ended;
 }
 
-const DialogTemplate* CDialog::Template() const {
-    return m_window != nullptr && m_template ? &*m_template : nullptr;
-}
-
 void CDialog::SetWindowText(const std::string& text) {
     if (m_window != nullptr)
         m_window->setWindowTitle(qs(text));
@@ -600,13 +596,6 @@ QWidget* CDialog::GetDlgItem(int id) const {
     return c != nullptr ? c->widget.data() : nullptr;
 }
 
-std::vector<int> CDialog::ControlIds() const {
-    std::vector<int> ids;
-    for (const Control& c : m_controls)
-        ids.push_back(c.layout.id);
-    return ids;
-}
-
 void CDialog::SetDlgItemText(int id, const std::string& text) {
     QWidget* w = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -650,11 +639,6 @@ UINT CDialog::IsDlgButtonChecked(int id) const {
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return button->isChecked() ? 1 : 0;
     return 0;
-}
-
-void CDialog::EnableDlgItem(int id, BOOL enable) {
-    if (QWidget* w = GetDlgItem(id))
-        w->setEnabled(enable != FALSE);
 }
 
 void CDialog::GotoDlgCtrl(int id) {

@@ -1,30 +1,10 @@
 #include "platform/ui/WinApp.h"
 
-#include "platform/ui/UiHost.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QStringList>
 
 namespace platform {
-
-namespace {
-
-CWinApp*& theApp() {
-    static CWinApp* app = nullptr;
-    return app;
-}
-
-} // namespace
-
-CWinApp::CWinApp(const char* appName) : m_name(appName != nullptr ? appName : "") {
-    theApp() = this;
-}
-
-CWinApp::~CWinApp() {
-    if (theApp() == this)
-        theApp() = nullptr;
-}
 
 BOOL CWinApp::InitInstance() {
     return TRUE;
@@ -34,18 +14,10 @@ int CWinApp::Run() {
     return QApplication::exec();
 }
 
-int CWinApp::ExitInstance() {
-    return 0;
-}
-
 void CWinApp::EnableControlContainer() {}
 
 BOOL CWinApp::Enable3dControls() {
     return TRUE;
-}
-
-std::string CWinApp::Name() const {
-    return m_name.empty() ? AppName() : m_name;
 }
 
 std::vector<std::string> CommandLineArguments() {
@@ -56,17 +28,13 @@ std::vector<std::string> CommandLineArguments() {
     return args;
 }
 
-CWinApp* GetApp() {
-    return theApp();
-}
-
 int RunApplication(CWinApp& app) {
     // Dialogs end their own modal runs; closing one must not end the
     // application behind the program's back.
     QApplication::setQuitOnLastWindowClosed(false);
     if (app.InitInstance())
         return app.Run();
-    return app.ExitInstance();
+    return 0;
 }
 
 int RunApplication(int argc, char* argv[], CWinApp& app) {

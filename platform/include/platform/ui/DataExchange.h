@@ -28,7 +28,6 @@ class DataExchange {
 public:
     DataExchange(CDialog& dialog, bool saveAndValidate);
 
-    bool Saving() const { return m_saving; }
     bool Failed() const { return m_failed; }
 
     // An edit's text (UTF-8).
@@ -60,10 +59,5 @@ private:
     bool m_failed = false;
     int m_lastId = 0;
 };
-
-// The parsing rules of the integer fields, for callers that check a text
-// the same way; false when `text` does not give a value of the kind.
-bool ParseSigned32(const std::string& text, LONG& value);
-bool ParseUnsigned32(const std::string& text, DWORD& value);
 
 } // namespace platform

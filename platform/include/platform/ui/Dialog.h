@@ -103,8 +103,6 @@ public:
     // Whether the window exists and EndDialog has not been called.
     bool IsOpen() const;
     UINT TemplateId() const { return m_templateId; }
-    // The parsed template while the window exists; null otherwise.
-    const DialogTemplate* Template() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     BOOL IsIconic() const;
@@ -132,12 +130,10 @@ public:
 
     // ---- controls, by id (null, empty or 0 for an id the dialog lacks)
     QWidget* GetDlgItem(int id) const;
-    std::vector<int> ControlIds() const; // in tab order of creation
     void SetDlgItemText(int id, const std::string& text);
     std::string GetDlgItemText(int id) const;
     void CheckDlgButton(int id, UINT check); // 0 unchecked, 1 checked
     UINT IsDlgButtonChecked(int id) const;
-    void EnableDlgItem(int id, BOOL enable);
     // Puts the focus into control `id` (an edit gets its text selected).
     void GotoDlgCtrl(int id);
     // Id of the control holding the focus inside the window, or 0.
@@ -250,7 +246,6 @@ public:
     void EraseIconBackground();
     // Draws the standard-size image of `icon` with its top-left at (x, y).
     void DrawIcon(int x, int y, HICON icon);
-    QPainter* Painter() const { return m_painter.get(); } // null outside OnPaint
 
 private:
     CDialog& m_dialog;

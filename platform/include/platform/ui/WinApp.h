@@ -16,17 +16,14 @@ class CDialog;
 
 class CWinApp {
 public:
-    // `appName` null: the application is named after the executable.
-    explicit CWinApp(const char* appName = nullptr);
-    virtual ~CWinApp();
+    CWinApp() = default;
+    virtual ~CWinApp() = default;
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance();
     // Runs the event loop; the exit code.
     virtual int Run();
-    // Called as the application ends; returns the exit code.
-    virtual int ExitInstance();
 
     // Hosting embedded controls needs nothing here; kept so start-up reads
     // as it does on every desktop.
@@ -34,25 +31,16 @@ public:
     // Dialog controls look as the desktop style draws them; always TRUE.
     BOOL Enable3dControls();
 
-    // The application's name: the one given, else AppName().
-    std::string Name() const;
-
     // The window that stands for the application while it runs.
     CDialog* m_pMainWnd = nullptr;
-
-private:
-    std::string m_name;
 };
 
 // The arguments the program was started with, without the program's own
 // name (system encoding).
 std::vector<std::string> CommandLineArguments();
 
-// The application object (the last one constructed), or null.
-CWinApp* GetApp();
-
 // Runs `app` in an existing QApplication: InitInstance, then Run when it
-// returned TRUE, then ExitInstance. Returns the exit code.
+// returned TRUE. Returns the exit code (0 when InitInstance returned FALSE).
 int RunApplication(CWinApp& app);
 
 // The program's entry: creates the QApplication from the command line and

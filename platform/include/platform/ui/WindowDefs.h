@@ -12,9 +12,6 @@ namespace platform {
 // message boxes.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
@@ -89,13 +86,9 @@ inline constexpr UINT MB_YESNO = 0x4;
 inline constexpr UINT MB_SAVEDISCARDCANCEL = 0x8;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONHAND = 0x10;
-inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
-inline constexpr UINT MB_ICONSTOP = MB_ICONHAND;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
-inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 inline constexpr UINT MB_ICONINFORMATION = 0x40;
-inline constexpr UINT MB_ICONASTERISK = MB_ICONINFORMATION;
 inline constexpr UINT MB_ICONMASK = 0xF0;
 
 // Menu item flags.
