@@ -3,10 +3,11 @@
 // and a quotation. Its OK and Cancel are the base dialog's.
 
 #include "platform/ui/Dialog.h"
+#include "res/ResourceIds.h"
 
 class CAboutDlg : public platform::CDialog {
 public:
-    enum { IDD = 100 };
+    enum { IDD = res::IDD_ABOUTBOX };
 
     explicit CAboutDlg(platform::CDialog* pParent = nullptr);
 

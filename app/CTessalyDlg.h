@@ -1,5 +1,5 @@
 #pragma once
-// The main compiler dialog (template 102): the style's description, author
+// The main compiler dialog (template IDD_TESSALY_DIALOG): the style's description, author
 // and (unused) password and the paths of its ten component files, each with
 // a "..." browse button and a Help button. "Write Style File" runs OnOK,
 // "Advanced..." the effect list; the system menu carries the About entry.
@@ -17,10 +17,10 @@
 
 class CTessalyDlg : public platform::CDialog {
 public:
-    enum { IDD = 102 };
+    enum { IDD = res::IDD_TESSALY_DIALOG };
 
     // Control ids of the template.
-    using enum res::MainDialogControl;
+    using enum res::main_dlg::Control;
 
     // The system-menu command of the About entry; the low four bits are
     // the system's, so 0x0010 to 0x001F all open the About box.

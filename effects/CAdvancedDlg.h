@@ -8,6 +8,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "res/ResourceIds.h"
 
 #include <string>
 
@@ -15,8 +16,8 @@ namespace effects {
 
 class CAdvancedDlg : public platform::CDialog {
 public:
-    enum { IDD = 129 };
-    enum : int { IDC_EFFECT_LIST = 1010, IDC_EDIT_EFFECT = 1011 };
+    enum { IDD = res::IDD_DIALOG_EFFECTS };
+    using enum res::effects_dlg::Control;
 
     // `pParent` may be null (the main dialog passes none).
     explicit CAdvancedDlg(platform::CDialog* pParent = nullptr);

@@ -26,6 +26,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PreviewWidget.h"
+#include "res/ResourceIds.h"
 
 #include <string>
 
@@ -33,24 +34,8 @@ namespace effects {
 
 class CEffectDlg : public platform::CDialog {
 public:
-    enum { IDD = 130 };
-    enum : int {
-        IDC_FILE = 1012,
-        IDC_DX = 1013,
-        IDC_DY = 1015,
-        IDC_PIN = 1016,
-        IDC_BITMAP = 1017,
-        IDC_MEMORY = 1018,
-        IDC_SCROLL = 1020,
-        IDC_FLIP = 1021,
-        IDC_ZOOM = 1022,
-        IDC_INTERVAL = 1023,
-        IDC_REFRESH = 1024,
-        IDC_SINGLE_CYCLE = 1026,
-        IDC_WIDTH = 1027,
-        IDC_HEIGHT = 1028,
-        IDC_PICTURE_NOTE = 1029,
-    };
+    enum { IDD = res::IDD_EFFECT_EDITOR };
+    using enum res::effect_editor_dlg::Control;
 
     static constexpr platform::UINT PREVIEW_TIMER_ID = 1234;
 

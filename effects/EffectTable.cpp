@@ -1,5 +1,7 @@
 #include "effects/EffectTable.h"
 
+#include "res/ResourceIds.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -37,8 +39,12 @@ template <std::size_t... Row> constexpr EffectTableColumns startTable(std::index
     return {
         {"ROOM", "NETGET", "PROBLEM", "QMARK", "WARN", "LOGIN", "ENDAPP", "TIP", "MENTAL",
          "PSERVICE", "WIZARD", "TRAVEL"},
-        {143, 136, 137, 138, 134, 135, 141, 140, 165, 166, 169, 167},
-        {161, 158, 159, 160, 156, 157, 163, 162, 185, 184, 186, 164},
+        {res::IDB_ROOM, res::IDB_NETGET, res::IDB_PROBLEM, res::IDB_QMARK, res::IDB_WARN,
+         res::IDB_LOGIN, res::IDB_ENDAPP, res::IDB_TIP, res::IDB_MENTAL, res::IDB_PSERVICE,
+         res::IDB_WIZARD, res::IDB_TRAVEL},
+        {res::IDF_ROOM, res::IDF_NETGET, res::IDF_PROBLEM, res::IDF_QMARK, res::IDF_WARN,
+         res::IDF_LOGIN, res::IDF_ENDAPP, res::IDF_TIP, res::IDF_MENTAL, res::IDF_PSERVICE,
+         res::IDF_WIZARD, res::IDF_TRAVEL},
         {kStartFlags[Row]...},
         {((void)Row, kStartDx)...},
         {((void)Row, kStartDy)...},

@@ -1,10 +1,12 @@
-# The application icon (ICON 128): a .ico with a 32 and a 16 pixel image,
-# generated from tessaly.txt, and PNG files of it at the sizes desktops use
+# The application icon of the resource list: a .ico with a 32 and a 16 pixel
+# image, generated from tessaly.txt, and PNG files of it at the sizes desktops use
 # for the icon theme (sizes the art has no image of are scaled from it).
-include(${CMAKE_CURRENT_LIST_DIR}/../tools/resgen.cmake)
-
 set(TESSALY_ICON_SIZES 16 22 24 32 48 64 128 256)
-set(icon_source ${CMAKE_CURRENT_LIST_DIR}/tessaly.txt)
+list(GET RES_LIST_icon 0 entry)
+string(REPLACE "," ";" entry "${entry}")
+list(GET entry 2 icon_id)
+list(GET entry 3 icon_file)
+set(icon_source ${CMAKE_CURRENT_LIST_DIR}/${icon_file})
 set(ico ${RESGEN_OUT}/tessaly.ico)
 set(pngs "")
 set(png_args "")
@@ -22,7 +24,7 @@ add_custom_command(OUTPUT ${ico} ${pngs}
     COMMAND tessaly-resgen icon ${icon_source} ${ico} ${png_args}
     DEPENDS tessaly-resgen ${icon_source}
     COMMENT "Generating the application icon" VERBATIM)
-tessaly_resource(ICON 128 ${ico})
+tessaly_resource(ICON ${icon_id} ${ico})
 
 # The PNGs are built with the resources, since nothing else depends on them.
 add_custom_target(tessaly_icon_png ALL DEPENDS ${pngs})

@@ -1,7 +1,8 @@
-# The string table, one resource per string, generated from strings.txt.
-include(${CMAKE_CURRENT_LIST_DIR}/../tools/resgen.cmake)
-
-foreach(id 101)
+# The string table, one resource per string of the resource list, generated
+# from strings.txt.
+foreach(entry IN LISTS RES_LIST_string)
+    string(REPLACE "," ";" entry "${entry}")
+    list(GET entry 2 id)
     set(out ${RESGEN_OUT}/string-${id}.txt)
     add_custom_command(OUTPUT ${out}
         COMMAND tessaly-resgen string ${CMAKE_CURRENT_LIST_DIR}/strings.txt ${id} ${out}

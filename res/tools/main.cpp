@@ -8,10 +8,12 @@
 //   tessaly-resgen iconsheet <source> <png-out> <size>...
 //   tessaly-resgen string <source> <id> <out>
 //   tessaly-resgen preview <png-out> <label>=<picture source>...
+//   tessaly-resgen ids <header-out> <resource list> <dialog template>...
 
 #include "CellSource.h"
 #include "DibEncoder.h"
 #include "IcoEncoder.h"
+#include "IdsHeader.h"
 #include "OutputFile.h"
 #include "PictureSource.h"
 #include "PreviewSheet.h"
@@ -121,6 +123,16 @@ void String(const std::vector<std::string>& args) {
     resgen::WriteOutputFile(args[2], Bytes(it->second.begin(), it->second.end()));
 }
 
+void Ids(const std::vector<std::string>& args) {
+    if (args.size() < 3)
+        throw UsageError("ids <header-out> <resource list> <dialog template>...");
+    std::vector<resgen::SourceText> dialogs;
+    for (std::size_t i = 2; i < args.size(); ++i)
+        dialogs.push_back(resgen::SourceText::Load(args[i]));
+    const std::string header = resgen::WriteIdsHeader(resgen::SourceText::Load(args[1]), dialogs);
+    resgen::WriteOutputFile(args[0], Bytes(header.begin(), header.end()));
+}
+
 void Preview(int argc, char** argv, const std::vector<std::string>& args) {
     if (args.size() < 2)
         throw UsageError("preview <png-out> <label>=<picture source>...");
@@ -156,10 +168,12 @@ int main(int argc, char** argv) {
             IconSheet(argc, argv, args);
         else if (command == "string")
             String(args);
+        else if (command == "ids")
+            Ids(args);
         else if (command == "preview")
             Preview(argc, argv, args);
         else
-            throw UsageError("commands: picture, cell, icon, iconsheet, string, preview");
+            throw UsageError("commands: picture, cell, icon, iconsheet, string, ids, preview");
     } catch (const UsageError& error) {
         std::cerr << "tessaly-resgen: usage: tessaly-resgen " << error.what() << '\n';
         return 2;

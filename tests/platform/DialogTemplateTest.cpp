@@ -13,7 +13,7 @@ using namespace platform;
 TEST(DialogTemplate, ParsesHeaderAndControlsInOrder) {
     const auto parsed = ParseDialogTemplate(
         "// a comment line\n"
-        "DIALOG 42\n"
+        "DIALOG IDD_SAMPLE 42\n"
         "CAPTION \"Say \\\"hi\\\"\"\n"
         "FONT 9, \"Some Font\"\n"
         "POSITION 3, 4\n"
@@ -23,12 +23,13 @@ TEST(DialogTemplate, ParsesHeaderAndControlsInOrder) {
         "BEGIN\n"
         "  BUTTON 1, \"OK\", 1, 2, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP // trailing comment\n"
         "  STATIC -1, \"two\\nlines & more\", 5, 6, 7, 8, SS_NOPREFIX\n"
-        "  EDIT 0x3E9, \"\", 9, 10, 11, 12, ES_PASSWORD | WS_DISABLED\n"
+        "  EDIT IDC_SECRET 0x3E9, \"\", 9, 10, 11, 12, ES_PASSWORD | WS_DISABLED\n"
         "  LISTBOX 1010, \"\", 0, 0, 20, 20, LBS_SORT | LBS_NOTIFY\n"
         "END\n");
     ASSERT_TRUE(parsed.dialog) << parsed.error;
     const DialogTemplate& d = *parsed.dialog;
     EXPECT_EQ(d.resourceId, 42u);
+    EXPECT_EQ(d.name, "IDD_SAMPLE");
     EXPECT_EQ(d.caption, "Say \"hi\"");
     EXPECT_EQ(d.pointSize, 9);
     EXPECT_EQ(d.fontName, "Some Font");
@@ -40,7 +41,9 @@ TEST(DialogTemplate, ParsesHeaderAndControlsInOrder) {
     EXPECT_EQ(d.controls[0].style, BS_DEFPUSHBUTTON | WS_TABSTOP);
     EXPECT_EQ(d.controls[1].id, -1);
     EXPECT_EQ(d.controls[1].text, "two\nlines & more");
+    EXPECT_EQ(d.controls[0].name, "") << "the name is optional";
     EXPECT_EQ(d.controls[2].id, 1001);
+    EXPECT_EQ(d.controls[2].name, "IDC_SECRET");
     EXPECT_EQ(
         std::vector<int>({d.controls[2].x, d.controls[2].y, d.controls[2].cx, d.controls[2].cy}),
         std::vector<int>({9, 10, 11, 12}));
@@ -63,6 +66,9 @@ TEST(DialogTemplate, ReportsTheLineOfEachError) {
         {head + "STATIC 1x, \"a\", 1, 2, 3, 4, 0\nEND\n", "line 4: bad number"},
         {head + "STATIC 1, \"a\", 1, 2, 3, 4, 0 0\nEND\n", "line 4: expected '|' between styles"},
         {head + "STATIC 1, \"a\", 1, 2, 3, 4, 0\n", "line 4: missing END"},
+        {head + "STATIC IDC_A, \"a\", 1, 2, 3, 4, 0\nEND\n", "line 4: expected a number"},
+        {head + "STATIC IDC_A IDC_B 1, \"a\", 1, 2, 3, 4, 0\nEND\n", "line 4: expected a number"},
+        {"DIALOG IDD_X\nSIZE 1, 1\nBEGIN\nEND\n", "line 1: missing a number"},
         {head + "END\nEND\n", "line 5: text after END"},
         {"DIALOG 1\nSIZE 10, 10\nEND\n", "line 3: END without BEGIN"},
         {"DIALOG 1\nBEGIN\nEND\n", "the dialog has no SIZE"},

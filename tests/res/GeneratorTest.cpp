@@ -2,6 +2,7 @@
 // source stopping the run with a clear message while earlier output stays.
 #include "DibEncoder.h"
 #include "IconSource.h"
+#include "IdsHeader.h"
 #include "PictureSource.h"
 #include "StringSource.h"
 
@@ -45,6 +46,14 @@ void ParseIcon(const SourceText& s) {
 }
 void ParseStrings(const SourceText& s) {
     StringSource::Parse(s);
+}
+// The text as a resource list, with one dialog template beside it.
+void ParseList(const SourceText& s) {
+    WriteIdsHeader(s, {SourceText::FromString("a.dlg", "DIALOG IDD_A 100\n")});
+}
+// The text as a dialog template, with an empty resource list.
+void ParseDialog(const SourceText& s) {
+    WriteIdsHeader(SourceText::FromString("list", ""), {s});
 }
 
 std::string Palette() {
@@ -97,6 +106,20 @@ TEST(GeneratorSources, FaultsNameTheirLineAndWhatIsWrong) {
          "image 2 has 1 rows, expected 2"},
         {"string without text", ParseStrings, "101\n", 1, "a string line is \"<id> <text>\""},
         {"string twice", ParseStrings, "101 a\n101 b\n", 2, "string 101 is given twice"},
+        {"list kind", ParseList, "cell IDB_A 1\nsound IDS_X 2\n", 2, "expected cell, effect"},
+        {"list name", ParseList, "cell idb_a 1\n", 1, "\"idb_a\" is not a name"},
+        {"list number", ParseList, "string IDS_A 0\n", 1, "the string id must be a number"},
+        {"name twice", ParseList, "cell IDB_A 1\nstring IDB_A 2\n", 2, "IDB_A is given twice"},
+        {"name of a dialog", ParseList, "icon IDD_A 1 x.txt\n", 1, "IDD_A is given twice"},
+        {"bitmap twice", ParseList, "cell IDB_A 5\neffect ROOM 5 6 16 r.txt\n", 2,
+         "BITMAP 5 is given twice"},
+        {"no DIALOG line", ParseDialog, "BEGIN\nEND\n", 0, "has no \"DIALOG <name> <id>\" line"},
+        {"control twice", ParseDialog,
+         "DIALOG IDD_A 1\nBEGIN\nEDIT IDC_A 10, \"\"\nEDIT IDC_A 11, \"\"\nEND\n", 4,
+         "IDC_A is given twice"},
+        {"control number twice", ParseDialog,
+         "DIALOG IDD_A 1\nBEGIN\nEDIT IDC_A 10, \"\"\nEDIT IDC_B 10, \"\"\nEND\n", 4,
+         "control 10 is given twice"},
     };
     for (const BadSource& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +134,36 @@ TEST(GeneratorSources, FaultsNameTheirLineAndWhatIsWrong) {
             EXPECT_NE(text.find(c.message), std::string::npos) << text;
         }
     }
+}
+
+TEST(GeneratorSources, IdsHeaderNamesEveryNumberOnce) {
+    const SourceText list = SourceText::FromString("list", "// comment\n"
+                                                           "cell IDB_CELL_LIT 132\n"
+                                                           "effect ROOM 143 161 16 room.txt\n"
+                                                           "icon IDR_MAINFRAME 128 t.txt\n"
+                                                           "string IDS_ABOUTBOX 101\n");
+    const SourceText main = SourceText::FromString(
+        "dialogs/main-box.dlg", "DIALOG IDD_MAIN 102\nBEGIN\n"
+                                "  BUTTON 1, \"OK\", 1, 2, 3, 4, 0\n"
+                                "  STATIC -1, \"x\", 1, 2, 3, 4, 0\n"
+                                "  EDIT IDC_BITMAP 1004, \"\", 1, 2, 3, 4, 0 // trailing\n"
+                                "END\n");
+    const SourceText editor = SourceText::FromString(
+        "editor.dlg", "DIALOG IDD_EDITOR 130\nBEGIN\n  BUTTON IDC_BITMAP 1017, \"\"\nEND\n");
+    const std::string header = WriteIdsHeader(list, {main, editor});
+    for (const char* line : {
+             "inline constexpr unsigned IDD_MAIN = 102;\n",
+             "inline constexpr unsigned IDD_EDITOR = 130;\n",
+             "inline constexpr unsigned IDB_CELL_LIT = 132;\n",
+             "inline constexpr unsigned IDB_ROOM = 143;\n",
+             "inline constexpr unsigned IDF_ROOM = 161;\n",
+             "inline constexpr unsigned IDR_MAINFRAME = 128;\n",
+             "inline constexpr unsigned IDS_ABOUTBOX = 101;\n",
+             "namespace main_box_dlg {\nenum Control : int {\n    IDC_BITMAP = 1004,\n};\n",
+             "namespace editor_dlg {\nenum Control : int {\n    IDC_BITMAP = 1017,\n};\n",
+         })
+        EXPECT_NE(header.find(line), std::string::npos) << line << "\nin\n" << header;
+    EXPECT_EQ(header.find("= 1;"), std::string::npos) << "unnamed controls are left out";
 }
 
 TEST(GeneratorSources, PlainPictureKeepsFramesWrittenApart) {

@@ -157,6 +157,13 @@ public:
 
     bool atEnd() const { return m_pos == m_tokens.size(); }
 
+    // A name before a number, or "" when a number comes next.
+    std::string optionalName() {
+        if (atEnd() || m_tokens[m_pos].type != TokenType::Word)
+            return {};
+        return m_tokens[m_pos++].text;
+    }
+
     long long number() {
         const Token& t = next("a number");
         if (t.type != TokenType::Number)
@@ -235,6 +242,7 @@ ControlKind kindByName(const std::string& word) {
 ControlTemplate parseControl(ControlKind kind, Cursor& c) {
     ControlTemplate control;
     control.kind = kind;
+    control.name = c.optionalName();
     control.id = toInt(c.number());
     c.comma();
     control.text = c.string();
@@ -251,6 +259,7 @@ ControlTemplate parseControl(ControlKind kind, Cursor& c) {
 // Header items, before BEGIN.
 void parseHeader(const std::string& word, Cursor& c, DialogTemplate& dialog) {
     if (word == "DIALOG") {
+        dialog.name = c.optionalName();
         dialog.resourceId = UINT(toInt(c.number()));
     } else if (word == "CAPTION") {
         dialog.caption = c.string();

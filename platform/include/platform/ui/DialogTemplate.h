@@ -6,7 +6,7 @@
 // Templates are text, one item per line, stored as DIALOG resources:
 //
 //     // comment
-//     DIALOG 100
+//     DIALOG IDD_ABOUTBOX 100
 //     CAPTION "About Tessaly"
 //     FONT 8, "MS Sans Serif"
 //     POSITION 0, 0
@@ -14,9 +14,13 @@
 //     STYLE DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU
 //     EXSTYLE 0
 //     BEGIN
-//         <KIND> <id>, "<text>", <x>, <y>, <width>, <height>, <styles>
+//         <KIND> [<name>] <id>, "<text>", <x>, <y>, <width>, <height>, <styles>
 //     END
 //
+// The names of the dialog (IDD_...) and of its controls (IDC_...) are
+// optional; the build's resource generator turns them into the ids header
+// the program includes (res/ResourceIds.h), so each number is written only
+// here.
 // KIND is the control's window class: BUTTON, EDIT, STATIC or LISTBOX; the
 // styles say the rest (BS_DEFPUSHBUTTON, BS_AUTORADIOBUTTON, SS_ICON, ...).
 // An id of -1 means the control has none. Styles are written out in full, as
@@ -37,6 +41,7 @@ enum class ControlKind { Button, Edit, Static, ListBox };
 
 struct ControlTemplate {
     ControlKind kind = ControlKind::Static;
+    std::string name; // "" when the template gives none
     int id = -1;
     std::string text;
     int x = 0, y = 0, cx = 0, cy = 0; // dialog units
@@ -44,6 +49,7 @@ struct ControlTemplate {
 };
 
 struct DialogTemplate {
+    std::string name; // "" when the template gives none
     UINT resourceId = 0;
     std::string caption;
     int pointSize = 8;
