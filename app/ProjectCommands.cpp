@@ -3,6 +3,7 @@
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "app/StyleUnpack.h"
+#include "platform/FilePath.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -28,7 +29,7 @@ void ProjectCommands::Open() {
     request.owner = m_dlg.Window();
     request.title = "Open Project";
     request.filter = kProjectFilter;
-    request.initialDir = StyleFolderOf(m_project.Path());
+    request.initialDir = platform::FolderOfPath(m_project.Path());
     if (const std::optional<std::string> path = Host().GetOpenFileName(request))
         OpenFile(*path);
 }
@@ -47,7 +48,7 @@ void ProjectCommands::SaveAs() {
     request.filter = kProjectSaveFilter;
     request.defaultExt = kProjectExtension;
     request.overwritePrompt = true;
-    request.initialDir = StyleFolderOf(m_project.Path());
+    request.initialDir = platform::FolderOfPath(m_project.Path());
     request.initialFile = m_project.Path().empty() ? std::string() : m_project.Name();
     if (const std::optional<std::string> path = AskSaveFileName(request))
         saveTo(*path);

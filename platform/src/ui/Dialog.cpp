@@ -512,6 +512,10 @@ bool CDialog::IsOpen() const {
     return m_window != nullptr && !m_ended;
 }
 
+const DialogTemplate* CDialog::Template() const {
+    return m_window != nullptr && m_template ? &*m_template : nullptr;
+}
+
 void CDialog::SetWindowText(const std::string& text) {
     if (m_window != nullptr)
         m_window->setWindowTitle(qs(text));

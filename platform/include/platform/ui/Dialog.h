@@ -103,6 +103,8 @@ public:
     // Whether the window exists and EndDialog has not been called.
     bool IsOpen() const;
     UINT TemplateId() const { return m_templateId; }
+    // The parsed template while the window exists; null otherwise.
+    const DialogTemplate* Template() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     BOOL IsIconic() const;
