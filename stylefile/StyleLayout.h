@@ -281,41 +281,42 @@ inline constexpr std::array<StyleComponent, kComponentCount> kStyleComponents = 
      {.syntax = LineSyntax::Setting}},
 }};
 
-// The row whose `label` equals `label` exactly; null when there is none.
-constexpr const StyleComponent* FindComponent(std::string_view label) {
+// The first row for which `matches(row)` holds; null when there is none.
+template <class Matches> constexpr const StyleComponent* FindRow(Matches matches) {
     for (const StyleComponent& row : kStyleComponents) {
-        if (label == row.label)
+        if (matches(row))
             return &row;
     }
     return nullptr;
 }
 
+// The row whose `label` equals `label` exactly; null when there is none.
+constexpr const StyleComponent* FindComponent(std::string_view label) {
+    return FindRow([&](const StyleComponent& row) { return label == row.label; });
+}
+
+// The row whose manifest key equals `key` exactly; null when there is none.
+constexpr const StyleComponent* FindComponentByManifestKey(std::string_view key) {
+    return FindRow([&](const StyleComponent& row) { return key == row.manifestKey; });
+}
+
 // The row with Help button `helpId`; null when there is none.
 constexpr const StyleComponent* FindComponentByHelpId(int helpId) {
-    for (const StyleComponent& row : kStyleComponents) {
-        if (row.helpId != 0 && row.helpId == helpId)
-            return &row;
-    }
-    return nullptr;
+    return FindRow(
+        [&](const StyleComponent& row) { return row.helpId != 0 && row.helpId == helpId; });
 }
 
 // The row at position `slot` of the dialog's data exchange; null for the
 // password's slot.
 constexpr const StyleComponent* ComponentAtExchangeSlot(int slot) {
-    for (const StyleComponent& row : kStyleComponents) {
-        if (row.exchangeOrder == slot)
-            return &row;
-    }
-    return nullptr;
+    return FindRow([&](const StyleComponent& row) { return row.exchangeOrder == slot; });
 }
 
 // The row whose browse edit is attached at position `position`; null when none.
 constexpr const StyleComponent* ComponentAtBrowseOrder(int position) {
-    for (const StyleComponent& row : kStyleComponents) {
-        if (row.browseOrder != 0 && row.browseOrder == position)
-            return &row;
-    }
-    return nullptr;
+    return FindRow([&](const StyleComponent& row) {
+        return row.browseOrder != 0 && row.browseOrder == position;
+    });
 }
 
 // Checks that each exchange slot but the password's and each attach

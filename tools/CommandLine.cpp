@@ -46,6 +46,19 @@ std::string ManifestKeysHelp() {
     return WrapWords(text);
 }
 
+// An option word: its name and the value given after "=", if any
+// ("--bitmap=main.bmp"; only long options take one that way).
+struct OptionWord {
+    std::string name;
+    std::optional<std::string> value;
+};
+OptionWord SplitOption(const std::string& arg) {
+    const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    if (equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
 bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
@@ -121,11 +134,7 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
             (arg == "--check" ? m_check : m_strict) = true;
             continue;
         }
-        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
-        std::optional<std::string> inlineValue;
-        if (equals != std::string::npos)
-            inlineValue = arg.substr(equals + 1);
+        const auto [name, inlineValue] = SplitOption(arg);
         const std::string* given = inlineValue ? &*inlineValue : nullptr;
         if (name == "-o" || name == "--output") {
             if (!TakeValue(args, i, name, given, m_outputPath))
@@ -179,11 +188,7 @@ bool CommandLine::ParseReadArguments(const std::vector<std::string>& args) {
             m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
             return true;
         }
-        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
-        std::optional<std::string> inlineValue;
-        if (equals != std::string::npos)
-            inlineValue = arg.substr(equals + 1);
+        const auto [name, inlineValue] = SplitOption(arg);
         if (command == "list" && name == "--json" && !inlineValue) {
             m_json = true;
         } else if (command == "unpack" && name == "--force" && !inlineValue) {

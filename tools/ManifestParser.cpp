@@ -57,14 +57,6 @@ QString Number(double value) {
     return QString::number(value, 'g', 15);
 }
 
-const stylefile::StyleComponent* FindField(const QString& manifestKey) {
-    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
-        if (manifestKey == QLatin1String(field.manifestKey))
-            return &field;
-    }
-    return nullptr;
-}
-
 bool IsChoiceKey(const QString& key) {
     for (const char* choice : kChoiceKeys) {
         if (key == QLatin1String(choice))
@@ -171,7 +163,8 @@ bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& man
                 return false;
             continue;
         }
-        const stylefile::StyleComponent* field = FindField(key);
+        const stylefile::StyleComponent* field =
+            stylefile::FindComponentByManifestKey(key.toStdString());
         if (field == nullptr && m_keepUnknown)
             continue;
         if (field == nullptr)

@@ -17,10 +17,8 @@ constexpr const char* kEffectKeys[] = {"file",      "flags",       "dx",     "dy
                                        "animation", "singleCycle", "trail"};
 
 bool isKnownFieldKey(const QString& key) {
-    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
-        if (key == QLatin1String(field.manifestKey))
-            return true;
-    return key == QLatin1String("effects");
+    return stylefile::FindComponentByManifestKey(key.toStdString()) != nullptr ||
+           key == QLatin1String("effects");
 }
 
 QJsonObject unknownKeysOf(const QJsonObject& object) {

@@ -100,6 +100,24 @@ std::string SafeFileName(const std::string& name) {
     return safe;
 }
 
+// `name` for a line of NAMES.txt: control characters and '\\' escaped C-style.
+std::string EscapedName(const std::string& name) {
+    std::string escaped;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (u < 0x20 || u == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            escaped += hex;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 QJsonObject ElementJson(const std::string& path, const StorageElement& element) {
     QJsonObject object;
     object.insert(QStringLiteral("path"), QString::fromStdString(path));
@@ -272,7 +290,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
             std::string safe = SafeFileName(element->name);
             while (!used.insert(safe).second)
                 safe += "_";
-            names += safe + "\t" + element->name + "\n";
+            names += safe + "\t" + EscapedName(element->name) + "\n";
             if (element->isStorage) {
                 err << "tessaly-style: warning: " << element->name
                     << " is a storage that belongs to no style; left out\n";
@@ -285,7 +303,8 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
                 << ", not in the manifest\n";
         }
         platform::OutputFile list;
-        // The list of safe names, as "file<TAB>element name" lines.
+        // The list of safe names, as "file<TAB>element name" lines (the name
+        // with control characters escaped as \xNN and '\\' as "\\\\").
         const std::string listPath = (base / kOtherFolder / "NAMES.txt").string();
         if (!list.Open(listPath))
             return ReadFailure(list.ErrorPath() + ": " + list.Error(), err);

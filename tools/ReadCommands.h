@@ -22,8 +22,8 @@ int ExtractElement(const std::string& path, const std::string& element, const st
 // picture that is not the built-in one into FOLDER/effects/<NAME>.bmp, and
 // FOLDER/style.json, the manifest that compiles to the same style file.
 // Elements that belong to no style go under FOLDER/other/ with safe names,
-// listed in FOLDER/other/NAMES.txt. A folder that is not empty is refused
-// unless `force`.
+// listed in FOLDER/other/NAMES.txt (control characters escaped as \xNN).
+// A folder that is not empty is refused unless `force`.
 int UnpackStyle(const std::string& path, const std::string& folder, bool force, std::ostream& out,
                 std::ostream& err);
 

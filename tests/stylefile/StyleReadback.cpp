@@ -10,6 +10,7 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
+#include <vector>
 #include <zlib.h>
 
 namespace stylefile_test {
@@ -85,7 +86,7 @@ const char* const kEffectNames[12] = {"ROOM",   "NETGET",   "PROBLEM", "QMARK",
 // A compound file made with libgsf directly, as another writer would: the
 // effects first and in reverse, names in other case, class ids set, an
 // extra stream, and every stream's content known.
-std::string ForeignStyleFile() {
+std::string ForeignStyleFile(const std::vector<std::string>& extras) {
     gsf_init();
     GsfOutput* memory = gsf_output_memory_new();
     GsfOutfile* root = gsf_outfile_msole_new(memory);
@@ -108,7 +109,8 @@ std::string ForeignStyleFile() {
         gsf_output_close(GSF_OUTPUT(storage));
         g_object_unref(storage);
     }
-    stream(root, "Extra", "not a style's");
+    for (const std::string& extra : extras)
+        stream(root, extra.c_str(), "not a style's");
     stream(root, "settings", std::string(4097, 's'));
     stream(root, "CREATOR", "\xE9t\xE9");
     stream(root, "description", "");

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace stylefile_test {
 
@@ -35,9 +36,9 @@ std::string Sha256Hex(const std::string& bytes);
 // A style file that another writer made (libgsf directly): the effects first
 // and in reverse, names in other case ("problem", "INFO", "bitmap",
 // "settings", "CREATOR", "description"), class ids set on the root and every
-// effect, a stream "Extra" that belongs to no style, Creator "\xE9t\xE9"
+// effect, a stream for each of `extras` that belongs to no style, Creator "\xE9t\xE9"
 // (Windows-1252), an empty Description, Settings of 4097 's' bytes, each
 // effect's Info "8,<index>,0,100,5,5" and Bitmap "BM foreign <index>".
-std::string ForeignStyleFile();
+std::string ForeignStyleFile(const std::vector<std::string>& extras = {"Extra"});
 
 } // namespace stylefile_test

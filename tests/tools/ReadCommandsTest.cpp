@@ -204,5 +204,25 @@ TEST_F(ReadCommandsTest, AFileOfAnotherWriterListsVerifiesAndUnpacksToTheSameCon
     EXPECT_EQ(after.Elements().size(), before.Elements().size() - 1);
 }
 
+TEST_F(ReadCommandsTest, ElementNamesThatCouldLeaveTheFolderAreWrittenUnderSafeNames) {
+    const std::string style = stylefile_test::ForeignStyleFile({"..", "a/b",
+                                                                "c\x01"
+                                                                "d",
+                                                                ".hidden", "a_b"});
+    ASSERT_TRUE(WriteBytes(Out("odd.style"), QByteArray::fromStdString(style)));
+    const QStringList before = Entries(m_root.filePath("out"));
+    const ToolRun unpack = Run({"unpack", Out("odd.style"), "-o", Out("odd")});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    QStringList after = before + QStringList{"odd"};
+    after.sort();
+    EXPECT_EQ(Entries(m_root.filePath("out")), after);
+    QStringList expected{"NAMES.txt", "_.hidden", "_..", "a_b", "a_b_", "c_d"};
+    expected.sort();
+    EXPECT_EQ(Entries(Out("odd/other")), expected);
+    const QByteArray names = ReadBytes(Out("odd/other/NAMES.txt"));
+    EXPECT_TRUE(names.contains("_..\t..\n")) << names.toStdString();
+    EXPECT_TRUE(names.contains("c_d\tc\\x01d\n")) << names.toStdString();
+}
+
 } // namespace
 } // namespace tools::test
