@@ -204,8 +204,21 @@ void StyleReader::Classify() {
 void StyleReader::ReadEffect(EffectInFile& effect) {
     const platform::StorageElement& storage = *effect.storage;
     const std::string prefix = storage.name + "/";
-    for (const platform::StorageElement& child : storage.children) {
+    // Listed in the order the compile creates them: Bitmap, Info, then
+    // anything else, whatever order the file's directory gives.
+    const std::size_t firstListed = m_listed.size();
+    for (const platform::StorageElement& child : storage.children)
         m_listed.push_back({prefix + child.name, &child});
+    const auto rank = [](const ListedElement& listed) {
+        const std::string& name = listed.element->name;
+        return platform::SameElementName(name, "Bitmap") ? 0
+               : platform::SameElementName(name, "Info") ? 1
+                                                         : 2;
+    };
+    std::stable_sort(
+        m_listed.begin() + std::ptrdiff_t(firstListed), m_listed.end(),
+        [&](const ListedElement& a, const ListedElement& b) { return rank(a) < rank(b); });
+    for (const platform::StorageElement& child : storage.children) {
         const bool isInfo = platform::SameElementName(child.name, "Info");
         const bool isBitmap = platform::SameElementName(child.name, "Bitmap");
         if (!isInfo && !isBitmap) {

@@ -75,8 +75,8 @@ public:
     std::uint64_t InflatedSize() const { return m_inflatedSize; }
 
     // Every element in a fixed order: the table's streams, then the twelve
-    // effects each followed by its elements, then anything else the file
-    // holds, in the reader's order.
+    // effects each followed by its Bitmap and Info (and anything else it
+    // holds), then anything else the file holds, in the reader's order.
     const std::vector<ListedElement>& Elements() const { return m_listed; }
 
     // The root's element for the table's row, null when absent.

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         style.resize(packed);
     }
-    static const std::string path = fuzzFolder() + "/style-reader-fuzz-" +
-                                    std::to_string(::getpid()) + ".style";
+    static const std::string path =
+        fuzzFolder() + "/style-reader-fuzz-" + std::to_string(::getpid()) + ".style";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         std::abort();
