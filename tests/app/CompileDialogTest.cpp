@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace platform;
 using apptest::CompileTest;
@@ -531,4 +533,44 @@ TEST_F(CompileTest, CancelLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(names, (std::vector<std::string>{"blue.style", "whole.style"}));
         EXPECT_TRUE(listing(tempDir()).empty()) << "a temporary file was left behind";
     }
+}
+
+// The save dialog's choice goes through the same writing as the batch
+// compiler's -o: a replaced file keeps its mode without setgid, a FIFO is
+// written in place, a folder is refused with a message that says so.
+TEST_F(CompileTest, TheChosenPathIsWrittenSafely) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "old"));
+    fs::permissions(output(), fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::set_gid);
+    const std::string fifo = outDir() + "/pipe.style";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = ReadWholeFile(fifo); });
+    const std::string folder = outDir() + "/folder.style";
+    fs::create_directory(folder);
+    host.QueueFileAnswer(output());
+    host.QueueFileAnswer(fifo);
+    host.QueueFileAnswer(folder);
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "safely");
+        pressEnter(d);
+        pressEnter(d);
+        pressEnter(d);
+    });
+    reader.join();
+    EXPECT_EQ(fs::status(output()).permissions() & (fs::perms::all | fs::perms::set_gid),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(piped, ReadWholeFile(output())) << "the FIFO got the same style file";
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder) && fs::is_empty(folder));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Couldn't zip Style file");
+    EXPECT_NE(host.messages[0].detail.find("Is a directory"), std::string::npos)
+        << host.messages[0].detail;
+    const std::vector<std::string> names = listing(outDir());
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"blue.style", "folder.style", "pipe.style"}));
+    EXPECT_TRUE(listing(tempDir()).empty());
 }
