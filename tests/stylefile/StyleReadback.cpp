@@ -86,6 +86,29 @@ const char* const kEffectNames[12] = {"ROOM",   "NETGET",   "PROBLEM", "QMARK",
 // A compound file made with libgsf directly, as another writer would: the
 // effects first and in reverse, names in other case, class ids set, an
 // extra stream, and every stream's content known.
+// Sets creation and modification times on every storage entry of the
+// version-3 compound file `cfb` (libgsf writes none), following the
+// directory's sector chain through the first allocation-table sector.
+void setStorageTimes(std::string& cfb) {
+    const auto get32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | std::uint8_t(cfb[at + std::size_t(i)]);
+        return value;
+    };
+    const std::uint32_t fat = get32(0x4C);
+    const unsigned char kTime[8] = {0x00, 0x80, 0x3E, 0xD5, 0xDE, 0xB1, 0xD6, 0x01}; // 2020
+    for (std::uint32_t sector = get32(0x30); sector < 128;
+         sector = get32((std::size_t(fat) + 1) * 512 + 4 * sector)) {
+        for (std::size_t entry = 0; entry < 4; ++entry) {
+            const std::size_t at = (std::size_t(sector) + 1) * 512 + entry * 128;
+            if (cfb[at + 66] == 1) // a storage; the root keeps zero times
+                for (std::size_t i = 0; i < 16; ++i)
+                    cfb[at + 100 + i] = char(kTime[i % 8]);
+        }
+    }
+}
+
 std::string ForeignStyleFile(const std::vector<std::string>& extras) {
     gsf_init();
     GsfOutput* memory = gsf_output_memory_new();
@@ -116,10 +139,11 @@ std::string ForeignStyleFile(const std::vector<std::string>& extras) {
     stream(root, "description", "");
     gsf_output_close(GSF_OUTPUT(root));
     g_object_unref(root);
-    const std::string bytes(
+    std::string bytes(
         reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
         std::size_t(gsf_output_size(memory)));
     g_object_unref(memory);
+    setStorageTimes(bytes);
     std::string packed(compressBound(uLong(bytes.size())), '\0');
     uLongf size = uLongf(packed.size());
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size,

@@ -33,10 +33,11 @@ QJsonObject ReadStyleWithOlefile(const std::string& path, std::string* error);
 // Hex digits of the SHA-256 of `bytes`, as the script prints them.
 std::string Sha256Hex(const std::string& bytes);
 
-// A style file that another writer made (libgsf directly): the effects first
-// and in reverse, names in other case ("problem", "INFO", "bitmap",
-// "settings", "CREATOR", "description"), class ids set on the root and every
-// effect, a stream for each of `extras` that belongs to no style, Creator "\xE9t\xE9"
+// A style file that another writer made (libgsf directly): the effects
+// first and in reverse, names in other case ("problem", "INFO", "bitmap",
+// "settings", "CREATOR", "description"), class ids on the root and every
+// effect, creation and modification times on every effect, a stream for
+// each of `extras` that belongs to no style, Creator "\xE9t\xE9"
 // (Windows-1252), an empty Description, Settings of 4097 's' bytes, each
 // effect's Info "8,<index>,0,100,5,5" and Bitmap "BM foreign <index>".
 std::string ForeignStyleFile(const std::vector<std::string>& extras = {"Extra"});
