@@ -183,9 +183,10 @@ public:
         : m_source(source), m_sink(sink), m_options(options), m_stream(stream),
           m_blockSize(std::max<std::size_t>(options.blockSize, 1)),
           m_jobs(std::max(options.jobs, 1u)) {
-        // Each thread has one block in hand, one waiting, and the writer one
-        // more: enough to keep every thread busy, and a fixed bound.
-        m_slots.resize(m_jobs == 1 ? 2 : 2 * std::size_t(m_jobs) + 2);
+        // Each thread has one block in hand and one waiting, and the caller
+        // one being read and one being written: enough to keep every thread
+        // busy, and a fixed bound.
+        m_slots.resize(2 * std::size_t(m_jobs) + 2);
     }
 
     DeflateOutcome Run() {
@@ -273,7 +274,9 @@ private:
 
     void Submit(std::uint64_t index) {
         Block& block = Slot(index);
-        if (!block.last && m_jobs > 1 && !m_pool)
+        // Past one block the threads compress while this one reads and
+        // writes, even a single thread; one block is done here at once.
+        if (!block.last && !m_pool)
             m_pool = std::make_unique<WorkerPool>(m_jobs, m_options);
         if (m_pool) {
             m_pool->Submit(&block);

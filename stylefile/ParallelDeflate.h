@@ -45,7 +45,8 @@ public:
 
 struct DeflateOptions {
     int level = 6;
-    // Threads that compress: 1 compresses on the calling thread only.
+    // Threads that compress. The calling thread reads and writes meanwhile;
+    // an input of one block or less it compresses itself.
     unsigned jobs = 1;
     std::size_t blockSize = kDeflateBlockSize;
     // Nonzero stops the compression. Every thread polls it before each block,

@@ -53,9 +53,9 @@ public:
     // works on duplicates and never opens a file by name.
     int CompressDescriptors(int input, int output, int level);
 
-    // The threads that compress (1, the default, compresses on the calling
-    // thread only; 0 means one per core). An input of one block or less is
-    // always compressed on the calling thread.
+    // The threads that compress (1 by default; 0 means one per core) while
+    // the calling thread reads and writes. An input of one block or less is
+    // compressed on the calling thread without starting any.
     void SetJobs(unsigned jobs);
 
     // Called on the calling thread after each block's output was written,
