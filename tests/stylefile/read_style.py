@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Reads a style file with Python's zlib and olefile and prints what it holds
-as JSON: the outer zlib layer, the compound file's header fields, and every
-element with its kind, size, class id and SHA-256 (with the bytes in hex for
-streams of up to 256 bytes)."""
+"""Reads a style file with Python's zlib and olefile, readers we did not
+write, and prints what it holds as JSON: the outer zlib layer, the compound
+file's header fields, and every element ("ROOM/Info" for "Info" inside
+"ROOM") with its kind, size, class id, SHA-256 and bytes in base64 (and in
+hex for streams of up to 256 bytes)."""
+import base64
 import hashlib
 import json
 import sys
@@ -31,7 +33,8 @@ def elements(ole):
         item = {"path": path, "clsid": ole.getclsid(path)}
         if kind == olefile.STGTY_STREAM:
             data = ole.openstream(path).read()
-            item.update(kind="stream", size=len(data), sha256=hashlib.sha256(data).hexdigest())
+            item.update(kind="stream", size=len(data), sha256=hashlib.sha256(data).hexdigest(),
+                        base64=base64.b64encode(data).decode("ascii"))
             if len(data) <= 256:
                 item["hex"] = data.hex()
         else:

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,21 +24,26 @@ struct Readback {
     QSet<QString> storages;
 };
 
-// Fails the test (and gives nothing) when the reader refuses the file.
+// What read_style.py (python3-olefile) reads of the file; fails the test
+// when the reader refuses it or the zlib stream is not exactly the file.
 Readback ReadBack(const QString& styleFile) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(TESSALY_TEST_SOURCE_DIR "/readback.py"), styleFile});
-    const bool done = python.waitForFinished(60000);
-    const QByteArray out = python.readAllStandardOutput();
-    EXPECT_TRUE(done && python.exitCode() == 0) << python.readAllStandardError().toStdString();
-    const QJsonObject result = QJsonDocument::fromJson(out).object();
+    std::string error;
+    const QJsonObject report =
+        stylefile_test::ReadStyleWithOlefile(styleFile.toStdString(), &error);
+    EXPECT_TRUE(error.empty()) << error;
+    const QJsonObject zlib = report.value(QStringLiteral("zlib")).toObject();
+    EXPECT_TRUE(zlib.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(zlib.value(QStringLiteral("trailing_bytes")).toInt(-1), 0);
     Readback readback;
-    const QJsonObject streams = result.value(QStringLiteral("streams")).toObject();
-    for (auto it = streams.begin(); it != streams.end(); ++it)
-        readback.streams[it.key()] = QByteArray::fromBase64(it.value().toString().toLatin1());
-    for (const QJsonValue& storage : result.value(QStringLiteral("storages")).toArray())
-        readback.storages.insert(storage.toString());
+    for (const QJsonValue& value : report.value(QStringLiteral("elements")).toArray()) {
+        const QJsonObject element = value.toObject();
+        const QString path = element.value(QStringLiteral("path")).toString();
+        if (element.value(QStringLiteral("kind")).toString() == QStringLiteral("storage"))
+            readback.storages.insert(path);
+        else
+            readback.streams[path] = QByteArray::fromBase64(
+                element.value(QStringLiteral("base64")).toString().toLatin1());
+    }
     return readback;
 }
 
