@@ -77,7 +77,7 @@ BOOL CTessalyDlg::OnInitDialog() {
         // The table owns its names from here on. A name left from an earlier
         // run of this dialog is freed rather than lost.
         effects::EffectFreeName(effects::EffectTable.fileName[i]);
-        effects::EffectTable.fileName[i] = effects::EffectDupName(effects::STANDARD_FILE_NAME);
+        effects::EffectTable.fileName[i] = effects::EffectDupName(effects::kStandardFileName);
     }
 
     AddAccelerator("Ctrl+O", IDC_OPEN);

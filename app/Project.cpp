@@ -86,16 +86,16 @@ void Project::Remember(const std::string& path) {
     paths.insert(paths.begin(), path);
     if (paths.size() > kRecentCount)
         paths.resize(kRecentCount);
-    StoreRecent(paths);
+    storeRecent(paths);
 }
 
 void Project::Forget(const std::string& path) {
     std::vector<std::string> paths = Recent();
     std::erase(paths, path);
-    StoreRecent(paths);
+    storeRecent(paths);
 }
 
-void Project::StoreRecent(const std::vector<std::string>& paths) {
+void Project::storeRecent(const std::vector<std::string>& paths) {
     platform::Registry registry;
     if (!registry.CreateKey(kRecentKey))
         return;

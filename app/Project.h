@@ -66,7 +66,7 @@ public:
 private:
     // `path` holds `manifest` now: it is this project's file and saved state.
     void adopt(const std::string& path, const tools::StyleManifest& manifest);
-    static void StoreRecent(const std::vector<std::string>& paths);
+    static void storeRecent(const std::vector<std::string>& paths);
 
     std::string m_path;
     tools::StyleManifest m_saved;

@@ -16,15 +16,15 @@ using platform::DIB_CORE_HEADER_SIZE;
 using platform::DIB_INFO_HEADER_SIZE;
 using platform::DibHeader;
 
-constexpr std::size_t FILE_HEADER_SIZE = 14;
-constexpr platform::WORD BMP_TYPE = 0x4D42; // "BM"
-constexpr int FILE_PIXEL_OFFSET = 10;
-constexpr DWORD MAX_COLORS = 256;
-constexpr DWORD OS2_SHORT_HEADER_SIZE = 16;
-constexpr DWORD OS2_HEADER_SIZE = 64;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr platform::WORD kBmpType = 0x4D42; // "BM"
+constexpr int kFilePixelOffset = 10;
+constexpr DWORD kMaxColors = 256;
+constexpr DWORD kOs2ShortHeaderSize = 16;
+constexpr DWORD kOs2HeaderSize = 64;
 // Enough for the header, the colour table and the largest pixel area of any
 // accepted kind (32-bit input is 4/3 of its 24-bit output).
-constexpr std::size_t MAX_FILE_BYTES = 2 * std::size_t(DIB_MAX_PIXEL_BYTES) + 65536;
+constexpr std::size_t kMaxFileBytes = 2 * std::size_t(DIB_MAX_PIXEL_BYTES) + 65536;
 
 // Compression values of the info header.
 constexpr DWORD BI_RGB = 0;
@@ -36,13 +36,13 @@ constexpr DWORD BI_PNG = 5;
 constexpr DWORD BI_ALPHABITFIELDS = 6;
 
 // Fields of the info header that the loader stores or reads itself.
-constexpr int INFO_WIDTH = 4;
-constexpr int INFO_HEIGHT = 8;
-constexpr int INFO_PLANES = 12;
-constexpr int INFO_BIT_COUNT = 14;
-constexpr int INFO_SIZE_IMAGE = 20;
-constexpr int INFO_CLR_USED = 32;
-constexpr int INFO_MASKS = 40; // red, green, blue (and alpha) in longer headers
+constexpr int kInfoWidth = 4;
+constexpr int kInfoHeight = 8;
+constexpr int kInfoPlanes = 12;
+constexpr int kInfoBitCount = 14;
+constexpr int kInfoSizeImage = 20;
+constexpr int kInfoClrUsed = 32;
+constexpr int kInfoMasks = 40; // red, green, blue (and alpha) in longer headers
 
 platform::WORD readWord(const BYTE* p, std::size_t offset) {
     return platform::WORD(p[offset] | (p[offset + 1] << 8));
@@ -88,7 +88,7 @@ struct Refusal {
 
 bool acceptedInfoSize(DWORD size) {
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124 ||
-           size == OS2_SHORT_HEADER_SIZE || size == OS2_HEADER_SIZE;
+           size == kOs2ShortHeaderSize || size == kOs2HeaderSize;
 }
 
 // Bytes of rows of `bitCount` bits per pixel that the header describes, or 0
@@ -156,17 +156,17 @@ struct Plan {
 };
 
 bool readHeader(const Input& in, Plan& p, Refusal& why) {
-    if (in.size < FILE_HEADER_SIZE || readWord(in.data, 0) != BMP_TYPE) {
+    if (in.size < kFileHeaderSize || readWord(in.data, 0) != kBmpType) {
         why.reason = "not a BMP file";
         return false;
     }
-    if (in.size < FILE_HEADER_SIZE + 4) {
+    if (in.size < kFileHeaderSize + 4) {
         why.reason = "the file ends inside its header";
         return false;
     }
-    p.storedHeaderSize = readDword(in.data, FILE_HEADER_SIZE);
+    p.storedHeaderSize = readDword(in.data, kFileHeaderSize);
     p.core = p.storedHeaderSize == DIB_CORE_HEADER_SIZE;
-    p.os2 = p.storedHeaderSize == OS2_SHORT_HEADER_SIZE || p.storedHeaderSize == OS2_HEADER_SIZE;
+    p.os2 = p.storedHeaderSize == kOs2ShortHeaderSize || p.storedHeaderSize == kOs2HeaderSize;
     if (!p.core && !acceptedInfoSize(p.storedHeaderSize)) {
         why.reason = "a bitmap header of " + std::to_string(p.storedHeaderSize) +
                      " bytes, which is no BMP header";
@@ -174,24 +174,24 @@ bool readHeader(const Input& in, Plan& p, Refusal& why) {
     }
     const std::size_t stored = p.core ? DIB_CORE_HEADER_SIZE : p.storedHeaderSize;
     const std::size_t needed = p.core || p.os2 ? stored : DIB_INFO_HEADER_SIZE;
-    if (in.size < FILE_HEADER_SIZE + needed) {
+    if (in.size < kFileHeaderSize + needed) {
         why.reason = "the file ends inside its header";
         return false;
     }
     if (p.core) {
         BYTE core[DIB_CORE_HEADER_SIZE];
-        in.copy(core, FILE_HEADER_SIZE, sizeof core);
+        in.copy(core, kFileHeaderSize, sizeof core);
         platform::ParseDibHeader(core, sizeof core, p.h);
         p.entryBytes = 3;
         // The same picture under a 40-byte header.
-        writeDword(p.info, INFO_WIDTH, DWORD(readWord(core, 4)));
-        writeDword(p.info, INFO_HEIGHT, DWORD(readWord(core, 6)));
-        writeWord(p.info, INFO_PLANES, readWord(core, 8));
-        writeWord(p.info, INFO_BIT_COUNT, readWord(core, 10));
+        writeDword(p.info, kInfoWidth, DWORD(readWord(core, 4)));
+        writeDword(p.info, kInfoHeight, DWORD(readWord(core, 6)));
+        writeWord(p.info, kInfoPlanes, readWord(core, 8));
+        writeWord(p.info, kInfoBitCount, readWord(core, 10));
     } else {
         // An OS/2 header may be shorter than 40 bytes: its missing fields
         // are zero.
-        in.copy(p.info, FILE_HEADER_SIZE, std::min<std::size_t>(stored, DIB_INFO_HEADER_SIZE));
+        in.copy(p.info, kFileHeaderSize, std::min<std::size_t>(stored, DIB_INFO_HEADER_SIZE));
         if (stored < DIB_INFO_HEADER_SIZE)
             std::memset(p.info + stored, 0, DIB_INFO_HEADER_SIZE - stored);
     }
@@ -199,7 +199,7 @@ bool readHeader(const Input& in, Plan& p, Refusal& why) {
     if (!p.core)
         platform::ParseDibHeader(p.info, DIB_INFO_HEADER_SIZE, p.h);
     p.compression = p.core ? BI_RGB : p.h.compression;
-    p.tableAt = FILE_HEADER_SIZE + stored;
+    p.tableAt = kFileHeaderSize + stored;
     return true;
 }
 
@@ -240,7 +240,7 @@ bool checkKind(Plan& p, Refusal& why) {
         why.reason = "run-length compressed rows stored top-down";
         return false;
     }
-    if (h.colorsUsed > MAX_COLORS && bits <= 8) {
+    if (h.colorsUsed > kMaxColors && bits <= 8) {
         why.reason = "more than 256 colours";
         return false;
     }
@@ -250,12 +250,12 @@ bool checkKind(Plan& p, Refusal& why) {
 // Where the colour table (or the masks) and the pixels are.
 bool planTable(const Input& in, Plan& p, Refusal& why) {
     const unsigned bits = p.h.bitCount;
-    const DWORD pixelOffset = readDword(in.data, FILE_PIXEL_OFFSET);
+    const DWORD pixelOffset = readDword(in.data, kFilePixelOffset);
     std::uint64_t tableEnd = p.tableAt;
     if (p.compression == BI_BITFIELDS || p.compression == BI_ALPHABITFIELDS) {
         // Masks inside a header of 52 bytes or more; after a 40-byte one.
         const bool inHeader = p.storedHeaderSize >= 52;
-        const std::uint64_t at = inHeader ? FILE_HEADER_SIZE + INFO_MASKS : p.tableAt;
+        const std::uint64_t at = inHeader ? kFileHeaderSize + kInfoMasks : p.tableAt;
         for (int i = 0; i < 3; ++i)
             p.masks[i] = DWORD(in.at(at + 4 * i)) | DWORD(in.at(at + 4 * i + 1)) << 8 |
                          DWORD(in.at(at + 4 * i + 2)) << 16 | DWORD(in.at(at + 4 * i + 3)) << 24;
@@ -282,7 +282,7 @@ bool planTable(const Input& in, Plan& p, Refusal& why) {
     } else if (bits == 24 && p.compression == BI_RGB && !p.topDown && !p.core) {
         p.colors = p.h.colorsUsed; // an optional table, kept as it stands
         p.colorsInFile = p.colors;
-        if (p.colors > MAX_COLORS) {
+        if (p.colors > kMaxColors) {
             why.reason = "more than 256 colours";
             return false;
         }
@@ -345,8 +345,8 @@ HGLOBAL readStored(const Input& in, const Plan& p, Refusal& why) {
         return nullptr;
     }
     std::memcpy(block.bytes, p.info, DIB_INFO_HEADER_SIZE);
-    writeDword(block.bytes, INFO_CLR_USED, p.colors);
-    writeDword(block.bytes, INFO_SIZE_IMAGE, pixelBytes);
+    writeDword(block.bytes, kInfoClrUsed, p.colors);
+    writeDword(block.bytes, kInfoSizeImage, pixelBytes);
     BYTE* table = block.bytes + DIB_INFO_HEADER_SIZE;
     copyTable(in, p, table);
     in.copy(table + 4 * std::size_t(p.colors), p.pixelsAt, pixelBytes);
@@ -477,13 +477,13 @@ HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
     }
     BYTE* b = block.bytes;
     writeDword(b, 0, DIB_INFO_HEADER_SIZE);
-    writeDword(b, INFO_WIDTH, DWORD(p.width));
-    writeDword(b, INFO_HEIGHT, DWORD(p.height));
-    writeWord(b, INFO_PLANES, 1);
-    writeWord(b, INFO_BIT_COUNT, platform::WORD(outBits));
+    writeDword(b, kInfoWidth, DWORD(p.width));
+    writeDword(b, kInfoHeight, DWORD(p.height));
+    writeWord(b, kInfoPlanes, 1);
+    writeWord(b, kInfoBitCount, platform::WORD(outBits));
     std::memcpy(b + 24, p.info + 24, 8); // resolution
-    writeDword(b, INFO_SIZE_IMAGE, DWORD(rows));
-    writeDword(b, INFO_CLR_USED, colors);
+    writeDword(b, kInfoSizeImage, DWORD(rows));
+    writeDword(b, kInfoClrUsed, colors);
     copyTable(in, p, b + DIB_INFO_HEADER_SIZE);
     BYTE* out = b + DIB_INFO_HEADER_SIZE + 4 * std::size_t(colors);
     const std::uint64_t outStride = rows / p.height;
@@ -546,11 +546,11 @@ HGLOBAL DibReadFile(std::FILE* file, std::string* reason) {
     // The whole file, as far as any accepted picture can reach.
     std::vector<BYTE> bytes;
     BYTE chunk[65536];
-    while (bytes.size() < MAX_FILE_BYTES) {
+    while (bytes.size() < kMaxFileBytes) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
         bytes.insert(bytes.end(), chunk, chunk + n);
         // A file that does not begin as a BMP file is not read further.
-        if (n < sizeof chunk || readWord(bytes.data(), 0) != BMP_TYPE)
+        if (n < sizeof chunk || readWord(bytes.data(), 0) != kBmpType)
             break;
     }
     if (std::ferror(file) != 0) {

@@ -12,7 +12,7 @@ namespace effects {
 
 namespace {
 
-constexpr int FILE_LIMIT = 255;
+constexpr int kFileLimit = 255;
 
 // The last part of a path (after its last slash or backslash).
 std::string FileNameOf(const std::string& path) {
@@ -39,7 +39,7 @@ CEffectDlg::~CEffectDlg() = default;
 
 void CEffectDlg::DoDataExchange(platform::DataExchange& dx) {
     dx.Text(IDC_FILE, m_strFile);
-    dx.MaxChars(m_strFile, FILE_LIMIT);
+    dx.MaxChars(m_strFile, kFileLimit);
     dx.Text(IDC_DX, m_nDX);
     dx.Text(IDC_DY, m_nDY);
     dx.Text(IDC_INTERVAL, m_nInterval);
@@ -52,18 +52,18 @@ platform::BOOL CEffectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(EffectTable.name[m_nEffect]);
     m_editFile.Attach(IDC_FILE, *this);
-    m_editFile.Filter = FILE_FILTER;
-    LoadFromTable();
+    m_editFile.Filter = kFileFilter;
+    loadFromTable();
     UpdateData(FALSE);
     SyncRadioButtons();
-    PlacePreview();
+    placePreview();
     m_animator.AllocGrid();
     m_animator.Step();
     Refresh();
     return TRUE;
 }
 
-void CEffectDlg::LoadFromTable() {
+void CEffectDlg::loadFromTable() {
     const int i = m_nEffect;
     const char* name = EffectTable.fileName[i];
     m_strFile = name != nullptr ? name : "";
@@ -75,7 +75,7 @@ void CEffectDlg::LoadFromTable() {
     m_bSingleCycle = (EffectTable.flags[i] & EFFECT_SINGLE_CYCLE) != 0 ? 1 : 0;
 }
 
-void CEffectDlg::PlacePreview() {
+void CEffectDlg::placePreview() {
     // The corner is given in dialog units, so the preview keeps its place
     // among the controls whatever size the dialog font has here; the area
     // reaches the client area's edges. The animator paints into the widget,
@@ -83,7 +83,7 @@ void CEffectDlg::PlacePreview() {
     m_animator.Reset();
     m_animator.m_nOriginX = 0;
     m_animator.m_nOriginY = 0;
-    const QPoint corner = MapDialogRect(PREVIEW_LEFT_DU, PREVIEW_TOP_DU, 0, 0).topLeft();
+    const QPoint corner = MapDialogRect(kPreviewLeftDu, kPreviewTopDu, 0, 0).topLeft();
     const platform::RECT client = GetClientRect();
     m_rcPreview.left = corner.x();
     m_rcPreview.top = corner.y();
@@ -125,12 +125,12 @@ void CEffectDlg::Refresh() {
     m_animator.m_nCellHeight = platform::LONG(EffectTable.height[i]);
     if ((EffectTable.flags[i] & EFFECT_ZOOM) != 0)
         m_animator.m_dZoom = 0.1;
-    LoadPreviewPicture();
+    loadPreviewPicture();
     m_animator.AllocGrid();
     m_nTimer = SetTimer(PREVIEW_TIMER_ID, EffectTable.interval[i]);
 }
 
-void CEffectDlg::LoadPreviewPicture() {
+void CEffectDlg::loadPreviewPicture() {
     // An empty File field means no picture; "(Standard)" exactly means the
     // built-in one, which stays the resource's; any other text is a path,
     // whose picture the animator owns (null when it is not a readable BMP,
@@ -185,7 +185,7 @@ void CEffectDlg::SyncRadioButtons() {
         CheckDlgButton(b.id, EffectChoiceShown(flags, b.choice) ? 1 : 0);
 }
 
-void CEffectDlg::ApplyChoice(EffectChoice choice) {
+void CEffectDlg::applyChoice(EffectChoice choice) {
     // The six buttons share one control group, so a click has unchecked the
     // other set; showing the row again puts its choice back.
     EffectTable.flags[m_nEffect] = EffectApplyChoice(EffectTable.flags[m_nEffect], choice);
@@ -193,27 +193,27 @@ void CEffectDlg::ApplyChoice(EffectChoice choice) {
 }
 
 void CEffectDlg::OnPin() {
-    ApplyChoice(EffectChoice::Pin);
+    applyChoice(EffectChoice::Pin);
 }
 
 void CEffectDlg::OnBitmap() {
-    ApplyChoice(EffectChoice::Bitmap);
+    applyChoice(EffectChoice::Bitmap);
 }
 
 void CEffectDlg::OnMemory() {
-    ApplyChoice(EffectChoice::Memory);
+    applyChoice(EffectChoice::Memory);
 }
 
 void CEffectDlg::OnScroll() {
-    ApplyChoice(EffectChoice::Scroll);
+    applyChoice(EffectChoice::Scroll);
 }
 
 void CEffectDlg::OnFlip() {
-    ApplyChoice(EffectChoice::Flip);
+    applyChoice(EffectChoice::Flip);
 }
 
 void CEffectDlg::OnZoom() {
-    ApplyChoice(EffectChoice::Zoom);
+    applyChoice(EffectChoice::Zoom);
 }
 
 } // namespace effects

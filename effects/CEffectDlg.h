@@ -44,11 +44,11 @@ public:
     // 7-unit margin each); the area runs to the dialog's right and bottom
     // edges. The controls inside it ("Refresh", the picture note) stay in
     // front: the preview never shows over them.
-    static constexpr int PREVIEW_LEFT_DU = 212;
-    static constexpr int PREVIEW_TOP_DU = 52;
+    static constexpr int kPreviewLeftDu = 212;
+    static constexpr int kPreviewTopDu = 52;
 
     // The filter of the File field's browse button.
-    static constexpr const char* FILE_FILTER = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+    static constexpr const char* kFileFilter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 
     // `pParent` may be null (the list passes none). The caller sets
     // m_nEffect (0 to EFFECT_COUNT - 1) before DoModal.
@@ -98,10 +98,10 @@ public:
 
 private:
     void StoreToTable();
-    void LoadFromTable();
-    void PlacePreview();
-    void LoadPreviewPicture();
-    void ApplyChoice(EffectChoice choice);
+    void loadFromTable();
+    void placePreview();
+    void loadPreviewPicture();
+    void applyChoice(EffectChoice choice);
 
     platform::PreviewWidgetRef m_preview; // owned by the window
 };

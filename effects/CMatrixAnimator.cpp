@@ -17,15 +17,15 @@ using platform::LONG;
 
 namespace {
 
-constexpr std::int64_t MAX_CELLS = 1 << 20;
+constexpr std::int64_t kMaxCells = 1 << 20;
 
 // The Memory picture: the program's code as 1024 by 64 one-bit pixels.
-constexpr LONG MEMORY_WIDTH = 1024;
-constexpr LONG MEMORY_HEIGHT = 64;
-constexpr LONG MEMORY_STRIDE = 128;
-static_assert(MEMORY_STRIDE * MEMORY_HEIGHT == platform::PROGRAM_CODE_BYTES);
+constexpr LONG kMemoryWidth = 1024;
+constexpr LONG kMemoryHeight = 64;
+constexpr LONG kMemoryStride = 128;
+static_assert(kMemoryStride * kMemoryHeight == platform::kProgramCodeBytes);
 
-constexpr platform::UINT MEMORY_STEPS_PER_DIRECTION = 20;
+constexpr platform::UINT kMemoryStepsPerDirection = 20;
 
 bool fitsLong(std::int64_t v) {
     return v >= INT32_MIN && v <= INT32_MAX;
@@ -127,16 +127,16 @@ void CMatrixAnimator::AllocGrid() {
     delete[] m_pCells;
     m_pCells = nullptr;
     const std::int64_t cells = std::int64_t(m_nRows) * m_nCols;
-    if (m_nRows > 0 && m_nCols > 0 && cells <= MAX_CELLS)
+    if (m_nRows > 0 && m_nCols > 0 && cells <= kMaxCells)
         m_pCells = new BYTE[std::size_t(cells)]();
     m_nGridWidth = wrappingMul(m_nCellWidth, m_nCols);
     m_nGridHeight = wrappingMul(m_nCellHeight, m_nRows);
     m_nStepCount = 0;
     if ((m_dwFlags & EFFECT_MEMORY) != 0) {
         m_pSourceBits = platform::ProgramCodeBlock();
-        m_nSourceWidth = MEMORY_WIDTH;
-        m_nSourceStride = MEMORY_STRIDE;
-        m_nSourceHeight = MEMORY_HEIGHT;
+        m_nSourceWidth = kMemoryWidth;
+        m_nSourceStride = kMemoryStride;
+        m_nSourceHeight = kMemoryHeight;
     }
 }
 
@@ -209,7 +209,7 @@ void CMatrixAnimator::stepGrid() {
     if (m_nViewY > std::int64_t(m_nSourceHeight) - m_nRows)
         m_nViewY = 0;
     ++m_nStepCount;
-    if ((m_dwFlags & EFFECT_MEMORY) != 0 && m_nStepCount > MEMORY_STEPS_PER_DIRECTION) {
+    if ((m_dwFlags & EFFECT_MEMORY) != 0 && m_nStepCount > kMemoryStepsPerDirection) {
         m_nDeltaX = (std::rand() & 2) - 1;
         m_nDeltaY = (std::rand() & 2) - 1;
         m_nStepCount = 0;
@@ -228,7 +228,7 @@ void CMatrixAnimator::sampleGrid() {
             const std::int64_t y = wrapInto(std::int64_t(m_nViewY) + i, m_nSourceHeight);
             const bool lit = SamplePixel(int(x), int(y), i, j) == 1;
             BYTE& cell = m_pCells[i * m_nCols + j];
-            cell = lit ? CELL_LIT : (cell == CELL_LIT ? CELL_TRAIL : CELL_UNLIT);
+            cell = lit ? kCellLit : (cell == kCellLit ? kCellTrail : kCellUnlit);
         }
     }
 }
@@ -267,9 +267,9 @@ void CMatrixAnimator::paintGrid(platform::DeviceContext& dc) {
             const std::int64_t x = std::int64_t(m_nOriginX) + std::int64_t(j) * m_nCellWidth;
             const BYTE cell = m_pCells[i * m_nCols + j];
             platform::HGLOBAL picture = g_hCellUnlit;
-            if (cell == CELL_LIT)
+            if (cell == kCellLit)
                 picture = g_hCellLit;
-            else if (trail && cell == CELL_TRAIL)
+            else if (trail && cell == kCellTrail)
                 picture = g_hCellTrail;
             if (picture == nullptr || !fitsLong(x) || !fitsLong(y))
                 continue;

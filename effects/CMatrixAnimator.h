@@ -97,9 +97,9 @@ public:
     platform::BOOL m_bOwnFrame;          // nonzero: m_hFrame is freed by the animator
 
     // Cell values.
-    static constexpr platform::BYTE CELL_UNLIT = 0;
-    static constexpr platform::BYTE CELL_TRAIL = 1;
-    static constexpr platform::BYTE CELL_LIT = 2;
+    static constexpr platform::BYTE kCellUnlit = 0;
+    static constexpr platform::BYTE kCellTrail = 1;
+    static constexpr platform::BYTE kCellLit = 2;
 
 private:
     void stepBitmap();

@@ -135,7 +135,7 @@ void EffectSetFileName(int index, const char* text) {
 
 bool EffectIsStandardName(const char* fileName) {
     // Equal texts up to and including the terminator: case and length must match.
-    return fileName != nullptr && std::strcmp(fileName, STANDARD_FILE_NAME) == 0;
+    return fileName != nullptr && std::strcmp(fileName, kStandardFileName) == 0;
 }
 
 EffectStartValues EffectStartRow(int index) {

@@ -27,7 +27,7 @@ inline constexpr platform::DWORD EFFECT_ANIMATION_MASK = 0xB; // Scroll, Flip, Z
 inline constexpr platform::DWORD EFFECT_STYLE_MASK = 0x10010; // Memory, Bitmap
 
 // The file name that stands for the built-in picture (compared exactly).
-inline constexpr const char STANDARD_FILE_NAME[] = "(Standard)";
+inline constexpr const char kStandardFileName[] = "(Standard)";
 
 struct EffectTableColumns {
     const char* const name[EFFECT_COUNT];

@@ -35,21 +35,21 @@ std::string sizeText(std::uint64_t bytes) {
 
 } // namespace
 
-bool StyleReader::Fail(std::string reason) {
+bool StyleReader::fail(std::string reason) {
     m_error = m_path + ": " + std::move(reason);
     return false;
 }
 
-bool StyleReader::Inflate(const std::string& path, const ReaderLimits& limits) {
+bool StyleReader::inflateFile(const std::string& path, const ReaderLimits& limits) {
     platform::FileReader in;
     if (!in.Open(path))
-        return Fail(in.Error());
+        return fail(in.Error());
     if (!m_inflated.Create(platform::TempPath(), "TYR"))
-        return Fail("cannot create a temporary file: " + m_inflated.Error());
+        return fail("cannot create a temporary file: " + m_inflated.Error());
     std::string reason;
     std::FILE* out = platform::OpenDescriptorStream(m_inflated.Descriptor(), "wb", &reason);
     if (out == nullptr)
-        return Fail("cannot write the temporary file: " + reason);
+        return fail("cannot write the temporary file: " + reason);
     struct Closer {
         std::FILE* f;
         ~Closer() {
@@ -60,14 +60,14 @@ bool StyleReader::Inflate(const std::string& path, const ReaderLimits& limits) {
 
     InflateStream stream;
     if (inflateInit(&stream.z) != Z_OK)
-        return Fail("the decompressor cannot start");
+        return fail("the decompressor cannot start");
     stream.open = true;
     std::vector<unsigned char> input(kBlockSize), output(kBlockSize);
     bool ended = false;
     for (;;) {
         const long long got = in.Read(input.data(), input.size());
         if (got < 0)
-            return Fail(in.Error());
+            return fail(in.Error());
         if (got == 0)
             break;
         if (ended) {
@@ -83,17 +83,17 @@ bool StyleReader::Inflate(const std::string& path, const ReaderLimits& limits) {
             if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR ||
                 result == Z_STREAM_ERROR) {
                 const char* message = stream.z.msg != nullptr ? stream.z.msg : "corrupt data";
-                return Fail(std::string("the zlib stream is corrupt (") + message + ") at byte " +
+                return fail(std::string("the zlib stream is corrupt (") + message + ") at byte " +
                             std::to_string(stream.z.total_in));
             }
             const std::size_t produced = output.size() - stream.z.avail_out;
             if (m_inflatedSize + produced > limits.maxInflatedSize) {
-                return Fail("the zlib stream inflates to more than " +
+                return fail("the zlib stream inflates to more than " +
                             sizeText(limits.maxInflatedSize) +
                             ", the most a style file may hold; refused as a zlib bomb");
             }
             if (produced > 0 && std::fwrite(output.data(), 1, produced, out) != produced)
-                return Fail("cannot write the temporary file: " +
+                return fail("cannot write the temporary file: " +
                             std::string(std::strerror(errno)));
             m_inflatedSize += produced;
             if (result == Z_STREAM_END)
@@ -103,25 +103,25 @@ bool StyleReader::Inflate(const std::string& path, const ReaderLimits& limits) {
             m_trailingBytes += stream.z.avail_in;
     }
     if (!ended)
-        return Fail("the zlib stream is cut short after " + std::to_string(stream.z.total_in) +
+        return fail("the zlib stream is cut short after " + std::to_string(stream.z.total_in) +
                     " bytes");
     if (std::fflush(out) != 0)
-        return Fail("cannot write the temporary file: " + std::string(std::strerror(errno)));
+        return fail("cannot write the temporary file: " + std::string(std::strerror(errno)));
     return true;
 }
 
 bool StyleReader::Open(const std::string& path, const ReaderLimits& limits) {
     *this = StyleReader();
     m_path = path;
-    if (!Inflate(path, limits))
+    if (!inflateFile(path, limits))
         return false;
     if (!m_reader.Open(m_inflated.Descriptor(), path, limits.maxElements))
-        return Fail("the inflated content is not a readable compound file: " + m_reader.Error());
-    Classify();
+        return fail("the inflated content is not a readable compound file: " + m_reader.Error());
+    classify();
     return true;
 }
 
-void StyleReader::CheckNames(const platform::StorageElement& storage, const std::string& prefix) {
+void StyleReader::checkNames(const platform::StorageElement& storage, const std::string& prefix) {
     for (std::size_t i = 0; i < storage.children.size(); ++i) {
         const platform::StorageElement& child = storage.children[i];
         const std::string path = prefix + child.name;
@@ -135,7 +135,7 @@ void StyleReader::CheckNames(const platform::StorageElement& storage, const std:
                                             "only in case)");
         }
         if (child.isStorage)
-            CheckNames(child, path + "/");
+            checkNames(child, path + "/");
     }
 }
 
@@ -152,9 +152,9 @@ const platform::StorageElement* findChild(const platform::StorageElement& storag
 
 } // namespace
 
-void StyleReader::Classify() {
+void StyleReader::classify() {
     const platform::StorageElement& root = m_reader.Root();
-    CheckNames(root, "");
+    checkNames(root, "");
     m_components.assign(kComponentCount, nullptr);
     for (std::size_t row = 0; row < kComponentCount; ++row) {
         const StyleComponent& component = kStyleComponents[row];
@@ -186,7 +186,7 @@ void StyleReader::Classify() {
             continue;
         }
         effect.storage = element;
-        ReadEffect(effect);
+        readEffect(effect);
     }
     for (const platform::StorageElement& child : root.children) {
         bool known = false;
@@ -201,7 +201,7 @@ void StyleReader::Classify() {
     }
 }
 
-void StyleReader::ReadEffect(EffectInFile& effect) {
+void StyleReader::readEffect(EffectInFile& effect) {
     const platform::StorageElement& storage = *effect.storage;
     const std::string prefix = storage.name + "/";
     // Listed in the order the compile creates them: Bitmap, Info, then
@@ -251,7 +251,7 @@ void StyleReader::ReadEffect(EffectInFile& effect) {
         m_problems.push_back(prefix + "Bitmap: missing");
         return;
     }
-    effect.standardBitmap = IsStandardPicture(*effect.bitmap, effect.index);
+    effect.standardBitmap = isStandardPicture(*effect.bitmap, effect.index);
     std::string first;
     Read(*effect.bitmap, [&](const void* data, std::size_t size) {
         first.append(static_cast<const char*>(data), std::min<std::size_t>(size, 2));
@@ -262,7 +262,7 @@ void StyleReader::ReadEffect(EffectInFile& effect) {
         m_problems.push_back(prefix + effect.bitmap->name + ": not a BMP file");
 }
 
-bool StyleReader::IsStandardPicture(const platform::StorageElement& bitmap, int index) {
+bool StyleReader::isStandardPicture(const platform::StorageElement& bitmap, int index) {
     platform::HRSRC resource =
         platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[index]);
     const auto* bytes =
@@ -299,7 +299,7 @@ const platform::StorageElement* StyleReader::Find(std::string_view path) const {
 bool StyleReader::Read(const platform::StorageElement& stream,
                        const std::function<bool(const void*, std::size_t)>& sink) {
     if (!m_reader.ReadStream(stream, sink, kBlockSize))
-        return Fail(m_reader.Error());
+        return fail(m_reader.Error());
     return true;
 }
 

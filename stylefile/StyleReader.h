@@ -105,12 +105,12 @@ public:
     bool ReadText(const StyleComponent& row, std::string& text);
 
 private:
-    bool Fail(std::string reason);
-    bool Inflate(const std::string& path, const ReaderLimits& limits);
-    void Classify();
-    void CheckNames(const platform::StorageElement& storage, const std::string& prefix);
-    void ReadEffect(EffectInFile& effect);
-    bool IsStandardPicture(const platform::StorageElement& bitmap, int index);
+    bool fail(std::string reason);
+    bool inflateFile(const std::string& path, const ReaderLimits& limits);
+    void classify();
+    void checkNames(const platform::StorageElement& storage, const std::string& prefix);
+    void readEffect(EffectInFile& effect);
+    bool isStandardPicture(const platform::StorageElement& bitmap, int index);
 
     std::string m_path;
     std::string m_error;

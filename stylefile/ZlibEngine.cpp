@@ -82,30 +82,30 @@ void ZlibEngine::SetProgress(std::function<void(std::uint64_t, std::uint64_t)> p
 }
 
 int ZlibEngine::CompressFile(const char* input, const char* output, int level) {
-    Start();
+    start();
     m_input = std::fopen(input, "rb");
     if (m_input == nullptr)
         return 0;
     m_output = std::fopen(output, "wb");
-    return Run(level);
+    return run(level);
 }
 
 int ZlibEngine::CompressDescriptors(int input, int output, int level) {
-    Start();
+    start();
     m_input = platform::OpenDescriptorStream(input, "rb");
     if (m_input == nullptr)
         return 0;
     m_output = platform::OpenDescriptorStream(output, "wb");
-    return Run(level);
+    return run(level);
 }
 
-void ZlibEngine::Start() {
+void ZlibEngine::start() {
     m_result = Z_OK;
     m_abortRequested = 0;
 }
 
 // Compresses the open input into m_output, which may have failed to open.
-int ZlibEngine::Run(int level) {
+int ZlibEngine::run(int level) {
     if (m_output == nullptr) {
         std::fclose(m_input);
         m_input = nullptr;
@@ -118,21 +118,21 @@ int ZlibEngine::Run(int level) {
     try {
         outputBuffer.resize(kOutputBufferSize);
         std::setvbuf(m_output, outputBuffer.data(), _IOFBF, outputBuffer.size());
-        Compress(level);
+        compress(level);
     } catch (...) {
-        CloseFiles();
+        closeFiles();
         return 0;
     }
     // The output was flushed and synced before the report, so the status
     // tells the whole outcome: closing can no longer lose what was written.
-    CloseFiles();
+    closeFiles();
     if (m_abortRequested)
         return 0;
     return m_result == Z_OK || m_result == Z_STREAM_END ? 1 : 0;
 }
 
 // Deflates the open input into the open output and reports how it ended.
-void ZlibEngine::Compress(int level) {
+void ZlibEngine::compress(int level) {
     FileSource source(m_input);
     FileSink sink(m_output);
     DeflateOptions options;
@@ -162,10 +162,10 @@ void ZlibEngine::Compress(int level) {
     // the disk, before the compression counts as written.
     if (!m_abortRequested && m_result == Z_STREAM_END && !platform::SyncStream(m_output))
         m_result = Z_ERRNO;
-    Report();
+    report();
 }
 
-void ZlibEngine::Report() {
+void ZlibEngine::report() {
     if (m_abortRequested) {
         ReportStatus("abort");
     } else if (m_result != Z_OK && m_result != Z_STREAM_END) {
@@ -176,7 +176,7 @@ void ZlibEngine::Report() {
     }
 }
 
-void ZlibEngine::CloseFiles() {
+void ZlibEngine::closeFiles() {
     std::fclose(m_input);
     std::fclose(m_output);
     m_input = nullptr;

@@ -77,11 +77,11 @@ public:
     int m_result;        // the last zlib result, or Z_ERRNO after a failed read or write
 
 private:
-    void Start();
-    int Run(int level);
-    void Compress(int level);
-    void Report();
-    void CloseFiles();
+    void start();
+    int run(int level);
+    void compress(int level);
+    void report();
+    void closeFiles();
 
     unsigned m_jobs = 1;
     std::function<void(std::uint64_t, std::uint64_t)> m_progress;

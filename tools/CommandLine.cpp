@@ -67,7 +67,7 @@ bool IsHelp(const std::string& arg) {
 
 bool CommandLine::Parse(const std::vector<std::string>& args) {
     if (args.empty())
-        return Fail("no command given");
+        return fail("no command given");
     if (IsHelp(args[0]) || args[0] == "help") {
         m_action = ToolAction::Help;
         return true;
@@ -81,7 +81,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
                    : args[0] == "extract" ? ToolAction::Extract
                    : args[0] == "unpack"  ? ToolAction::Unpack
                                           : ToolAction::Verify;
-        return ParseReadArguments(args);
+        return parseReadArguments(args);
     }
     if (args[0] == "compile")
         m_action = ToolAction::Compile;
@@ -90,31 +90,31 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
     else if (args[0] == "deps")
         m_action = ToolAction::Deps;
     else
-        return Fail("unknown command '" + args[0] + "'");
+        return fail("unknown command '" + args[0] + "'");
     const ToolAction command = m_action;
-    if (!ParseCompileArguments(args))
+    if (!parseCompileArguments(args))
         return false;
     if (m_action != command) // --help or --version among the options
         return true;
     m_check = m_check || m_strict || m_action == ToolAction::Check;
     if (m_action == ToolAction::Compile && m_outputPath.empty())
-        return Fail("no output given (-o OUTPUT)");
+        return fail("no output given (-o OUTPUT)");
     if (!m_depfilePath.empty() && m_action != ToolAction::Compile)
-        return Fail("option '--depfile' is for compile only");
+        return fail("option '--depfile' is for compile only");
     if (!m_depfilePath.empty() && m_outputPath == stylefile::kStandardOutput)
-        return Fail("option '--depfile' needs a file as the output, not standard output");
+        return fail("option '--depfile' needs a file as the output, not standard output");
     return true;
 }
 
-bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
+bool CommandLine::parseCompileArguments(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             if (!m_manifestPath.empty())
-                return Fail("more than one manifest given ('" + arg + "')");
+                return fail("more than one manifest given ('" + arg + "')");
             if (arg.empty())
-                return Fail("the manifest's path is empty");
+                return fail("the manifest's path is empty");
             m_manifestPath = arg;
             continue;
         }
@@ -137,40 +137,40 @@ bool CommandLine::ParseCompileArguments(const std::vector<std::string>& args) {
         const auto [name, inlineValue] = SplitOption(arg);
         const std::string* given = inlineValue ? &*inlineValue : nullptr;
         if (name == "-o" || name == "--output") {
-            if (!TakeValue(args, i, name, given, m_outputPath))
+            if (!takeValue(args, i, name, given, m_outputPath))
                 return false;
             if (m_outputPath.empty())
-                return Fail("the output path is empty");
+                return fail("the output path is empty");
             continue;
         }
         if (name == "--depfile") {
-            if (!TakeValue(args, i, name, given, m_depfilePath))
+            if (!takeValue(args, i, name, given, m_depfilePath))
                 return false;
             if (m_depfilePath.empty())
-                return Fail("the dependency file's path is empty");
+                return fail("the dependency file's path is empty");
             continue;
         }
         if (name == "-j" || name == "--jobs") {
             std::string count;
-            if (!TakeValue(args, i, name, given, count))
+            if (!takeValue(args, i, name, given, count))
                 return false;
-            if (!ParseJobs(count))
-                return Fail("option '" + name + "' needs a number of threads from 1 to " +
+            if (!parseJobs(count))
+                return fail("option '" + name + "' needs a number of threads from 1 to " +
                             std::to_string(kMaxJobs) + ", not '" + count + "'");
             continue;
         }
         const stylefile::StyleComponent* field = FindOption(name);
         if (field == nullptr)
-            return Fail("unknown option '" + name + "'");
+            return fail("unknown option '" + name + "'");
         FieldOverride override{field, {}};
-        if (!TakeValue(args, i, name, given, override.value))
+        if (!takeValue(args, i, name, given, override.value))
             return false;
         m_overrides.push_back(std::move(override));
     }
     return true;
 }
 
-bool CommandLine::ParseReadArguments(const std::vector<std::string>& args) {
+bool CommandLine::parseReadArguments(const std::vector<std::string>& args) {
     const std::string command = args[0];
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -195,21 +195,21 @@ bool CommandLine::ParseReadArguments(const std::vector<std::string>& args) {
             m_force = true;
         } else if ((command == "extract" || command == "unpack") &&
                    (name == "-o" || name == "--output")) {
-            if (!TakeValue(args, i, name, inlineValue ? &*inlineValue : nullptr, m_outputPath))
+            if (!takeValue(args, i, name, inlineValue ? &*inlineValue : nullptr, m_outputPath))
                 return false;
             if (m_outputPath.empty())
-                return Fail("the output path is empty");
+                return fail("the output path is empty");
         } else {
-            return Fail("unknown option '" + name + "' for " + command);
+            return fail("unknown option '" + name + "' for " + command);
         }
     }
     for (const std::string& operand : operands) {
         if (operand.empty())
-            return Fail("an empty path given to " + command);
+            return fail("an empty path given to " + command);
     }
     const std::size_t wanted = command == "extract" ? 2 : 1;
     if (command == "verify" ? operands.empty() : operands.size() != wanted) {
-        return Fail(command == "extract"  ? "extract needs a style file and an element"
+        return fail(command == "extract"  ? "extract needs a style file and an element"
                     : command == "verify" ? "verify needs at least one style file"
                                           : command + " needs one style file");
     }
@@ -220,12 +220,12 @@ bool CommandLine::ParseReadArguments(const std::vector<std::string>& args) {
             m_outputPath = "-";
     }
     if (command == "unpack" && m_outputPath.empty())
-        return Fail("no folder given (-o FOLDER)");
+        return fail("no folder given (-o FOLDER)");
     m_stylePaths = std::move(operands);
     return true;
 }
 
-bool CommandLine::TakeValue(const std::vector<std::string>& args, std::size_t& i,
+bool CommandLine::takeValue(const std::vector<std::string>& args, std::size_t& i,
                             const std::string& name, const std::string* inlineValue,
                             std::string& value) {
     if (inlineValue != nullptr) {
@@ -233,12 +233,12 @@ bool CommandLine::TakeValue(const std::vector<std::string>& args, std::size_t& i
         return true;
     }
     if (i + 1 >= args.size())
-        return Fail("option '" + name + "' needs a value");
+        return fail("option '" + name + "' needs a value");
     value = args[++i];
     return true;
 }
 
-bool CommandLine::ParseJobs(const std::string& text) {
+bool CommandLine::parseJobs(const std::string& text) {
     if (text.empty() || text.size() > 4 ||
         text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -249,7 +249,7 @@ bool CommandLine::ParseJobs(const std::string& text) {
     return true;
 }
 
-bool CommandLine::Fail(std::string message) {
+bool CommandLine::fail(std::string message) {
     m_error = std::move(message);
     return false;
 }

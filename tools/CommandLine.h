@@ -65,12 +65,12 @@ public:
     static std::string Usage();
 
 private:
-    bool ParseCompileArguments(const std::vector<std::string>& args);
-    bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+    bool parseCompileArguments(const std::vector<std::string>& args);
+    bool takeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
                    const std::string* inlineValue, std::string& value);
-    bool ParseJobs(const std::string& text);
-    bool ParseReadArguments(const std::vector<std::string>& args);
-    bool Fail(std::string message);
+    bool parseJobs(const std::string& text);
+    bool parseReadArguments(const std::vector<std::string>& args);
+    bool fail(std::string message);
 
     ToolAction m_action = ToolAction::Compile;
     std::string m_manifestPath;

@@ -144,22 +144,22 @@ bool ManifestParser::Parse(const QByteArray& json, StyleManifest& manifest) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return FailAt(json, parseError.offset, "malformed JSON: " + parseError.errorString());
+        return failAt(json, parseError.offset, "malformed JSON: " + parseError.errorString());
     if (!document.isObject())
-        return Fail(QString(), QStringLiteral("the manifest must be a JSON object"));
+        return fail(QString(), QStringLiteral("the manifest must be a JSON object"));
     if (const std::optional<DuplicateKey> duplicate = FindDuplicateKey(json))
-        return FailAt(json, duplicate->offset, "key \"" + duplicate->key + "\" given twice");
-    if (!ParseTopLevel(document.object(), manifest))
+        return failAt(json, duplicate->offset, "key \"" + duplicate->key + "\" given twice");
+    if (!parseTopLevel(document.object(), manifest))
         return false;
     m_document = document.object();
     return true;
 }
 
-bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& manifest) {
+bool ManifestParser::parseTopLevel(const QJsonObject& object, StyleManifest& manifest) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString key = it.key();
         if (key == QLatin1String("effects")) {
-            if (!ParseEffects(it.value(), manifest))
+            if (!parseEffects(it.value(), manifest))
                 return false;
             continue;
         }
@@ -168,52 +168,52 @@ bool ManifestParser::ParseTopLevel(const QJsonObject& object, StyleManifest& man
         if (field == nullptr && m_keepUnknown)
             continue;
         if (field == nullptr)
-            return Fail(QString(), "unknown key \"" + key + '"');
+            return fail(QString(), "unknown key \"" + key + '"');
         QString text;
-        if (!ReadText(key, it.value(), text))
+        if (!readText(key, it.value(), text))
             return false;
-        manifest.fields.*field->member = field->IsPath() ? ResolvePath(text) : text.toStdString();
+        manifest.fields.*field->member = field->IsPath() ? resolvePath(text) : text.toStdString();
     }
     return true;
 }
 
-bool ManifestParser::ParseEffects(const QJsonValue& value, StyleManifest& manifest) {
+bool ManifestParser::parseEffects(const QJsonValue& value, StyleManifest& manifest) {
     if (!value.isObject())
-        return Fail(QStringLiteral("effects"), "must be an object, not " + TypeName(value));
+        return fail(QStringLiteral("effects"), "must be an object, not " + TypeName(value));
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const int index = effects::EffectFindByName(it.key().toUtf8().constData());
         if (index < 0 && m_keepUnknown)
             continue;
         if (index < 0) {
-            return Fail("effects." + it.key(),
+            return fail("effects." + it.key(),
                         "unknown effect (the names are " + EffectNames() + ", in capitals)");
         }
-        if (!ParseEffect(it.key(), it.value(), manifest.effects[index]))
+        if (!parseEffect(it.key(), it.value(), manifest.effects[index]))
             return false;
     }
     return true;
 }
 
-bool ManifestParser::ParseEffect(const QString& name, const QJsonValue& value,
+bool ManifestParser::parseEffect(const QString& name, const QJsonValue& value,
                                  EffectSettings& row) {
     const QString keyPath = "effects." + name;
     if (!value.isObject())
-        return Fail(keyPath, "must be an object, not " + TypeName(value));
+        return fail(keyPath, "must be an object, not " + TypeName(value));
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString key = it.key();
         const QString path = keyPath + '.' + key;
         if (IsChoiceKey(key)) {
             if (object.contains(QLatin1String("flags")))
-                return Fail(path, QStringLiteral("cannot be given together with \"flags\""));
+                return fail(path, QStringLiteral("cannot be given together with \"flags\""));
             continue;
         }
         bool known = false;
         double number = 0;
         for (const auto& [column, member] : kUnsignedColumns) {
             if (key == QLatin1String(column)) {
-                if (!ReadNumber(path, it.value(), 0, kDwordMax, number))
+                if (!readNumber(path, it.value(), 0, kDwordMax, number))
                     return false;
                 row.*member = static_cast<DWORD>(number);
                 known = true;
@@ -221,7 +221,7 @@ bool ManifestParser::ParseEffect(const QString& name, const QJsonValue& value,
         }
         for (const auto& [column, member] : kSignedColumns) {
             if (key == QLatin1String(column)) {
-                if (!ReadNumber(path, it.value(), kLongMin, kLongMax, number))
+                if (!readNumber(path, it.value(), kLongMin, kLongMax, number))
                     return false;
                 row.*member = static_cast<platform::LONG>(number);
                 known = true;
@@ -229,25 +229,25 @@ bool ManifestParser::ParseEffect(const QString& name, const QJsonValue& value,
         }
         if (key == QLatin1String("file")) {
             QString file;
-            if (!ReadText(path, it.value(), file))
+            if (!readText(path, it.value(), file))
                 return false;
-            row.fileName = file == QLatin1String(effects::STANDARD_FILE_NAME)
-                               ? std::string(effects::STANDARD_FILE_NAME)
-                               : ResolvePath(file);
+            row.fileName = file == QLatin1String(effects::kStandardFileName)
+                               ? std::string(effects::kStandardFileName)
+                               : resolvePath(file);
             known = true;
         }
         if (!known && !m_keepUnknown)
-            return Fail(QString(), "unknown key \"" + path + '"');
+            return fail(QString(), "unknown key \"" + path + '"');
     }
-    return ParseEffectChoices(keyPath, object, row.flags);
+    return parseEffectChoices(keyPath, object, row.flags);
 }
 
-bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObject& object,
+bool ManifestParser::parseEffectChoices(const QString& keyPath, const QJsonObject& object,
                                         DWORD& flags) {
     if (object.contains(QLatin1String("style"))) {
         const QString path = keyPath + ".style";
         QString style;
-        if (!ReadText(path, object.value(QLatin1String("style")), style))
+        if (!readText(path, object.value(QLatin1String("style")), style))
             return false;
         if (style == QLatin1String("Pin"))
             flags = effects::EffectApplyChoice(flags, EffectChoice::Pin);
@@ -256,7 +256,7 @@ bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObjec
         else if (style == QLatin1String("Memory"))
             flags = effects::EffectApplyChoice(flags, EffectChoice::Memory);
         else
-            return Fail(path, "must be \"Pin\", \"Bitmap\" or \"Memory\", not \"" + style + '"');
+            return fail(path, "must be \"Pin\", \"Bitmap\" or \"Memory\", not \"" + style + '"');
     }
     if (object.contains(QLatin1String("animation"))) {
         const QString path = keyPath + ".animation";
@@ -264,7 +264,7 @@ bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObjec
         QString animation;
         if (value.isNull())
             flags &= ~effects::EFFECT_ANIMATION_MASK;
-        else if (!ReadText(path, value, animation))
+        else if (!readText(path, value, animation))
             return false;
         else if (animation == QLatin1String("Scroll"))
             flags = effects::EffectApplyChoice(flags, EffectChoice::Scroll);
@@ -273,7 +273,7 @@ bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObjec
         else if (animation == QLatin1String("Zoom"))
             flags = effects::EffectApplyChoice(flags, EffectChoice::Zoom);
         else
-            return Fail(path,
+            return fail(path,
                         "must be \"Scroll\", \"Flip\", \"Zoom\" or null, not \"" + animation + '"');
     }
     for (const char* key : {"singleCycle", "trail"}) {
@@ -281,7 +281,7 @@ bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObjec
             continue;
         const QJsonValue value = object.value(QLatin1String(key));
         if (!value.isBool())
-            return Fail(keyPath + '.' + key, "must be true or false, not " + TypeName(value));
+            return fail(keyPath + '.' + key, "must be true or false, not " + TypeName(value));
         if (QLatin1String(key) == QLatin1String("trail")) {
             flags = value.toBool() ? flags | effects::EFFECT_TRAIL : flags & ~effects::EFFECT_TRAIL;
         } else {
@@ -292,43 +292,43 @@ bool ManifestParser::ParseEffectChoices(const QString& keyPath, const QJsonObjec
     return true;
 }
 
-bool ManifestParser::ReadText(const QString& keyPath, const QJsonValue& value, QString& text) {
+bool ManifestParser::readText(const QString& keyPath, const QJsonValue& value, QString& text) {
     if (!value.isString())
-        return Fail(keyPath, "must be a string, not " + TypeName(value));
+        return fail(keyPath, "must be a string, not " + TypeName(value));
     text = value.toString();
     // A NUL would silently cut the text or path short where it is used.
     if (text.contains(QChar(0)))
-        return Fail(keyPath, QStringLiteral("must not contain a NUL character"));
+        return fail(keyPath, QStringLiteral("must not contain a NUL character"));
     return true;
 }
 
-bool ManifestParser::ReadNumber(const QString& keyPath, const QJsonValue& value, double min,
+bool ManifestParser::readNumber(const QString& keyPath, const QJsonValue& value, double min,
                                 double max, double& number) {
     if (!value.isDouble())
-        return Fail(keyPath, "must be an integer, not " + TypeName(value));
+        return fail(keyPath, "must be an integer, not " + TypeName(value));
     number = value.toDouble();
     if (number != std::floor(number))
-        return Fail(keyPath, Number(number) + " is not an integer");
+        return fail(keyPath, Number(number) + " is not an integer");
     if (number < min || number > max) {
-        return Fail(keyPath, Number(number) + " is out of range (" + Number(min) + " to " +
+        return fail(keyPath, Number(number) + " is out of range (" + Number(min) + " to " +
                                  Number(max) + ")");
     }
     return true;
 }
 
-std::string ManifestParser::ResolvePath(const QString& path) const {
+std::string ManifestParser::resolvePath(const QString& path) const {
     const bool asGiven = path.isEmpty() || QDir::isAbsolutePath(path) || m_baseDir.isEmpty() ||
                          m_baseDir == QLatin1String(".");
     return QFile::encodeName(asGiven ? path : m_baseDir + '/' + path).toStdString();
 }
 
-bool ManifestParser::Fail(const QString& keyPath, const QString& problem) {
+bool ManifestParser::fail(const QString& keyPath, const QString& problem) {
     const QString where = keyPath.isEmpty() ? QString() : keyPath + ": ";
     m_error = Printable(QString::fromStdString(m_sourceName + ": ") + where + problem);
     return false;
 }
 
-bool ManifestParser::FailAt(const QByteArray& json, qsizetype offset, const QString& problem) {
+bool ManifestParser::failAt(const QByteArray& json, qsizetype offset, const QString& problem) {
     const TextPosition position = PositionAt(json, offset);
     m_error = Printable(QString::fromStdString(m_sourceName + ":" + std::to_string(position.line) +
                                                ":" + std::to_string(position.column) + ": ") +

@@ -64,17 +64,17 @@ public:
     const QJsonObject& Document() const { return m_document; }
 
 private:
-    bool ParseTopLevel(const QJsonObject& object, StyleManifest& manifest);
-    bool ParseEffects(const QJsonValue& value, StyleManifest& manifest);
-    bool ParseEffect(const QString& name, const QJsonValue& value, EffectSettings& row);
-    bool ParseEffectChoices(const QString& keyPath, const QJsonObject& object,
+    bool parseTopLevel(const QJsonObject& object, StyleManifest& manifest);
+    bool parseEffects(const QJsonValue& value, StyleManifest& manifest);
+    bool parseEffect(const QString& name, const QJsonValue& value, EffectSettings& row);
+    bool parseEffectChoices(const QString& keyPath, const QJsonObject& object,
                             platform::DWORD& flags);
-    bool ReadText(const QString& keyPath, const QJsonValue& value, QString& text);
-    bool ReadNumber(const QString& keyPath, const QJsonValue& value, double min, double max,
+    bool readText(const QString& keyPath, const QJsonValue& value, QString& text);
+    bool readNumber(const QString& keyPath, const QJsonValue& value, double min, double max,
                     double& number);
-    std::string ResolvePath(const QString& path) const;
-    bool Fail(const QString& keyPath, const QString& problem);
-    bool FailAt(const QByteArray& json, qsizetype offset, const QString& problem);
+    std::string resolvePath(const QString& path) const;
+    bool fail(const QString& keyPath, const QString& problem);
+    bool failAt(const QByteArray& json, qsizetype offset, const QString& problem);
 
     std::string m_sourceName;
     QString m_baseDir;

@@ -33,7 +33,7 @@ QJsonObject unknownKeysOf(const QJsonObject& object) {
 QJsonObject effectObject(const EffectSettings& row, const EffectSettings& start, bool all,
                          const QString& baseDir, QJsonObject object) {
     if (all || row.fileName != start.fileName) {
-        const bool standard = row.fileName == effects::STANDARD_FILE_NAME;
+        const bool standard = row.fileName == effects::kStandardFileName;
         object.insert(QStringLiteral("file"), standard ? QString::fromLatin1(row.fileName.c_str())
                                                        : StoredPath(row.fileName, baseDir));
     }

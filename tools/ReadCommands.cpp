@@ -32,7 +32,7 @@ constexpr char kEffectFolder[] = "effects";
 
 int ReadFailure(const std::string& message, std::ostream& err) {
     err << "tessaly-style: " << message << '\n';
-    return EXIT_COMPILE_FAILED;
+    return kExitCompileFailed;
 }
 
 bool OpenStyle(StyleReader& reader, const std::string& path, std::ostream& err) {
@@ -133,7 +133,7 @@ QJsonObject ElementJson(const std::string& path, const StorageElement& element) 
 int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
     StyleReader reader;
     if (!OpenStyle(reader, path, err))
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     std::string description, creator;
     if (!reader.ReadText(stylefile::kStyleComponents[0], description) ||
         !reader.ReadText(stylefile::kStyleComponents[1], creator))
@@ -168,7 +168,7 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
             problems.append(QString::fromStdString(problem));
         document.insert(QStringLiteral("problems"), problems);
         out << QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
-        return EXIT_WRITTEN;
+        return kExitWritten;
     }
     out << path << ": " << reader.InflatedSize() << " bytes inflated, compound file version "
         << reader.Header().majorVersion << '\n';
@@ -190,14 +190,14 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
     }
     for (const std::string& problem : reader.Problems())
         out << "  problem: " << problem << '\n';
-    return EXIT_WRITTEN;
+    return kExitWritten;
 }
 
 int ExtractElement(const std::string& path, const std::string& element, const std::string& output,
                    std::ostream& err) {
     StyleReader reader;
     if (!OpenStyle(reader, path, err))
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     const StorageElement* found = reader.Find(element);
     if (found == nullptr)
         return ReadFailure(path + ": no element \"" + element + "\" (see tessaly-style list)", err);
@@ -210,20 +210,20 @@ int ExtractElement(const std::string& path, const std::string& element, const st
     std::string error;
     if (!CopyElement(reader, *found, output, error))
         return ReadFailure(error, err);
-    return EXIT_WRITTEN;
+    return kExitWritten;
 }
 
 int UnpackStyle(const std::string& path, const std::string& folder, bool force, std::ostream& out,
                 std::ostream& err) {
     StyleReader reader;
     if (!OpenStyle(reader, path, err))
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     // With any problem the manifest would say something else than the file.
     if (!reader.Problems().empty()) {
         err << "tessaly-style: " << path << ": cannot unpack faithfully:\n";
         for (const std::string& problem : reader.Problems())
             err << "  " << problem << '\n';
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     }
     for (const std::string& inside : reader.UnknownInEffects())
         err << "tessaly-style: warning: " << inside << " belongs to no style; left out\n";
@@ -271,7 +271,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         row.width = platform::DWORD(r.width);
         row.height = platform::DWORD(r.height);
         if (effect.standardBitmap) {
-            row.fileName = effects::STANDARD_FILE_NAME;
+            row.fileName = effects::kStandardFileName;
             continue;
         }
         fs::create_directories(base / kEffectFolder, ec);
@@ -322,16 +322,16 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
     if (!WriteManifestFile(manifestPath, manifest, options, error))
         return ReadFailure(error, err);
     out << manifestPath << '\n';
-    return EXIT_WRITTEN;
+    return kExitWritten;
 }
 
 int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
-    int status = EXIT_WRITTEN;
+    int status = kExitWritten;
     for (const std::string& path : paths) {
         StyleReader reader;
         if (!reader.Open(path)) {
             out << reader.Error() << '\n';
-            status = EXIT_COMPILE_FAILED;
+            status = kExitCompileFailed;
             continue;
         }
         std::vector<std::string> problems;
@@ -351,7 +351,7 @@ int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::
         for (const std::string& problem : problems)
             out << path << ": " << problem << '\n';
         if (!problems.empty())
-            status = EXIT_COMPILE_FAILED;
+            status = kExitCompileFailed;
     }
     (void)err;
     return status;

@@ -13,7 +13,7 @@ StyleManifest StyleManifest::Defaults() {
         row.interval = start.interval;
         row.width = start.width;
         row.height = start.height;
-        row.fileName = effects::STANDARD_FILE_NAME;
+        row.fileName = effects::kStandardFileName;
     }
     return manifest;
 }

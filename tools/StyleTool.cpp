@@ -41,25 +41,25 @@ StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(e
 int StyleTool::Run(const std::vector<std::string>& args) {
     bool compiling = false;
     try {
-        return RunCommand(args, compiling);
+        return runCommand(args, compiling);
     } catch (const std::bad_alloc&) {
         // Nothing was written: the output is only put in place when complete.
         m_err << "tessaly-style: out of memory\n";
-        return compiling ? EXIT_COMPILE_FAILED : EXIT_USAGE;
+        return compiling ? kExitCompileFailed : kExitUsage;
     }
 }
 
-int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling) {
+int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling) {
     CommandLine commandLine;
     if (!commandLine.Parse(args))
-        return UsageError(commandLine.error());
+        return usageError(commandLine.error());
     if (commandLine.action() == ToolAction::Help) {
         m_out << CommandLine::Usage();
-        return EXIT_WRITTEN;
+        return kExitWritten;
     }
     if (commandLine.action() == ToolAction::Version) {
         m_out << "tessaly-style " TESSALY_VERSION "\n";
-        return EXIT_WRITTEN;
+        return kExitWritten;
     }
     switch (commandLine.action()) {
     case ToolAction::List:
@@ -80,14 +80,14 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
     if (!commandLine.manifestPath().empty() &&
         !ManifestParser::ReadFile(commandLine.manifestPath(), manifest, error)) {
         m_err << "tessaly-style: " << error << '\n';
-        return EXIT_USAGE;
+        return kExitUsage;
     }
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
     if (commandLine.action() == ToolAction::Deps) {
         for (const std::string& input : StyleInputs(manifest, commandLine.manifestPath()))
             m_out << input << '\n';
-        return EXIT_WRITTEN;
+        return kExitWritten;
     }
     bool found = false;
     if (commandLine.check()) {
@@ -96,7 +96,7 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
             m_err << stylefile::FormatFinding(finding) << '\n';
         found = !findings.empty();
     }
-    const int checked = found && commandLine.strict() ? EXIT_COMPILE_FAILED : EXIT_WRITTEN;
+    const int checked = found && commandLine.strict() ? kExitCompileFailed : kExitWritten;
     if (commandLine.action() == ToolAction::Check)
         return checked;
 
@@ -117,18 +117,18 @@ int StyleTool::RunCommand(const std::vector<std::string>& args, bool& compiling)
     }
     if (result.outcome != stylefile::CompileOutcome::Success) {
         ReportFailure(result, m_err);
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     }
     if (!commandLine.depfilePath().empty() &&
-        !WriteDepfile(commandLine.depfilePath(),
+        !writeDepfile(commandLine.depfilePath(),
                       MakeDependencies(commandLine.outputPath(),
                                        StyleInputs(manifest, commandLine.manifestPath())))) {
-        return EXIT_COMPILE_FAILED;
+        return kExitCompileFailed;
     }
     return checked;
 }
 
-bool StyleTool::WriteDepfile(const std::string& path, const std::string& rule) {
+bool StyleTool::writeDepfile(const std::string& path, const std::string& rule) {
     // Written beside its place and renamed over it, so a reader never sees
     // half a rule.
     const std::string temporary = path + ".tmp";
@@ -147,9 +147,9 @@ bool StyleTool::WriteDepfile(const std::string& path, const std::string& rule) {
     return false;
 }
 
-int StyleTool::UsageError(const std::string& message) {
+int StyleTool::usageError(const std::string& message) {
     m_err << "tessaly-style: " << message << "\nTry 'tessaly-style --help'.\n";
-    return EXIT_USAGE;
+    return kExitUsage;
 }
 
 } // namespace tools

@@ -10,10 +10,10 @@
 namespace tools {
 
 // Exit statuses.
-inline constexpr int EXIT_WRITTEN = 0; // style file written, or help / version shown
+inline constexpr int kExitWritten = 0; // style file written, or help / version shown
 // The compile failed, or, with --strict, a check found something.
-inline constexpr int EXIT_COMPILE_FAILED = 1;
-inline constexpr int EXIT_USAGE = 2; // bad command line or manifest; nothing written
+inline constexpr int kExitCompileFailed = 1;
+inline constexpr int kExitUsage = 2; // bad command line or manifest; nothing written
 
 class StyleTool {
 public:
@@ -26,11 +26,11 @@ public:
 
 private:
     // The run itself; sets `compiling` once the compile core has started.
-    int RunCommand(const std::vector<std::string>& args, bool& compiling);
-    int UsageError(const std::string& message);
+    int runCommand(const std::vector<std::string>& args, bool& compiling);
+    int usageError(const std::string& message);
     // Writes the dependency rule `rule` to `path`; false, with the message
     // told, when it cannot.
-    bool WriteDepfile(const std::string& path, const std::string& rule);
+    bool writeDepfile(const std::string& path, const std::string& rule);
 
     std::ostream& m_out;
     std::ostream& m_err;

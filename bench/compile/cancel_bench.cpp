@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
     }
     effects::EffectTableRestoreDefaults();
     for (int i = 0; i < effects::EFFECT_COUNT; ++i)
-        effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+        effects::EffectSetFileName(i, effects::kStandardFileName);
     stylefile::StyleFields fields;
     fields.largeAvi = component;
     const std::string output = (work / "out.style").string();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double TARGET_MICROSECONDS = 50.0; // 0.05 % of the 100 ms interval
+constexpr double kTargetMicroseconds = 50.0; // 0.05 % of the 100 ms interval
 
 // A 5 by 5 dot of one colour at 24 bits per pixel.
 platform::HGLOBAL Cell(std::uint32_t rgb) {
@@ -45,7 +45,7 @@ void TickOnTheFreeArea(benchmark::State& state, effects::CMatrixAnimator& animat
         animator.Paint(dc);
         benchmark::ClobberMemory();
     }
-    state.counters["target_us"] = TARGET_MICROSECONDS;
+    state.counters["target_us"] = kTargetMicroseconds;
 }
 
 struct CellPictures {
@@ -107,6 +107,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("target: one tick under %.0f us (0.05%% of the default 100 ms interval)\n",
-                TARGET_MICROSECONDS);
+                kTargetMicroseconds);
     return 0;
 }

@@ -19,7 +19,7 @@ std::map<int, CellPixels> CellSource::Parse(const SourceText& source) {
     int headerLine = 0;
     int rows = 0;
     auto finish = [&]() {
-        if (id >= 0 && rows != CELL_SIZE)
+        if (id >= 0 && rows != kCellSize)
             source.fail(headerLine, "cell " + std::to_string(id) + " has " + std::to_string(rows) +
                                         " rows, a cell has 5");
     };
@@ -41,13 +41,13 @@ std::map<int, CellPixels> CellSource::Parse(const SourceText& source) {
         }
         if (id < 0)
             source.fail(line.number, "colour row before the first \"cell <id>\" line");
-        if (rows == CELL_SIZE)
+        if (rows == kCellSize)
             source.fail(line.number, "cell " + std::to_string(id) + " has more than 5 rows");
-        if (words.size() != CELL_SIZE)
+        if (words.size() != kCellSize)
             source.fail(line.number,
                         "a cell row has 5 colours, this one " + std::to_string(words.size()));
-        for (int x = 0; x < CELL_SIZE; ++x)
-            cells[id][std::size_t(rows * CELL_SIZE + x)] =
+        for (int x = 0; x < kCellSize; ++x)
+            cells[id][std::size_t(rows * kCellSize + x)] =
                 ParseColour(source, line.number, words[std::size_t(x)]);
         ++rows;
     }

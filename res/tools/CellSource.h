@@ -14,10 +14,10 @@
 
 namespace resgen {
 
-inline constexpr int CELL_SIZE = 5;
+inline constexpr int kCellSize = 5;
 
 // Colours as 0xRRGGBB, row-major from the top.
-using CellPixels = std::array<std::uint32_t, CELL_SIZE * CELL_SIZE>;
+using CellPixels = std::array<std::uint32_t, kCellSize * kCellSize>;
 
 class CellSource {
 public:

@@ -18,7 +18,7 @@ std::uint32_t RowStride(int width, int bitCount) {
 
 void PutInfoHeader(Bytes& out, std::int32_t width, std::int32_t height, std::uint16_t bitCount,
                    std::uint32_t sizeImage, std::uint32_t colours) {
-    PutDword(out, INFO_HEADER_SIZE);
+    PutDword(out, kInfoHeaderSize);
     PutDword(out, std::uint32_t(width));
     PutDword(out, std::uint32_t(height));
     PutWord(out, 1); // planes
@@ -49,13 +49,13 @@ Bytes PackMonoDib(const MonoPicture& picture) {
 }
 
 Bytes PackCellDib(const CellPixels& pixels) {
-    const std::uint32_t stride = RowStride(CELL_SIZE, 24);
+    const std::uint32_t stride = RowStride(kCellSize, 24);
     Bytes out;
-    PutInfoHeader(out, CELL_SIZE, CELL_SIZE, 24, stride * CELL_SIZE, 0);
-    for (int y = CELL_SIZE - 1; y >= 0; --y) {
+    PutInfoHeader(out, kCellSize, kCellSize, 24, stride * kCellSize, 0);
+    for (int y = kCellSize - 1; y >= 0; --y) {
         Bytes row(stride, 0);
-        for (int x = 0; x < CELL_SIZE; ++x) {
-            const std::uint32_t rgb = pixels[std::size_t(y * CELL_SIZE + x)];
+        for (int x = 0; x < kCellSize; ++x) {
+            const std::uint32_t rgb = pixels[std::size_t(y * kCellSize + x)];
             row[std::size_t(x * 3)] = std::uint8_t(rgb & 0xFF);
             row[std::size_t(x * 3 + 1)] = std::uint8_t((rgb >> 8) & 0xFF);
             row[std::size_t(x * 3 + 2)] = std::uint8_t((rgb >> 16) & 0xFF);
@@ -72,10 +72,10 @@ Bytes BmpFileFromDib(const Bytes& dib) {
     Bytes out;
     out.push_back('B');
     out.push_back('M');
-    PutDword(out, std::uint32_t(FILE_HEADER_SIZE + dib.size()));
+    PutDword(out, std::uint32_t(kFileHeaderSize + dib.size()));
     PutWord(out, 0);
     PutWord(out, 0);
-    PutDword(out, std::uint32_t(FILE_HEADER_SIZE + INFO_HEADER_SIZE + colours * 4));
+    PutDword(out, std::uint32_t(kFileHeaderSize + kInfoHeaderSize + colours * 4));
     out.insert(out.end(), dib.begin(), dib.end());
     return out;
 }

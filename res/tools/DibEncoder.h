@@ -13,8 +13,8 @@ namespace resgen {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline constexpr std::size_t INFO_HEADER_SIZE = 40;
-inline constexpr std::size_t FILE_HEADER_SIZE = 14;
+inline constexpr std::size_t kInfoHeaderSize = 40;
+inline constexpr std::size_t kFileHeaderSize = 14;
 
 // 1 bit per pixel, biClrUsed 2, colour table black (index 0) and white
 // (index 1); a lit pixel is 1.

@@ -4,8 +4,8 @@ namespace resgen {
 
 namespace {
 
-constexpr std::size_t DIRECTORY_SIZE = 6;
-constexpr std::size_t ENTRY_SIZE = 16;
+constexpr std::size_t kDirectorySize = 6;
+constexpr std::size_t kEntrySize = 16;
 
 Bytes EncodeImage(const IconArt& art, const IconImage& image) {
     const int size = image.size;
@@ -13,14 +13,14 @@ Bytes EncodeImage(const IconArt& art, const IconImage& image) {
     const std::uint32_t maskStride = RowStride(size, 1);
     Bytes out;
     PutInfoHeader(out, size, size * 2, 4, (colourStride + maskStride) * std::uint32_t(size),
-                  ICON_COLOURS);
+                  kIconColours);
     for (std::uint32_t rgb : art.palette)
         PutDword(out, rgb & 0xFFFFFF); // blue, green, red, 0
     auto pixel = [&](int x, int y) { return image.pixels[std::size_t(y * size + x)]; };
     for (int y = size - 1; y >= 0; --y) {
         Bytes row(colourStride, 0);
         for (int x = 0; x < size; ++x) {
-            const std::uint8_t index = pixel(x, y) == ICON_TRANSPARENT ? 0 : pixel(x, y);
+            const std::uint8_t index = pixel(x, y) == kIconTransparent ? 0 : pixel(x, y);
             row[std::size_t(x / 2)] |= std::uint8_t(x % 2 == 0 ? index << 4 : index);
         }
         out.insert(out.end(), row.begin(), row.end());
@@ -28,7 +28,7 @@ Bytes EncodeImage(const IconArt& art, const IconImage& image) {
     for (int y = size - 1; y >= 0; --y) {
         Bytes row(maskStride, 0);
         for (int x = 0; x < size; ++x) {
-            if (pixel(x, y) == ICON_TRANSPARENT)
+            if (pixel(x, y) == kIconTransparent)
                 row[std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
         }
         out.insert(out.end(), row.begin(), row.end());
@@ -47,12 +47,12 @@ Bytes EncodeIco(const IconArt& art) {
     PutWord(out, 0); // reserved
     PutWord(out, 1); // an icon, not a cursor
     PutWord(out, std::uint16_t(images.size()));
-    std::uint32_t offset = std::uint32_t(DIRECTORY_SIZE + ENTRY_SIZE * images.size());
+    std::uint32_t offset = std::uint32_t(kDirectorySize + kEntrySize * images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const int size = art.images[i].size;
         out.push_back(std::uint8_t(size >= 256 ? 0 : size)); // width
         out.push_back(std::uint8_t(size >= 256 ? 0 : size)); // height
-        out.push_back(ICON_COLOURS);
+        out.push_back(kIconColours);
         out.push_back(0); // reserved
         PutWord(out, 1);  // planes
         PutWord(out, 4);  // bits per pixel

@@ -27,7 +27,7 @@ void CheckImage(const SourceText& source, const IconImage& image, int line) {
 
 IconArt IconSource::Parse(const SourceText& source) {
     IconArt art;
-    std::array<bool, ICON_COLOURS> given{};
+    std::array<bool, kIconColours> given{};
     enum class Section { None, Palette, Image } section = Section::None;
     int imageLine = 0;
     for (const SourceLine& line : source.lines()) {
@@ -67,7 +67,7 @@ IconArt IconSource::Parse(const SourceText& source) {
                 source.fail(line.number, "image " + std::to_string(image.size) + " has more than " +
                                              std::to_string(image.size) + " rows");
             for (char c : words.front()) {
-                const int index = c == '.' ? ICON_TRANSPARENT : HexDigit(c);
+                const int index = c == '.' ? kIconTransparent : HexDigit(c);
                 if (index < 0)
                     source.fail(line.number, std::string("unexpected character '") + c +
                                                  "' (use a palette index 0-f or '.')");
@@ -77,7 +77,7 @@ IconArt IconSource::Parse(const SourceText& source) {
             source.fail(line.number, "expected \"palette\" or \"image <size>\"");
         }
     }
-    for (int i = 0; i < ICON_COLOURS; ++i) {
+    for (int i = 0; i < kIconColours; ++i) {
         if (!given[std::size_t(i)])
             source.fail(0, "the palette lacks index " + std::to_string(i));
     }

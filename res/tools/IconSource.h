@@ -17,16 +17,16 @@
 
 namespace resgen {
 
-inline constexpr int ICON_COLOURS = 16;
-inline constexpr std::uint8_t ICON_TRANSPARENT = 0xFF;
+inline constexpr int kIconColours = 16;
+inline constexpr std::uint8_t kIconTransparent = 0xFF;
 
 struct IconImage {
     int size = 0;                     // width and height in pixels
-    std::vector<std::uint8_t> pixels; // row-major from the top: index, or ICON_TRANSPARENT
+    std::vector<std::uint8_t> pixels; // row-major from the top: index, or kIconTransparent
 };
 
 struct IconArt {
-    std::array<std::uint32_t, ICON_COLOURS> palette{}; // 0xRRGGBB
+    std::array<std::uint32_t, kIconColours> palette{}; // 0xRRGGBB
     std::vector<IconImage> images;                     // in source order
 };
 

@@ -6,7 +6,7 @@
 
 namespace resgen {
 
-inline constexpr int FRAME_SIZE = 16; // every effect picture is 16 pixels high
+inline constexpr int kFrameSize = 16; // every effect picture is 16 pixels high
 
 struct MonoPicture {
     int width = 0;

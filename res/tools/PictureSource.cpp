@@ -45,13 +45,13 @@ int CheckWidth(const SourceText& source, const Block& block, const char* name, i
 
 MonoPicture PlainPicture(const SourceText& source, const Block& rows) {
     const int width = CheckWidth(source, rows, "rows", 0);
-    if (int(rows.rows.size()) != FRAME_SIZE)
+    if (int(rows.rows.size()) != kFrameSize)
         source.fail(rows.line, "the rows block has " + std::to_string(rows.rows.size()) +
                                    " rows, a picture has 16");
-    if (width % FRAME_SIZE != 0)
+    if (width % kFrameSize != 0)
         source.fail(rows.line, "the picture is " + std::to_string(width) +
                                    " pixels wide, not a whole number of 16-pixel frames");
-    MonoPicture picture{width, FRAME_SIZE, {}};
+    MonoPicture picture{width, kFrameSize, {}};
     for (const auto& row : rows.rows)
         picture.lit.insert(picture.lit.end(), row.begin(), row.end());
     return picture;
@@ -59,25 +59,25 @@ MonoPicture PlainPicture(const SourceText& source, const Block& rows) {
 
 MonoPicture RisingPicture(const SourceText& source, int frames, int rise, const Block& cover,
                           const Block& moving) {
-    CheckWidth(source, cover, "cover", FRAME_SIZE);
-    CheckWidth(source, moving, "moving", FRAME_SIZE);
+    CheckWidth(source, cover, "cover", kFrameSize);
+    CheckWidth(source, moving, "moving", kFrameSize);
     const int coverHeight = int(cover.rows.size());
-    if (coverHeight >= FRAME_SIZE)
+    if (coverHeight >= kFrameSize)
         source.fail(cover.line, "the cover block must leave room below it (at most 15 rows)");
-    MonoPicture picture{frames * FRAME_SIZE, FRAME_SIZE, {}};
-    picture.lit.assign(std::size_t(picture.width) * FRAME_SIZE, 0);
+    MonoPicture picture{frames * kFrameSize, kFrameSize, {}};
+    picture.lit.assign(std::size_t(picture.width) * kFrameSize, 0);
     for (int frame = 0; frame < frames; ++frame) {
         const int top = coverHeight - frame * rise;
-        for (int y = 0; y < FRAME_SIZE; ++y) {
+        for (int y = 0; y < kFrameSize; ++y) {
             const int row = y - top;
-            for (int x = 0; x < FRAME_SIZE; ++x) {
+            for (int x = 0; x < kFrameSize; ++x) {
                 bool lit = false;
                 if (y < coverHeight)
                     lit = cover.rows[std::size_t(y)][std::size_t(x)] != 0;
                 else if (row >= 0 && row < int(moving.rows.size()))
                     lit = moving.rows[std::size_t(row)][std::size_t(x)] != 0;
                 picture.lit[std::size_t(y) * std::size_t(picture.width) +
-                            std::size_t(frame * FRAME_SIZE + x)] = lit ? 1 : 0;
+                            std::size_t(frame * kFrameSize + x)] = lit ? 1 : 0;
             }
         }
     }

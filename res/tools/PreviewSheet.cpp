@@ -8,12 +8,12 @@ namespace resgen {
 
 namespace {
 
-constexpr int DOT = 6; // pixels per dot cell
-constexpr int FRAME_PIXELS = FRAME_SIZE * DOT;
-constexpr int GAP = 10;   // between frames and pictures
-constexpr int LABEL = 18; // height of a label line
-constexpr int FRAMES_PER_LINE = 10;
-constexpr int SHEET_WIDTH = FRAMES_PER_LINE * (FRAME_PIXELS + GAP) + GAP;
+constexpr int kDot = 6; // pixels per dot cell
+constexpr int kFramePixels = kFrameSize * kDot;
+constexpr int kGap = 10;   // between frames and pictures
+constexpr int kLabel = 18; // height of a label line
+constexpr int kFramesPerLine = 10;
+constexpr int kSheetWidth = kFramesPerLine * (kFramePixels + kGap) + kGap;
 
 QString Label(const QString& name, const MonoPicture& picture) {
     return name + QStringLiteral("  %1 x %2").arg(picture.width).arg(picture.height);
@@ -21,29 +21,29 @@ QString Label(const QString& name, const MonoPicture& picture) {
 
 // A block is as wide as its frames or its label, whichever is wider.
 QSize BlockSize(const QFontMetrics& metrics, const QString& name, const MonoPicture& picture) {
-    const int frames = picture.width / FRAME_SIZE;
-    const int across = std::min(frames, FRAMES_PER_LINE);
-    const int lines = (frames + FRAMES_PER_LINE - 1) / FRAMES_PER_LINE;
-    const int width = std::max(across * (FRAME_PIXELS + GAP) - GAP,
+    const int frames = picture.width / kFrameSize;
+    const int across = std::min(frames, kFramesPerLine);
+    const int lines = (frames + kFramesPerLine - 1) / kFramesPerLine;
+    const int width = std::max(across * (kFramePixels + kGap) - kGap,
                                metrics.horizontalAdvance(Label(name, picture)));
-    return {width, LABEL + lines * (FRAME_PIXELS + GAP) - GAP};
+    return {width, kLabel + lines * (kFramePixels + kGap) - kGap};
 }
 
 void DrawBlock(QPainter& painter, QPoint origin, const QString& label, const MonoPicture& picture) {
     painter.setPen(QColor(0xDD, 0xDD, 0xDD));
-    painter.drawText(QRect(origin, QSize(SHEET_WIDTH, LABEL)), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRect(origin, QSize(kSheetWidth, kLabel)), Qt::AlignLeft | Qt::AlignTop,
                      Label(label, picture));
     painter.setPen(Qt::NoPen);
-    for (int frame = 0; frame < picture.width / FRAME_SIZE; ++frame) {
+    for (int frame = 0; frame < picture.width / kFrameSize; ++frame) {
         const QPoint corner =
-            origin + QPoint((frame % FRAMES_PER_LINE) * (FRAME_PIXELS + GAP),
-                            LABEL + (frame / FRAMES_PER_LINE) * (FRAME_PIXELS + GAP));
-        for (int y = 0; y < FRAME_SIZE; ++y) {
-            for (int x = 0; x < FRAME_SIZE; ++x) {
-                const bool lit = picture.at(frame * FRAME_SIZE + x, y);
+            origin + QPoint((frame % kFramesPerLine) * (kFramePixels + kGap),
+                            kLabel + (frame / kFramesPerLine) * (kFramePixels + kGap));
+        for (int y = 0; y < kFrameSize; ++y) {
+            for (int x = 0; x < kFrameSize; ++x) {
+                const bool lit = picture.at(frame * kFrameSize + x, y);
                 painter.setBrush(lit ? QColor(0xFC, 0xD0, 0x00) : QColor(0x38, 0x38, 0x38));
                 painter.drawEllipse(
-                    QRect(corner + QPoint(x * DOT, y * DOT), QSize(DOT - 1, DOT - 1)));
+                    QRect(corner + QPoint(x * kDot, y * kDot), QSize(kDot - 1, kDot - 1)));
             }
         }
     }
@@ -56,7 +56,7 @@ QImage IconImageToQImage(const IconArt& art, const IconImage& image) {
     for (int y = 0; y < image.size; ++y) {
         for (int x = 0; x < image.size; ++x) {
             const std::uint8_t index = image.pixels[std::size_t(y * image.size + x)];
-            out.setPixel(x, y, index == ICON_TRANSPARENT ? 0u : (0xFF000000u | art.palette[index]));
+            out.setPixel(x, y, index == kIconTransparent ? 0u : (0xFF000000u | art.palette[index]));
         }
     }
     return out;
@@ -90,13 +90,13 @@ QImage IconAtSize(const IconArt& art, int size) {
 }
 
 QImage RenderIconSheet(const IconArt& art, const std::vector<int>& sizes) {
-    int width = GAP;
+    int width = kGap;
     int tallest = 0;
     for (int size : sizes) {
-        width += std::max(size, 2 * LABEL) + GAP;
+        width += std::max(size, 2 * kLabel) + kGap;
         tallest = std::max(tallest, size);
     }
-    const int band = LABEL + tallest + 2 * GAP;
+    const int band = kLabel + tallest + 2 * kGap;
     QImage sheet(width, 2 * band, QImage::Format_RGB32);
     QPainter painter(&sheet);
     const QColor grounds[] = {QColor(0xF4, 0xF4, 0xF4), QColor(0x24, 0x24, 0x24)};
@@ -104,15 +104,15 @@ QImage RenderIconSheet(const IconArt& art, const std::vector<int>& sizes) {
     for (int row = 0; row < 2; ++row) {
         painter.fillRect(QRect(0, row * band, width, band), grounds[row]);
         painter.setPen(inks[row]);
-        int x = GAP;
+        int x = kGap;
         for (int size : sizes) {
-            const int column = std::max(size, 2 * LABEL);
-            const int top = row * band + GAP;
-            painter.drawText(QRect(x, top, column, LABEL), Qt::AlignHCenter | Qt::AlignTop,
+            const int column = std::max(size, 2 * kLabel);
+            const int top = row * band + kGap;
+            painter.drawText(QRect(x, top, column, kLabel), Qt::AlignHCenter | Qt::AlignTop,
                              QString::number(size));
-            painter.drawImage(QPoint(x + (column - size) / 2, top + LABEL + tallest - size),
+            painter.drawImage(QPoint(x + (column - size) / 2, top + kLabel + tallest - size),
                               IconAtSize(art, size));
-            x += column + GAP;
+            x += column + kGap;
         }
     }
     return sheet;
@@ -121,20 +121,20 @@ QImage RenderIconSheet(const IconArt& art, const std::vector<int>& sizes) {
 QImage RenderPreviewSheet(const std::vector<std::pair<QString, MonoPicture>>& pictures) {
     // Lay the blocks out left to right, starting a new line when one does not fit.
     std::vector<QPoint> origins;
-    QPoint at(GAP, GAP);
+    QPoint at(kGap, kGap);
     int lineHeight = 0;
     const QFontMetrics metrics{QFont()};
     for (const auto& [label, picture] : pictures) {
         const QSize size = BlockSize(metrics, label, picture);
-        if (at.x() > GAP && at.x() + size.width() > SHEET_WIDTH - GAP) {
-            at = QPoint(GAP, at.y() + lineHeight + GAP);
+        if (at.x() > kGap && at.x() + size.width() > kSheetWidth - kGap) {
+            at = QPoint(kGap, at.y() + lineHeight + kGap);
             lineHeight = 0;
         }
         origins.push_back(at);
-        at.rx() += size.width() + GAP;
+        at.rx() += size.width() + kGap;
         lineHeight = std::max(lineHeight, size.height());
     }
-    QImage sheet(SHEET_WIDTH, at.y() + lineHeight + GAP, QImage::Format_RGB32);
+    QImage sheet(kSheetWidth, at.y() + lineHeight + kGap, QImage::Format_RGB32);
     sheet.fill(Qt::black);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);

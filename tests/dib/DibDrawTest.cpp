@@ -71,20 +71,20 @@ TEST(DibDraw, ThePartOfTheSourceOutsideThePictureDrawsNothing) {
 }
 
 TEST(DibDrawAt, DrawsASmallPictureAtItsPlaceAndLeavesTheRestOfTheArea) {
-    platform::HGLOBAL h = Block(CellDib(CELL_LIT));
+    platform::HGLOBAL h = Block(CellDib(kCellLit));
     QImage s = Surface(12, 12);
     platform::DeviceContext dc(s);
     EXPECT_EQ(dib::DibDrawAt(dc, 3, 2, 7, 7, h), 5);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
             const bool dot = x >= 3 && x < 8 && y >= 2 && y < 7;
-            ASSERT_EQ(Rgb(s, x, y), dot ? CELL_LIT[y - 2][x - 3] : BG) << x << "," << y;
+            ASSERT_EQ(Rgb(s, x, y), dot ? kCellLit[y - 2][x - 3] : BG) << x << "," << y;
         }
     // A larger picture: only its top-left part.
     QImage t = Surface(4, 4);
     platform::DeviceContext small(t);
     EXPECT_EQ(dib::DibDrawAt(small, 0, 0, 3, 2, h), 2);
-    EXPECT_EQ(Rgb(t, 2, 1), CELL_LIT[1][2]);
+    EXPECT_EQ(Rgb(t, 2, 1), kCellLit[1][2]);
     EXPECT_EQ(Rgb(t, 3, 1), BG);
     EXPECT_EQ(Rgb(t, 2, 2), BG);
     platform::GlobalFree(h);

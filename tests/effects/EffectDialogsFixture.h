@@ -26,8 +26,8 @@
 namespace effectstest {
 
 // Colours as the surfaces hold them (0xRRGGBB).
-inline constexpr std::uint32_t LIT_CENTRE = 0xFCD000;
-inline constexpr std::uint32_t UNLIT_CENTRE = 0x313232;
+inline constexpr std::uint32_t kLitCentre = 0xFCD000;
+inline constexpr std::uint32_t kUnlitCentre = 0x313232;
 
 // A one-bit BMP file of `width` by `height` pixels; `lit(x, y)` (y counted
 // from the top) gives the pixels of colour index 1. The colour table maps 0
@@ -65,7 +65,7 @@ protected:
         ASSERT_NE(effects::g_hCellLit, nullptr);
         ASSERT_NE(effects::g_hCellUnlit, nullptr);
         for (int i = 0; i < effects::EFFECT_COUNT; ++i)
-            effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+            effects::EffectSetFileName(i, effects::kStandardFileName);
     }
     void TearDown() override { effects::EffectTableRestoreDefaults(); }
 

@@ -113,7 +113,7 @@ TEST_F(EffectDialogTest, FieldsReachTheRowOnlyThroughRefresh) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.how) + (c.refreshFirst ? " after Refresh" : ""));
         EffectTableRestoreDefaults();
-        EffectSetFileName(6, STANDARD_FILE_NAME);
+        EffectSetFileName(6, kStandardFileName);
         const int result = RunEditor(6, [&](CEffectDlg& d) {
             Type(d, 1013, "3");
             Type(d, 1023, "250");

@@ -54,7 +54,7 @@ TEST_F(EffectDialogTest, EveryCellThatFitsShowsAtAnyCellSize) {
                     ++cells;
                     for (int y = 0; y < std::min(5, size.height) && y0 + y < s.height(); ++y)
                         for (int x = 0; x < std::min(5, size.width) && x0 + x < s.width(); ++x)
-                            ASSERT_EQ(At(s, x0 + x, y0 + y), dibtest::CELL_LIT[y][x])
+                            ASSERT_EQ(At(s, x0 + x, y0 + y), dibtest::kCellLit[y][x])
                                 << "cell " << row << "," << col << " pixel " << x << "," << y;
                 }
             if (size.width * 16 <= s.width() && size.height * 16 <= s.height()) {
@@ -119,7 +119,7 @@ TEST_F(EffectDialogTest, HugeCellSizesPaintOnlyWhatShows) {
                 EXPECT_EQ(At(s, 8, 0), 0x0000FFu);
                 EXPECT_EQ(At(s, 0, 16), At(s, 0, 17)) << "the picture's 16 rows, no more";
             } else {
-                EXPECT_EQ(At(s, 0, 0), dibtest::CELL_LIT[0][0]) << "cell (0, 0) only";
+                EXPECT_EQ(At(s, 0, 0), dibtest::kCellLit[0][0]) << "cell (0, 0) only";
                 EXPECT_EQ(At(s, 5, 5), At(s, s.width() - 1, s.height() - 1));
             }
         });

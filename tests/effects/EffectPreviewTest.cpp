@@ -12,10 +12,10 @@
 using namespace effects;
 using namespace platform;
 using effectstest::EffectDialogTest;
-using effectstest::LIT_CENTRE;
+using effectstest::kLitCentre;
+using effectstest::kUnlitCentre;
 using effectstest::OneBitBmp;
 using effectstest::Preview;
-using effectstest::UNLIT_CENTRE;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string CellMap(CDialog& d) {
     for (int r = 0; r < 16; ++r) {
         for (int c = 0; c < 16; ++c) {
             const std::uint32_t p = effectstest::CellCentre(d, r, c);
-            map += p == LIT_CENTRE ? '#' : (p == UNLIT_CENTRE ? '.' : '?');
+            map += p == kLitCentre ? '#' : (p == kUnlitCentre ? '.' : '?');
         }
         map += '\n';
     }
@@ -102,7 +102,7 @@ TEST_F(EffectDialogTest, ZoomPreviewGrowsFromTheCentreCell) {
         Type(d, 1012, QString::fromStdString(checker));
         Click(d, 1024);
         const QRgb untouched = Preview(d)->Surface().pixel(2, 2);
-        EXPECT_NE(untouched & 0xFFFFFF, UNLIT_CENTRE) << "nothing is drawn before the first tick";
+        EXPECT_NE(untouched & 0xFFFFFF, kUnlitCentre) << "nothing is drawn before the first tick";
         // Zoom 0.1 shows only cell (8, 8); zoom 0.5 rows and columns 4 to
         // 11; from the tenth tick on the whole picture.
         const struct {

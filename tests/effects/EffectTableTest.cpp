@@ -1,6 +1,7 @@
 // The effect table: default rows, the editor's choices, how they show, the
 // look-up by name, the "(Standard)" marker and who owns the file names.
 #include "effects/EffectTable.h"
+
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
 
@@ -160,9 +161,9 @@ TEST_F(EffectTableTest, FileNameIsTheTablesOwnCopy) {
     EXPECT_STREQ(EffectTable.fileName[0], "pictures/room.bmp");
     EXPECT_EQ(EffectTable.fileName[1], nullptr); // other rows untouched
 
-    EffectSetFileName(0, STANDARD_FILE_NAME);
+    EffectSetFileName(0, kStandardFileName);
     EXPECT_STREQ(EffectTable.fileName[0], "(Standard)");
-    EXPECT_NE(EffectTable.fileName[0], STANDARD_FILE_NAME);
+    EXPECT_NE(EffectTable.fileName[0], kStandardFileName);
     EXPECT_TRUE(EffectIsStandardName(EffectTable.fileName[0]));
 
     EffectSetFileName(0, "");

@@ -52,9 +52,9 @@ struct Preview {
 // Cell pictures built from their pixel tables, installed for one test.
 struct Cells {
     Cells(bool withTrail = true, bool withUnlit = true) {
-        effects::g_hCellLit = Block(CellDib(CELL_LIT));
-        effects::g_hCellTrail = withTrail ? Block(CellDib(CELL_TRAIL)) : nullptr;
-        effects::g_hCellUnlit = withUnlit ? Block(CellDib(CELL_UNLIT)) : nullptr;
+        effects::g_hCellLit = Block(CellDib(kCellLit));
+        effects::g_hCellTrail = withTrail ? Block(CellDib(kCellTrail)) : nullptr;
+        effects::g_hCellUnlit = withUnlit ? Block(CellDib(kCellUnlit)) : nullptr;
     }
     ~Cells() {
         for (platform::HGLOBAL* h :
@@ -77,7 +77,7 @@ void ExpectCellsShowView(const Preview& p, int viewX, int viewY, const Lit& lit,
             const int x = viewX + j;
             const int y = viewY + i;
             const bool on = x >= 0 && x < 160 && y >= 0 && y < 16 && lit(x, y);
-            ASSERT_EQ(p.cell(i, j) == CMatrixAnimator::CELL_LIT, on)
+            ASSERT_EQ(p.cell(i, j) == CMatrixAnimator::kCellLit, on)
                 << "step " << step << " view " << viewX << " cell " << i << "," << j;
         }
 }
@@ -101,7 +101,7 @@ TEST(CMatrixAnimator, ZoomMapsCellsOntoViewColumns) {
             p.a.m_dZoom = c.zoom;
             p.a.Step();
             for (int j = 0; j < 16; ++j)
-                ASSERT_EQ(p.cell(8, j) == CMatrixAnimator::CELL_LIT, c.shows[j] == k)
+                ASSERT_EQ(p.cell(8, j) == CMatrixAnimator::kCellLit, c.shows[j] == k)
                     << "zoom " << c.zoom << " column " << j << " view column " << k;
         }
     }
@@ -111,12 +111,12 @@ TEST(CMatrixAnimator, ZoomMapsCellsOntoViewColumns) {
     int lit = 0;
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j)
-            lit += all.cell(i, j) == CMatrixAnimator::CELL_LIT ? 1 : 0;
+            lit += all.cell(i, j) == CMatrixAnimator::kCellLit ? 1 : 0;
     EXPECT_EQ(lit, 1);
-    EXPECT_EQ(all.cell(8, 8), CMatrixAnimator::CELL_LIT);
+    EXPECT_EQ(all.cell(8, 8), CMatrixAnimator::kCellLit);
     Preview one(effects::EFFECT_ZOOM, Frame(16, 16, [](int x, int y) { return x == 8 && y == 8; }));
     one.a.Step();
-    EXPECT_EQ(one.cell(8, 8), CMatrixAnimator::CELL_LIT);
+    EXPECT_EQ(one.cell(8, 8), CMatrixAnimator::kCellLit);
 }
 
 TEST(CMatrixAnimator, ZoomGrowsByTenthsOnceAndStopsAtFullSize) {
@@ -144,14 +144,14 @@ TEST(CMatrixAnimator, ZoomGrowsByTenthsOnceAndStopsAtFullSize) {
 TEST(CMatrixAnimator, ATrailLastsOneStep) {
     Preview p(0, Frame(16, 16, [](int x, int y) { return x == 3 && y == 5; }));
     p.a.Step();
-    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::CELL_LIT);
-    EXPECT_EQ(p.cell(5, 4), CMatrixAnimator::CELL_UNLIT);
+    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::kCellLit);
+    EXPECT_EQ(p.cell(5, 4), CMatrixAnimator::kCellUnlit);
     p.a.SetFrame(nullptr, FALSE); // frees the owned frame; nothing to sample now
     EXPECT_EQ(p.a.m_pSourceBits, nullptr);
     p.a.Step();
-    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::CELL_TRAIL);
+    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::kCellTrail);
     p.a.Step();
-    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::CELL_UNLIT);
+    EXPECT_EQ(p.cell(5, 3), CMatrixAnimator::kCellUnlit);
 }
 
 TEST(CMatrixAnimator, ScrollAndFlipRunOverAStrip) {
@@ -223,7 +223,7 @@ TEST(CMatrixAnimator, BitmapStyleMovesAWindowOverTheStrip) {
                     ASSERT_EQ(Rgb(s, x, y), want) << "step " << n << " at " << x << "," << y;
                 }
         }
-        EXPECT_EQ(p.cell(0, 0), CMatrixAnimator::CELL_UNLIT) << "the grid is not sampled";
+        EXPECT_EQ(p.cell(0, 0), CMatrixAnimator::kCellUnlit) << "the grid is not sampled";
         EXPECT_EQ(p.a.m_nStepCount, 0u);
     }
 }
@@ -247,7 +247,7 @@ TEST(CMatrixAnimator, MemoryStyleSamplesTheProgramsCode) {
             for (int j = 0; j < 16; ++j) {
                 const int x = view + j;
                 const bool bit = (code[(63 - i) * 128 + x / 8] >> (7 - x % 8)) & 1;
-                ASSERT_EQ(a.m_pCells[i * 16 + j] == CMatrixAnimator::CELL_LIT, bit)
+                ASSERT_EQ(a.m_pCells[i * 16 + j] == CMatrixAnimator::kCellLit, bit)
                     << i << "," << j;
             }
         EXPECT_EQ(a.m_nViewX, view + 1) << "moves one pixel right per step";
@@ -330,7 +330,7 @@ TEST(CMatrixAnimator, PointsOutsideThePictureWrapAroundIt) {
     int lit = 0;
     for (int c = 0; c < 256; ++c) {
         ASSERT_EQ(m.m_pCells[c], near.m_pCells[c]) << "cell " << c;
-        lit += m.m_pCells[c] == CMatrixAnimator::CELL_LIT ? 1 : 0;
+        lit += m.m_pCells[c] == CMatrixAnimator::kCellLit ? 1 : 0;
     }
     EXPECT_GT(lit, 0) << "the code picture has lit pixels there";
     m.m_nDeltaX = -1;
@@ -371,7 +371,7 @@ TEST(CMatrixAnimator, PaintsEachCellWithItsPictureAndLeavesTheGaps) {
                 const platform::BYTE cell = p.cell(i, j);
                 ASSERT_EQ(cell, lit(j, i) ? 2 : (j == 0 ? 1 : 0)) << i << "," << j;
                 const auto& pixels =
-                    cell == 2 ? CELL_LIT : (cell == 1 && trailFlag ? CELL_TRAIL : CELL_UNLIT);
+                    cell == 2 ? kCellLit : (cell == 1 && trailFlag ? kCellTrail : kCellUnlit);
                 for (int dy = 0; dy < 7; ++dy)
                     for (int dx = 0; dx < 7; ++dx) {
                         const std::uint32_t want = dx < 5 && dy < 5 ? pixels[dy][dx] : 0x123456u;
@@ -431,7 +431,7 @@ TEST(CMatrixAnimator, FramesWhoseRowsDoNotFitTheirBlockAreNotSampled) {
         EXPECT_EQ(a.m_pSourceBits, nullptr);
         a.AllocGrid();
         a.Step();
-        EXPECT_EQ(a.m_pCells[0], CMatrixAnimator::CELL_UNLIT);
+        EXPECT_EQ(a.m_pCells[0], CMatrixAnimator::kCellUnlit);
     }
 }
 
@@ -439,7 +439,7 @@ TEST(CMatrixAnimator, TheBuiltInCellPicturesMatchTheirPixelTables) {
     const struct {
         unsigned id;
         const std::uint32_t (*pixels)[5];
-    } cells[] = {{132, CELL_LIT}, {131, CELL_TRAIL}, {133, CELL_UNLIT}};
+    } cells[] = {{132, kCellLit}, {131, kCellTrail}, {133, kCellUnlit}};
     for (const auto& c : cells) {
         platform::HGLOBAL h =
             platform::LoadResource(platform::FindResource(platform::RT_BITMAP, c.id));

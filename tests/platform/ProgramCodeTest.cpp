@@ -52,8 +52,8 @@ TEST(ProgramCode, TheMemoryPictureStartsAtAFunctionOfTheProgram) {
         << "the function lies in the program's own code, with no symbol exported";
     const BYTE* block = ProgramCodeBlock();
     ASSERT_NE(block, nullptr);
-    EXPECT_TRUE(InsideOneSegment(block, PROGRAM_CODE_BYTES));
-    if (InsideOneSegment(static_cast<const BYTE*>(start), PROGRAM_CODE_BYTES)) {
+    EXPECT_TRUE(InsideOneSegment(block, kProgramCodeBytes));
+    if (InsideOneSegment(static_cast<const BYTE*>(start), kProgramCodeBytes)) {
         EXPECT_EQ(block, start);
     } else {
         EXPECT_EQ(block, reinterpret_cast<const BYTE*>(ProgramCodeSegments().front().begin));
@@ -61,7 +61,7 @@ TEST(ProgramCode, TheMemoryPictureStartsAtAFunctionOfTheProgram) {
     EXPECT_EQ(ProgramCodeBlock(), block) << "found once and kept";
     // Every byte can be read.
     unsigned sum = 0;
-    for (std::size_t i = 0; i < PROGRAM_CODE_BYTES; ++i)
+    for (std::size_t i = 0; i < kProgramCodeBytes; ++i)
         sum += block[i];
     EXPECT_NE(sum, 0u) << "machine code is not all zeros";
 }

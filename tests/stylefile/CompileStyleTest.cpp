@@ -205,7 +205,7 @@ TEST_F(CompileStyleTest, StandardPicturesAreThePffResources) {
         ASSERT_NE(platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]),
                   nullptr)
             << effects::EffectTable.name[i];
-        effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+        effects::EffectSetFileName(i, effects::kStandardFileName);
     }
     const auto result = CompileStyle({}, output());
     ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
@@ -283,7 +283,7 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
          [](CompileFixture&, auto&, auto&) {
              platform::SetResourceFilter(
                  [](std::string_view type, platform::UINT) { return type == res::RT_PFF; });
-             effects::EffectSetFileName(0, effects::STANDARD_FILE_NAME);
+             effects::EffectSetFileName(0, effects::kStandardFileName);
          },
          CompileOutcome::WriteFailed, kWrite, "PFF resource 161", "effect ROOM"},
         {"Description not written",

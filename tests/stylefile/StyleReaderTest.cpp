@@ -71,7 +71,7 @@ protected:
     std::string compileStyle() {
         effects::EffectTableRestoreDefaults();
         for (int i = 0; i < effects::EFFECT_COUNT; ++i)
-            effects::EffectSetFileName(i, effects::STANDARD_FILE_NAME);
+            effects::EffectSetFileName(i, effects::kStandardFileName);
         effects::EffectSetFileName(1, component("netget.bmp", "BM user picture").c_str());
         effects::EffectTable.dx[3] = -7;
         stylefile::StyleFields fields;

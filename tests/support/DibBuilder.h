@@ -230,17 +230,17 @@ inline std::uint32_t Rgb(const QImage& s, int x, int y) {
 }
 
 // The three cell pictures' pixels, rows from the top, as 0xRRGGBB.
-inline const std::uint32_t CELL_LIT[5][5] = {{0xA29A73, 0xC2AA37, 0xD1AE09, 0xAE9A37, 0x969073},
+inline const std::uint32_t kCellLit[5][5] = {{0xA29A73, 0xC2AA37, 0xD1AE09, 0xAE9A37, 0x969073},
                                              {0xD0B637, 0xFCD000, 0xF4C900, 0xD5B000, 0xA69337},
                                              {0xF6CC09, 0xFCD000, 0xFCD000, 0xDEB700, 0xB69809},
                                              {0xD0B537, 0xFCD000, 0xF4CA00, 0xD5B000, 0xA69337},
                                              {0xA29A73, 0xC2AA37, 0xD1AE09, 0xAE9A37, 0x969073}};
-inline const std::uint32_t CELL_TRAIL[5][5] = {{0x908861, 0x8F7714, 0x846101, 0x7B6714, 0x847E61},
+inline const std::uint32_t kCellTrail[5][5] = {{0x908861, 0x8F7714, 0x846101, 0x7B6714, 0x847E61},
                                                {0x9D8314, 0xAA7E00, 0xA27700, 0x835E00, 0x736014},
                                                {0xA97F01, 0xAA7E00, 0xAA7E00, 0x8C6500, 0x694B01},
                                                {0x9D8214, 0xAA7E00, 0xA27800, 0x835E00, 0x736014},
                                                {0x908861, 0x8F7714, 0x846101, 0x7B6714, 0x847E61}};
-inline const std::uint32_t CELL_UNLIT[5][5] = {{0x7E7E7E, 0x575757, 0x383838, 0x535353, 0x7C7C7C},
+inline const std::uint32_t kCellUnlit[5][5] = {{0x7E7E7E, 0x575757, 0x383838, 0x535353, 0x7C7C7C},
                                                {0x575757, 0x323232, 0x323232, 0x2E2E2E, 0x505050},
                                                {0x373738, 0x323232, 0x313232, 0x2C2C2C, 0x2C2C2C},
                                                {0x535353, 0x2D2E2E, 0x2D2C2C, 0x282928, 0x4D4D4D},

@@ -58,11 +58,11 @@ public:
     const std::string& ErrorPath() const { return m_errorPath; }
 
 private:
-    bool Fail(std::string path, std::string reason);
-    bool FailErrno(std::string path, int error);
-    bool OpenInPlace(int dirFd, const std::string& name, const std::string& path,
+    bool fail(std::string path, std::string reason);
+    bool failErrno(std::string path, int error);
+    bool openInPlace(int dirFd, const std::string& name, const std::string& path,
                      bool followLink = false);
-    bool CarryOverIdentity();
+    bool carryOverIdentity();
 
     Kind m_kind = Kind::None;
     TempFile m_temp;      // Replace: the new content

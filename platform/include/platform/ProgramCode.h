@@ -32,11 +32,11 @@ const BYTE* FindProgramCode(const void* preferred, std::size_t size);
 // to be exported for it.
 const void* ProgramFunctionAddress();
 
-// The program's code from ProgramFunctionAddress onwards, PROGRAM_CODE_BYTES
+// The program's code from ProgramFunctionAddress onwards, kProgramCodeBytes
 // of it, or another block of that size when that function is too near the
 // end of its segment (FindProgramCode). Found once and kept; null when the
 // program has no code segment that large.
-inline constexpr std::size_t PROGRAM_CODE_BYTES = 8192;
+inline constexpr std::size_t kProgramCodeBytes = 8192;
 const BYTE* ProgramCodeBlock();
 
 } // namespace platform

@@ -118,7 +118,7 @@ public:
 
 private:
     // The compound file over `stream`, which it then owns.
-    static Storage CreateDocfileOn(std::FILE* stream, const std::string& name);
+    static Storage createDocfileOn(std::FILE* stream, const std::string& name);
     // The library's object for a new child, or null with the error set.
     void* newChild(std::u16string_view name, StorageOp op, std::string& error);
 

@@ -58,9 +58,9 @@ public:
     void Close();
 
 private:
-    bool Fail(int error);
-    bool CreateNamed(std::string_view prefix, unsigned mode, bool keepName);
-    void DropName();
+    bool fail(int error);
+    bool createNamed(std::string_view prefix, unsigned mode, bool keepName);
+    void dropName();
 
     int m_fd = -1;
     int m_dirFd = -1;

@@ -13,16 +13,16 @@ std::uint32_t readLe(const BYTE* p, int bytes) {
     return value;
 }
 
-constexpr int INFO_WIDTH = 4;
-constexpr int INFO_HEIGHT = 8;
-constexpr int INFO_BIT_COUNT = 14;
-constexpr int INFO_COMPRESSION = 16;
-constexpr int INFO_SIZE_IMAGE = 20;
-constexpr int INFO_CLR_USED = 32;
-constexpr int CORE_WIDTH = 4;
-constexpr int CORE_HEIGHT = 6;
-constexpr int CORE_BIT_COUNT = 10;
-constexpr DWORD MASKS_BYTES = 12;
+constexpr int kInfoWidth = 4;
+constexpr int kInfoHeight = 8;
+constexpr int kInfoBitCount = 14;
+constexpr int kInfoCompression = 16;
+constexpr int kInfoSizeImage = 20;
+constexpr int kInfoClrUsed = 32;
+constexpr int kCoreWidth = 4;
+constexpr int kCoreHeight = 6;
+constexpr int kCoreBitCount = 10;
+constexpr DWORD kMasksBytes = 12;
 
 DWORD colorsForBitCount(unsigned bitCount) {
     switch (bitCount) {
@@ -49,25 +49,25 @@ bool ParseDibHeader(const void* header, std::size_t readable, DibHeader& out) {
     if (h.info) {
         if (readable < DIB_INFO_HEADER_SIZE)
             return false;
-        h.width = LONG(readLe(p + INFO_WIDTH, 4));
-        h.height = LONG(readLe(p + INFO_HEIGHT, 4));
-        h.bitCount = readLe(p + INFO_BIT_COUNT, 2);
-        h.compression = readLe(p + INFO_COMPRESSION, 4);
-        h.sizeImage = readLe(p + INFO_SIZE_IMAGE, 4);
-        h.colorsUsed = readLe(p + INFO_CLR_USED, 4);
+        h.width = LONG(readLe(p + kInfoWidth, 4));
+        h.height = LONG(readLe(p + kInfoHeight, 4));
+        h.bitCount = readLe(p + kInfoBitCount, 2);
+        h.compression = readLe(p + kInfoCompression, 4);
+        h.sizeImage = readLe(p + kInfoSizeImage, 4);
+        h.colorsUsed = readLe(p + kInfoClrUsed, 4);
         h.colorCount = h.colorsUsed != 0 ? h.colorsUsed : colorsForBitCount(h.bitCount);
         h.entryBytes = 4;
     } else {
         if (readable < DIB_CORE_HEADER_SIZE)
             return false;
-        h.width = LONG(readLe(p + CORE_WIDTH, 2));
-        h.height = LONG(readLe(p + CORE_HEIGHT, 2));
-        h.bitCount = readLe(p + CORE_BIT_COUNT, 2);
+        h.width = LONG(readLe(p + kCoreWidth, 2));
+        h.height = LONG(readLe(p + kCoreHeight, 2));
+        h.bitCount = readLe(p + kCoreBitCount, 2);
         h.colorCount = colorsForBitCount(h.bitCount);
         h.entryBytes = 3;
     }
-    const bool masks = readable >= INFO_BIT_COUNT + 2 && readLe(p + INFO_BIT_COUNT, 2) == 16;
-    h.colorTableBytes = masks ? MASKS_BYTES : h.colorCount * h.entryBytes;
+    const bool masks = readable >= kInfoBitCount + 2 && readLe(p + kInfoBitCount, 2) == 16;
+    h.colorTableBytes = masks ? kMasksBytes : h.colorCount * h.entryBytes;
     h.bitsOffset = std::uint64_t(h.headerSize) + h.colorTableBytes;
     if (h.width > 0 && h.bitCount > 0)
         h.stride = (std::uint64_t(h.bitCount) * std::uint64_t(h.width) + 31) / 32 * 4;

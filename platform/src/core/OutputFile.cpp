@@ -109,15 +109,15 @@ OutputFile::~OutputFile() {
     Discard();
 }
 
-bool OutputFile::Fail(std::string path, std::string reason) {
+bool OutputFile::fail(std::string path, std::string reason) {
     Discard();
     m_errorPath = std::move(path);
     m_error = std::move(reason);
     return false;
 }
 
-bool OutputFile::FailErrno(std::string path, int error) {
-    return Fail(std::move(path), std::strerror(error));
+bool OutputFile::failErrno(std::string path, int error) {
+    return fail(std::move(path), std::strerror(error));
 }
 
 bool OutputFile::Open(const std::string& path) {
@@ -125,49 +125,49 @@ bool OutputFile::Open(const std::string& path) {
     m_error.clear();
     m_errorPath.clear();
     if (path.empty())
-        return FailErrno(path, ENOENT);
+        return failErrno(path, ENOENT);
     std::string current = path;
     for (int links = 0;; ++links) {
         const PathParts parts = splitPath(current);
         const FolderHandle folder(detail::OpenFolder(parts.folder));
         if (folder.get() < 0)
-            return FailErrno(folderLabel(parts.folder), errno);
+            return failErrno(folderLabel(parts.folder), errno);
         if (parts.name == "." || parts.name == "..")
-            return FailErrno(current, EISDIR);
+            return failErrno(current, EISDIR);
         struct stat info {};
         if (::fstatat(folder.get(), parts.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || parts.folderOnly)
-                return FailErrno(current, errno);
+                return failErrno(current, errno);
         } else if (S_ISLNK(info.st_mode)) {
             struct stat folderInfo {};
             if (::fstat(folder.get(), &folderInfo) != 0)
-                return FailErrno(folderLabel(parts.folder), errno);
+                return failErrno(folderLabel(parts.folder), errno);
             if (!mayFollow(folderInfo, info))
-                return Fail(current, "a symbolic link of another user in a shared folder (sticky "
+                return fail(current, "a symbolic link of another user in a shared folder (sticky "
                                      "and writable by all) is not followed");
             if (links >= kMaxLinks)
-                return FailErrno(path, ELOOP);
+                return failErrno(path, ELOOP);
             std::string target;
             if (!readLink(folder.get(), parts.name, target))
-                return FailErrno(current, errno);
+                return failErrno(current, errno);
             // /proc/self/fd/1 and its like name an open pipe or socket
             // ("pipe:[1234]"), not a path: only the kernel can follow them.
             if (!target.starts_with('/') && isProcFolder(folder.get()))
-                return OpenInPlace(folder.get(), parts.name, current, true);
+                return openInPlace(folder.get(), parts.name, current, true);
             current = target.starts_with('/') ? target : parts.folder + "/" + target;
             if (parts.folderOnly)
                 current += '/';
             continue;
         } else if (S_ISDIR(info.st_mode)) {
-            return FailErrno(current, EISDIR);
+            return failErrno(current, EISDIR);
         } else if (parts.folderOnly) {
-            return FailErrno(current, ENOTDIR);
+            return failErrno(current, ENOTDIR);
         } else if (!S_ISREG(info.st_mode)) {
-            return OpenInPlace(folder.get(), parts.name, current);
+            return openInPlace(folder.get(), parts.name, current);
         }
         // A regular file or a free name: a replacement beside it.
         if (!m_temp.Create(parts.folder, ".TY", 0666, true))
-            return Fail(folderLabel(parts.folder), m_temp.Error());
+            return fail(folderLabel(parts.folder), m_temp.Error());
         m_kind = Kind::Replace;
         m_name = parts.name;
         m_path = current;
@@ -176,7 +176,7 @@ bool OutputFile::Open(const std::string& path) {
     }
 }
 
-bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::string& path,
+bool OutputFile::openInPlace(int dirFd, const std::string& name, const std::string& path,
                              bool followLink) {
     struct stat info {};
     if (!followLink && ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -184,22 +184,22 @@ bool OutputFile::OpenInPlace(int dirFd, const std::string& name, const std::stri
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.size() >= sizeof address.sun_path)
-            return FailErrno(path, ENAMETOOLONG);
+            return failErrno(path, ENAMETOOLONG);
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (m_fd < 0 ||
             ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return FailErrno(path, errno);
+            return failErrno(path, errno);
     } else {
         // Opened without following a link: the name was checked as it stood.
         m_fd = ::openat(dirFd, name.c_str(),
                         O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (m_fd < 0)
-            return FailErrno(path, errno);
+            return failErrno(path, errno);
         if (::fstat(m_fd, &info) != 0)
-            return FailErrno(path, errno);
+            return failErrno(path, errno);
         if (S_ISREG(info.st_mode))
-            return Fail(path, "the file was replaced by a regular file while it was opened");
+            return fail(path, "the file was replaced by a regular file while it was opened");
     }
     m_kind = Kind::InPlace;
     m_path = path;
@@ -212,7 +212,7 @@ bool OutputFile::OpenStandardOutput() {
     m_errorPath.clear();
     m_fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0)
-        return FailErrno("standard output", errno);
+        return failErrno("standard output", errno);
     m_kind = Kind::StandardOutput;
     m_path = "standard output";
     return true;
@@ -222,17 +222,17 @@ int OutputFile::Descriptor() const {
     return m_kind == Kind::Replace ? m_temp.Descriptor() : m_fd;
 }
 
-bool OutputFile::CarryOverIdentity() {
+bool OutputFile::carryOverIdentity() {
     struct stat old {};
     if (::fstatat(m_temp.FolderDescriptor(), m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT || FailErrno(m_path, errno);
+        return errno == ENOENT || failErrno(m_path, errno);
     if (!S_ISREG(old.st_mode))
-        return Fail(m_path, "another program put something other than a regular file there "
+        return fail(m_path, "another program put something other than a regular file there "
                             "while the output was written");
     const int fd = m_temp.Descriptor();
     struct stat mine {};
     if (::fstat(fd, &mine) != 0)
-        return FailErrno(m_path, errno);
+        return failErrno(m_path, errno);
     // Owner and group as far as the caller may set them: root both, the
     // owner a group of its own.
     if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) &&
@@ -240,21 +240,21 @@ bool OutputFile::CarryOverIdentity() {
         (void)::fchown(fd, uid_t(-1), old.st_gid);
     // The permission bits, never setuid and setgid onto new content.
     if (::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0)
-        return FailErrno(m_path, errno);
+        return failErrno(m_path, errno);
     return true;
 }
 
 bool OutputFile::Commit() {
     switch (m_kind) {
     case Kind::None:
-        return FailErrno(m_path, EBADF);
+        return failErrno(m_path, EBADF);
     case Kind::Replace: {
-        if (!CarryOverIdentity())
+        if (!carryOverIdentity())
             return false;
         if (!m_temp.LinkAs(m_name)) {
             const std::string reason = m_temp.Error();
             const bool folder = isFolderError(m_temp.ErrorNumber());
-            return Fail(folder ? folderLabel(m_folder) : m_path, reason);
+            return fail(folder ? folderLabel(m_folder) : m_path, reason);
         }
         m_temp.Close();
         m_kind = Kind::None;
@@ -268,9 +268,9 @@ bool OutputFile::Commit() {
         const bool synced = syncDescriptor(fd);
         const int error = errno;
         if (::close(fd) != 0 && synced && errno != EINTR)
-            return FailErrno(m_path, errno);
+            return failErrno(m_path, errno);
         if (!synced)
-            return FailErrno(m_path, error);
+            return failErrno(m_path, error);
         return true;
     }
     }

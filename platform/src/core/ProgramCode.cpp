@@ -51,7 +51,7 @@ const void* ProgramFunctionAddress() {
 }
 
 const BYTE* ProgramCodeBlock() {
-    static const BYTE* const block = FindProgramCode(ProgramFunctionAddress(), PROGRAM_CODE_BYTES);
+    static const BYTE* const block = FindProgramCode(ProgramFunctionAddress(), kProgramCodeBytes);
     return block;
 }
 

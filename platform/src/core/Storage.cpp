@@ -239,7 +239,7 @@ Storage Storage::CreateDocfile(const std::string& path) {
         result.m_error = std::strerror(errno);
         return result;
     }
-    return CreateDocfileOn(file, path);
+    return createDocfileOn(file, path);
 }
 
 Storage Storage::CreateDocfile(int descriptor, const std::string& name) {
@@ -257,10 +257,10 @@ Storage Storage::CreateDocfile(int descriptor, const std::string& name) {
             std::fclose(file);
         return result;
     }
-    return CreateDocfileOn(file, name);
+    return createDocfileOn(file, name);
 }
 
-Storage Storage::CreateDocfileOn(std::FILE* stream, const std::string& name) {
+Storage Storage::createDocfileOn(std::FILE* stream, const std::string& name) {
     initLibrary();
     Storage result;
     auto file = std::make_shared<Docfile>();

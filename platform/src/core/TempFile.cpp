@@ -70,7 +70,7 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
     return *this;
 }
 
-bool TempFile::Fail(int error) {
+bool TempFile::fail(int error) {
     m_errno = error;
     m_error = std::strerror(error);
     Close();
@@ -83,10 +83,10 @@ bool TempFile::Create(const std::string& folder, std::string_view prefix, unsign
     m_error.clear();
     m_errno = 0;
     if (folder.empty())
-        return Fail(ENOENT); // never the root folder by accident
+        return fail(ENOENT); // never the root folder by accident
     m_dirFd = detail::OpenFolder(folder);
     if (m_dirFd < 0)
-        return Fail(errno);
+        return fail(errno);
     if (g_anonymousAllowed && (!linkable || canLinkAnonymous())) {
         // O_EXCL with O_TMPFILE: this file can never be linked into a folder.
         const int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | (linkable ? 0 : O_EXCL);
@@ -96,12 +96,12 @@ bool TempFile::Create(const std::string& folder, std::string_view prefix, unsign
             return true;
         }
         if (!anonymousUnsupported(errno))
-            return Fail(errno);
+            return fail(errno);
     }
-    return CreateNamed(prefix, mode, linkable);
+    return createNamed(prefix, mode, linkable);
 }
 
-bool TempFile::CreateNamed(std::string_view prefix, unsigned mode, bool keepName) {
+bool TempFile::createNamed(std::string_view prefix, unsigned mode, bool keepName) {
     m_anonymous = false;
     int error = EEXIST;
     for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
@@ -115,16 +115,16 @@ bool TempFile::CreateNamed(std::string_view prefix, unsigned mode, bool keepName
             m_name = std::move(name);
             m_slot = slot;
             if (!keepName)
-                DropName();
+                dropName();
             return true;
         }
         error = errno;
         detail::ReleaseCleanupName(slot);
     }
-    return Fail(error);
+    return fail(error);
 }
 
-void TempFile::DropName() {
+void TempFile::dropName() {
     if (!m_name.empty())
         ::unlinkat(m_dirFd, m_name.c_str(), 0);
     detail::ReleaseCleanupName(m_slot);
@@ -138,14 +138,14 @@ bool TempFile::LinkAs(const std::string& name) {
         return false;
     }
     if (::fsync(m_fd) != 0)
-        return Fail(errno);
+        return fail(errno);
     if (m_anonymous) {
         const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
         // A free name takes the file in one step; an existing file is
         // replaced through a short temporary name and a rename.
         if (::linkat(AT_FDCWD, self.c_str(), m_dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno != EEXIST)
-                return Fail(errno);
+                return fail(errno);
             int error = EEXIST;
             for (int attempt = 0; attempt < kAttempts && error == EEXIST; ++attempt) {
                 std::string temporary = ".TY" + detail::UniquePart() + ".tmp";
@@ -161,13 +161,13 @@ bool TempFile::LinkAs(const std::string& name) {
                 }
             }
             if (error != 0)
-                return Fail(error);
+                return fail(error);
         }
         m_anonymous = false;
     }
     if (!m_name.empty()) {
         if (::renameat(m_dirFd, m_name.c_str(), m_dirFd, name.c_str()) != 0)
-            return Fail(errno); // Close removes the temporary name
+            return fail(errno); // Close removes the temporary name
         detail::ReleaseCleanupName(m_slot);
         m_slot = -1;
         m_name.clear();
@@ -183,13 +183,13 @@ bool TempFile::LinkAs(const std::string& name) {
         return false;
     }
     if (!syncFolder(m_dirFd))
-        return Fail(errno);
+        return fail(errno);
     return true;
 }
 
 void TempFile::Close() {
     if (m_fd >= 0)
-        DropName();
+        dropName();
     if (m_fd >= 0)
         ::close(m_fd);
     if (m_dirFd >= 0)
