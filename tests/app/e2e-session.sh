@@ -14,3 +14,22 @@ mkdir -p "$work/tmp" "$work/config" "$work/out" "$work/runtime"
 chmod 700 "$work/runtime"
 export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb
+
+# Presses Enter in the file dialog $1 (a window id) until the dialog has
+# taken the name typed into it, that is until the shell test $2 succeeds or
+# the dialog is gone. The dialog's completion list can open late, after the
+# name is typed; it then takes the first Enter for itself and only closes,
+# as it would for a user, who presses Enter again. Fails after five tries.
+confirm_name() {
+  local dialog="$1" accepted="$2" try wait
+  for ((try = 0; try < 5; try++)); do
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key Return
+    for ((wait = 0; wait < 40; wait++)); do
+      eval "$accepted" && return 0
+      xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable || return 0
+      sleep 0.1
+    done
+  done
+  return 1
+}

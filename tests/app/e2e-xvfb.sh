@@ -85,12 +85,13 @@ save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
 xdotool windowfocus --sync "$save"
 out="$work/out/harbour.style"
 xdotool type --delay 2 -- "$out"
-xdotool key Return
+confirm_name "$save" '[ -e "$out" ]' || fail "the save dialog never took $out"
 
 # The style file appears, complete, only when the compile renames it into
 # place; the program is then back in its dialog.
 until [ -e "$out" ]; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
+  sleep 0.05
 done
 xdotool windowfocus --sync "$wid"
 if [ -n "$shot" ]; then
@@ -105,7 +106,8 @@ save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
   fail "the save dialog was never shown again"
 xdotool windowfocus --sync "$save"
 xdotool type --delay 2 -- "$out"
-xdotool key Return
+confirm_name "$save" '[ "$(xdotool search --onlyvisible --name "^Save As$" | wc -l)" -ge 2 ]' ||
+  fail "the save dialog never took $out again"
 until [ "$(xdotool search --onlyvisible --name '^Save As$' | wc -l)" -ge 2 ]; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended before asking to replace $out"
   [ "$(stat -c %i "$out")" = "$first" ] || fail "$out was replaced without asking"

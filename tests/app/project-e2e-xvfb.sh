@@ -16,7 +16,7 @@
 # (skipped) without xvfb-run or xdotool.
 set -u
 exe="$1" tool="$2" src="$3" shot="${4:-}"
-for need in xvfb-run xdotool; do
+for need in xvfb-run xdotool xwininfo; do
   if ! command -v "$need" >/dev/null; then
     echo "$need missing: skipped"
     exit 77
@@ -50,11 +50,12 @@ write_style() {
   save=$(window '^Save As$') || fail "the save dialog was never shown"
   xdotool windowfocus --sync "$save"
   xdotool type --delay 2 -- "$out"
-  xdotool key Return
+  confirm_name "$save" '[ -e "$out" ]' || fail "the save dialog never took $out"
   local deadline=$((SECONDS + 20))
   until [ -e "$out" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
     [ "$SECONDS" -lt "$deadline" ] || fail "$out was never written"
+    sleep 0.05
   done
 }
 
@@ -76,7 +77,8 @@ xdotool key ctrl+o
 open=$(window '^Open Project$') || fail "the open dialog was never shown"
 xdotool windowfocus --sync "$open"
 xdotool type --delay 2 -- "$work/out/first.style"
-xdotool key Return
+confirm_name "$open" 'xdotool search --onlyvisible --name "^tessaly$" >/dev/null' ||
+  fail "the open dialog never took the style file"
 question=$(window '^tessaly$') || fail "no question before the style file was unpacked"
 xdotool windowfocus --sync "$question"
 xdotool key Return
@@ -105,6 +107,7 @@ deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name '^style.json\* - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the effect editor"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title never showed the unsaved mark"
+  sleep 0.05
 done
 if [ -n "$shot" ]; then
   import -window "$wid" "$shot" || echo "no screenshot"
@@ -116,6 +119,7 @@ deadline=$((SECONDS + 20))
 until xdotool search --onlyvisible --name '^style.json - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended while saving"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title kept the unsaved mark after Ctrl+S"
+  sleep 0.05
 done
 grep -q '"ENDAPP"' "$project" || fail "the saved project has no ENDAPP: $(cat "$project")"
 # The focus is still on "Advanced..."; Tab moves it into the Toolbars field,
@@ -128,6 +132,7 @@ xdotool key Escape
 deadline=$((SECONDS + 20))
 while kill -0 "$pid" 2>/dev/null; do
   [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the program"
+  sleep 0.05
 done
 wait "$pid" || fail "the program ended with $?"
 leftovers=$(ls -A "$work/tmp")
