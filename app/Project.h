@@ -19,9 +19,11 @@ namespace app {
 inline constexpr char kRecentKey[] = "Software\\Corvane\\Tessaly\\1.0\\Recent";
 inline constexpr std::size_t kRecentCount = 8;
 
-// The project file dialogs' filter and extension.
+// The project file dialogs' filter and extension. Open shows projects and
+// style files together first, since it opens either.
 inline constexpr char kProjectFilter[] =
-    "Tessaly projects (*.json)|*.json|Style files (*.style)|*.style|All Files (*.*)|*.*||";
+    "Projects and style files (*.json; *.style)|*.json;*.style|Tessaly projects (*.json)|*.json|"
+    "Style files (*.style)|*.style|All Files (*.*)|*.*||";
 inline constexpr char kProjectSaveFilter[] =
     "Tessaly projects (*.json)|*.json|All Files (*.*)|*.*||";
 inline constexpr char kProjectExtension[] = "json";
