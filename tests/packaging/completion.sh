@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shell completion: bash's functions give the commands, options and file
 # names that tessaly-style's --help and the current folder offer; zsh reads
-# the same help into _arguments specs.
+# the same help into _arguments option descriptions.
 # Usage: completion.sh <tessaly.bash> <_tessaly> <folder of tessaly-style>
 set -uo pipefail
 bash_script="$1" zsh_script="$2" tool_dir="$3"
@@ -48,18 +48,18 @@ check "bash: tessaly opens projects and styles" "blue.json blue.style " \
   "$(complete_bash _tessaly tessaly b)"
 check "bash: tessaly goes into folders" "pics " "$(complete_bash _tessaly tessaly p)"
 
-# zsh: the spec functions applied to the real help.
-specs="$(zsh -fc 'source <(sed -n "/^_tessaly_style_specs()/,/^}/p;/^_tessaly_style_commands()/,/^}/p" "$1")
-                  tessaly-style --help | _tessaly_style_specs
+# zsh: the option and command functions applied to the real help.
+zsh_words="$(zsh -fc 'source <(sed -n "/^_tessaly_style_options()/,/^}/p;/^_tessaly_style_commands()/,/^}/p" "$1")
+                  tessaly-style --help | _tessaly_style_options
                   tessaly-style --help | _tessaly_style_commands' _ "$zsh_script")"
 check "zsh: a path option" "--bitmap=[main style graphics\: BMP, 480x372, 16 bits uncompressed]:path:_files" \
-  "$(grep -- '^--bitmap' <<<"$specs")"
+  "$(grep -- '^--bitmap' <<<"$zsh_words")"
 check "zsh: a short option with a value" "-o+[the style file to write; an existing file is replaced]:path:_files" \
-  "$(grep -- '^-o' <<<"$specs")"
+  "$(grep -- '^-o' <<<"$zsh_words")"
 check "zsh: a text option" "--creator=[the author line (Created by)]:text: " \
-  "$(grep -- '^--creator' <<<"$specs")"
-check "zsh: a flag" "--verbose[list what goes into the style file]" "$(grep -- '^--verbose' <<<"$specs")"
-check "zsh: commands" "check compile deps extract list unpack verify" "$(grep -v -- '^-' <<<"$specs" | sort | tr '\n' ' ' | sed 's/ $//')"
+  "$(grep -- '^--creator' <<<"$zsh_words")"
+check "zsh: a flag" "--verbose[list what goes into the style file]" "$(grep -- '^--verbose' <<<"$zsh_words")"
+check "zsh: commands" "check compile deps extract list unpack verify" "$(grep -v -- '^-' <<<"$zsh_words" | sort | tr '\n' ' ' | sed 's/ $//')"
 if ! zsh -n "$zsh_script"; then
   echo "FAIL: zsh cannot parse $zsh_script"
   status=1
