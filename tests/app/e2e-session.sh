@@ -1,8 +1,14 @@
-# Sourced by the end-to-end scripts after they have checked their tools:
-# re-runs the calling script, once, on a virtual X server of its own (at most
-# E2E_SECONDS seconds, default 60), then gives it $work, a fresh folder that
-# is removed on exit, with the program's temporary, settings, output and
-# runtime folders in it, and the X11 platform for Qt.
+# Sourced by the end-to-end scripts: exits 77 (skipped) when a tool they all
+# need is missing; re-runs the calling script, once, on a virtual X server of
+# its own (at most E2E_SECONDS seconds, default 60), then gives it $work, a
+# fresh folder that is removed on exit, with the program's temporary,
+# settings, output and runtime folders in it, and the X11 platform for Qt.
+for need in xvfb-run xdotool xwininfo; do
+  if ! command -v "$need" >/dev/null; then
+    echo "$need missing: skipped"
+    exit 77
+  fi
+done
 if [ -z "${TESSALY_E2E_INNER:-}" ]; then
   TESSALY_E2E_INNER=1 exec timeout "${E2E_SECONDS:-60}" \
     xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"

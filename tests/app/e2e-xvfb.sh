@@ -17,12 +17,6 @@
 # xdotool or python3-olefile.
 set -u
 exe="$1" tool="$2" src="$3" shot="${4:-}"
-for need in xvfb-run xdotool xwininfo; do
-  if ! command -v "$need" >/dev/null; then
-    echo "$need missing: skipped"
-    exit 77
-  fi
-done
 if ! /usr/bin/python3 -c 'import olefile' 2>/dev/null; then
   echo "python3-olefile missing: skipped"
   exit 77

@@ -16,12 +16,6 @@
 # (skipped) without xvfb-run or xdotool.
 set -u
 exe="$1" tool="$2" src="$3" shot="${4:-}"
-for need in xvfb-run xdotool xwininfo; do
-  if ! command -v "$need" >/dev/null; then
-    echo "$need missing: skipped"
-    exit 77
-  fi
-done
 E2E_SECONDS=80
 # shellcheck source=e2e-session.sh
 source "$(dirname "$0")/e2e-session.sh"
