@@ -1,5 +1,5 @@
 #include "dib/Dib.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/gui/WaitCursor.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "effects/CEffectDlg.h"
 
-#include "dib/Dib.h"
-#include "platform/ui/DeviceContext.h"
+#include "effects/PreviewRun.h"
+#include "platform/gui/DeviceContext.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -13,12 +13,6 @@ namespace effects {
 namespace {
 
 constexpr int kFileLimit = 255;
-
-// The last part of a path (after its last slash or backslash).
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 } // namespace
 
@@ -57,8 +51,7 @@ platform::BOOL CEffectDlg::OnInitDialog() {
     UpdateData(FALSE);
     SyncRadioButtons();
     placePreview();
-    m_animator.AllocGrid();
-    m_animator.Step();
+    StartPreview(m_animator);
     Refresh();
     return TRUE;
 }
@@ -78,11 +71,8 @@ void CEffectDlg::loadFromTable() {
 void CEffectDlg::placePreview() {
     // The corner is given in dialog units, so the preview keeps its place
     // among the controls whatever size the dialog font has here; the area
-    // reaches the client area's edges. The animator paints into the widget,
-    // whose own top-left corner is its origin; the widget clips.
-    m_animator.Reset();
-    m_animator.m_nOriginX = 0;
-    m_animator.m_nOriginY = 0;
+    // reaches the client area's edges. The animator paints into the widget
+    // from its own top-left corner (StartPreview); the widget clips.
     const QPoint corner = MapDialogRect(kPreviewLeftDu, kPreviewTopDu, 0, 0).topLeft();
     const platform::RECT client = GetClientRect();
     m_rcPreview.left = corner.x();
@@ -115,40 +105,13 @@ void CEffectDlg::Refresh() {
         KillTimer(m_nTimer);
         m_nTimer = 0;
     }
-    const int i = m_nEffect;
-    m_animator.m_dwFlags = EffectTable.flags[i];
-    m_animator.m_nDeltaX = EffectTable.dx[i];
-    m_animator.m_nDeltaY = EffectTable.dy[i];
-    m_animator.m_nViewX = 0;
-    m_animator.m_nViewY = 0;
-    m_animator.m_nCellWidth = platform::LONG(EffectTable.width[i]);
-    m_animator.m_nCellHeight = platform::LONG(EffectTable.height[i]);
-    if ((EffectTable.flags[i] & EFFECT_ZOOM) != 0)
-        m_animator.m_dZoom = 0.1;
-    loadPreviewPicture();
-    m_animator.AllocGrid();
-    m_nTimer = SetTimer(PREVIEW_TIMER_ID, EffectTable.interval[i]);
-}
-
-void CEffectDlg::loadPreviewPicture() {
-    // An empty File field means no picture; "(Standard)" exactly means the
-    // built-in one, which stays the resource's; any other text is a path,
-    // whose picture the animator owns (null when it is not a readable BMP,
-    // and then the note says why).
-    std::string note;
-    if (m_strFile.empty()) {
-        m_animator.SetFrame(nullptr, FALSE);
-    } else if (EffectIsStandardName(m_strFile.c_str())) {
-        m_animator.SetFrame(EffectTable.previewDib[m_nEffect], FALSE);
-    } else {
-        std::string why;
-        platform::HGLOBAL picture = dib::DibLoadFile(m_strFile.c_str(), TRUE, &why);
-        m_animator.SetFrame(picture, TRUE);
-        if (picture == nullptr)
-            note = FileNameOf(m_strFile) + " cannot be used: " + why + ".";
-    }
-    m_strPictureNote = note;
-    SetDlgItemText(IDC_PICTURE_NOTE, note);
+    // The picture note names the File's picture when it cannot be used (no
+    // message box); the row stores the File text all the same.
+    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, true);
+    m_strPictureNote = picture.problem;
+    SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
+    RestartPreview(m_animator, m_nEffect, picture);
+    m_nTimer = SetTimer(PREVIEW_TIMER_ID, EffectTable.interval[m_nEffect]);
 }
 
 void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
@@ -156,9 +119,10 @@ void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
         CDialog::OnTimer(nIDEvent);
         return;
     }
-    m_animator.Step();
     if (m_preview != nullptr)
-        m_animator.Paint(m_preview->Dc());
+        PreviewTick(m_animator, m_preview->Dc());
+    else
+        m_animator.Step();
 }
 
 void CEffectDlg::OnDestroy() {

@@ -100,7 +100,6 @@ private:
     void StoreToTable();
     void loadFromTable();
     void placePreview();
-    void loadPreviewPicture();
     void applyChoice(EffectChoice choice);
 
     platform::PreviewWidgetRef m_preview; // owned by the window

@@ -8,7 +8,7 @@
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 #include "support/DibBuilder.h"
 
 #include <benchmark/benchmark.h>

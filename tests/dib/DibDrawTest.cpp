@@ -1,6 +1,6 @@
 // Drawing packed DIBs with DibDraw and DibDrawAt.
 #include "dib/Dib.h"
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 #include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>

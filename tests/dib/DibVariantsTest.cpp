@@ -4,7 +4,7 @@
 // must be refused.
 #include "dib/Dib.h"
 #include "platform/DibHeader.h"
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 #include "support/DibBuilder.h"
 
 #include <QImage>

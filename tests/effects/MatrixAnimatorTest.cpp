@@ -5,7 +5,7 @@
 #include "effects/SharedPictures.h"
 #include "platform/ProgramCode.h"
 #include "platform/Resources.h"
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 #include "support/DibBuilder.h"
 
 #include <climits>

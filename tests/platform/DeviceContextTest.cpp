@@ -1,5 +1,5 @@
 // The device context's copies and stretches of packed DIBs.
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 
 #include "support/DibBuilder.h"
 

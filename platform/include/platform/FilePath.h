@@ -11,4 +11,10 @@ namespace platform {
 // kept whole, however long.
 std::string FolderOfPath(const std::string& path);
 
+// Whether `path` names an existing folder (a link to one counts).
+bool IsFolder(const std::string& path);
+
+// `name` inside `folder`, with one separator between them.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/FilePath.h"
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -28,6 +30,18 @@ std::string FolderOfPath(const std::string& path) {
     const std::string rest = path.substr(drive.size());
     const std::size_t last = rest.find_last_of(kSeparators);
     return drive + (last == std::string::npos ? std::string() : rest.substr(0, last + 1));
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty())
+        return name;
+    const bool ends = std::string(kSeparators).find(folder.back()) != std::string::npos;
+    return ends ? folder + name : folder + "/" + name;
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 // reading outside it, and leave no block behind when freed.
 #include "dib/Dib.h"
 #include "platform/DibHeader.h"
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 
 #include <QImage>
 #include <cstdint>

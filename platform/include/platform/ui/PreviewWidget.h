@@ -6,7 +6,7 @@
 // widget's background colour and follows the widget's size, keeping its
 // pixels (new parts in the background colour).
 
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 
 #include <QImage>
 #include <QPointer>

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace platform {
@@ -77,6 +78,24 @@ private:
 
     QImage& m_surface;
     std::function<void(const QRect&)> m_drawn;
+};
+
+// An image of its own with a device context over it: a surface for drawing
+// away from any window (rendering to files).
+class Canvas {
+public:
+    // A `width` by `height` surface (at least 1 by 1) filled with `rgb`
+    // (0xRRGGBB).
+    Canvas(int width, int height, std::uint32_t rgb);
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    DeviceContext& Dc() { return m_dc; }
+    const QImage& Image() const { return m_image; }
+
+private:
+    QImage m_image; // declared before m_dc, which draws onto it
+    DeviceContext m_dc;
 };
 
 } // namespace platform

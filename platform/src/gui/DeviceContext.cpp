@@ -1,4 +1,4 @@
-#include "platform/ui/DeviceContext.h"
+#include "platform/gui/DeviceContext.h"
 
 #include "platform/DibHeader.h"
 
@@ -215,6 +215,11 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
     }
     notifyDrawn(changed);
     return rows;
+}
+
+Canvas::Canvas(int width, int height, std::uint32_t rgb)
+    : m_image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32), m_dc(m_image) {
+    m_image.fill(uint(rgb | 0xFF000000u));
 }
 
 } // namespace platform
