@@ -1,12 +1,17 @@
 #include "effects/CEffectDlg.h"
 
+#include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
 #include "platform/gui/DeviceContext.h"
+#include "platform/gui/WaitCursor.h"
 #include "platform/ui/PreviewWidget.h"
+#include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <vector>
 
 namespace effects {
 
@@ -18,7 +23,7 @@ constexpr int kFileLimit = 255;
 
 CEffectDlg::CEffectDlg(platform::CDialog* pParent)
     : CDialog(IDD, pParent), m_nDX(0), m_nDY(0), m_nInterval(0), m_bSingleCycle(0), m_nHeight(0),
-      m_nWidth(0), m_nTimer(0) {
+      m_nWidth(0), m_nTimer(0), m_bPaused(FALSE), m_nPreviewInterval(0) {
     m_rcPreview.left = INT_MAX;
     MapCommand(IDC_REFRESH, platform::BN_CLICKED, &CEffectDlg::OnRefresh);
     MapCommand(IDC_PIN, platform::BN_CLICKED, &CEffectDlg::OnPin);
@@ -83,10 +88,15 @@ void CEffectDlg::placePreview() {
     m_preview = new platform::PreviewWidget(ClientArea());
     PlaceChild(m_preview, m_rcPreview);
     m_preview->KeepClearOfSiblings();
+    m_preview->SetContextMenuHandler([this](const QPoint& at) { OnPreviewMenu(at); });
 }
 
 void CEffectDlg::StoreToTable() {
     UpdateData(TRUE); // a failed field has been reported; store what the members hold
+    storeMembers();
+}
+
+void CEffectDlg::storeMembers() {
     const int i = m_nEffect;
     EffectTable.flags[i] =
         EffectApplyChoice(EffectTable.flags[i], m_bSingleCycle != 0 ? EffectChoice::SingleCycleOn
@@ -111,7 +121,9 @@ void CEffectDlg::Refresh() {
     m_strPictureNote = picture.problem;
     SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
     RestartPreview(m_animator, m_nEffect, picture);
-    m_nTimer = SetTimer(PREVIEW_TIMER_ID, EffectTable.interval[m_nEffect]);
+    m_bPaused = FALSE;
+    m_nPreviewInterval = EffectTable.interval[m_nEffect];
+    m_nTimer = SetTimer(PREVIEW_TIMER_ID, m_nPreviewInterval);
 }
 
 void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
@@ -119,10 +131,93 @@ void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
         CDialog::OnTimer(nIDEvent);
         return;
     }
+    previewTick();
+}
+
+void CEffectDlg::previewTick() {
     if (m_preview != nullptr)
         PreviewTick(m_animator, m_preview->Dc());
     else
         m_animator.Step();
+}
+
+void CEffectDlg::OnPreviewMenu(const QPoint& globalPos) {
+    // "Pause" needs a running timer (none when it could not be started).
+    const std::vector<platform::MenuItem> items = {
+        {false, ID_PREVIEW_PAUSE, m_bPaused ? "&Resume" : "&Pause", m_bPaused || m_nTimer != 0},
+        {false, ID_PREVIEW_STEP, "&Step", true},
+        {true, 0, "", true},
+        {false, ID_PREVIEW_EXPORT, "&Export Animation...", true},
+    };
+    switch (platform::Host().TrackPopupMenu(Window(), items, globalPos)) {
+    case ID_PREVIEW_PAUSE:
+        PauseOrResume();
+        break;
+    case ID_PREVIEW_STEP:
+        StepPreview();
+        break;
+    case ID_PREVIEW_EXPORT:
+        ExportAnimation();
+        break;
+    default:
+        break;
+    }
+}
+
+void CEffectDlg::PauseOrResume() {
+    if (m_bPaused) {
+        m_bPaused = FALSE;
+        m_nTimer = SetTimer(PREVIEW_TIMER_ID, m_nPreviewInterval);
+        return;
+    }
+    if (m_nTimer == 0)
+        return;
+    KillTimer(m_nTimer);
+    m_nTimer = 0;
+    m_bPaused = TRUE;
+}
+
+void CEffectDlg::StepPreview() {
+    if (m_rcPreview.left != INT_MAX)
+        previewTick();
+}
+
+void CEffectDlg::ExportAnimation() {
+    // What is typed is exported: a field that fails has been reported (the
+    // focus is on it) and nothing is asked or stored.
+    if (!UpdateData(TRUE))
+        return;
+    platform::FileDialogRequest request;
+    request.owner = Window();
+    request.title = kExportTitle;
+    request.filter = kExportFilter;
+    request.initialFile = std::string(EffectTable.name[m_nEffect]) + ".gif";
+    request.defaultExt = "gif";
+    request.overwritePrompt = true;
+    const std::optional<std::string> path = platform::AskSaveFileName(request);
+    if (!path || path->empty())
+        return;
+    // The fields reach the row as Refresh stores them; the running preview
+    // keeps its settings until the next Refresh.
+    storeMembers();
+    std::string error;
+    bool done = false;
+    switch (PreviewTargetOf(*path)) {
+    case PreviewTarget::Gif: {
+        platform::WaitCursor cursor;
+        done = ExportPreview(m_nEffect, kExportTicks, *path, error);
+        break;
+    }
+    case PreviewTarget::Folder:
+        error = *path + " is a folder";
+        break;
+    default:
+        error = "an animation is saved as a GIF image, whose name ends in .gif";
+        break;
+    }
+    if (!done)
+        platform::AppMessageBox("Couldn't export the animation to " + *path, platform::MB_OK,
+                                error);
 }
 
 void CEffectDlg::OnDestroy() {

@@ -18,6 +18,14 @@
 // at any cell size. When the File's picture cannot be used, the note under
 // "Refresh" names the file and the reason (no message box; the row is stored
 // as always).
+//
+// The preview's context menu (right-click, or the Menu key once the preview
+// has the focus): "Pause" stops the preview timer and keeps the picture,
+// "Resume" starts it again at the pace it had; "Step" takes one tick, paused
+// or running; "Export Animation..." writes the fields as typed (stored into
+// the row, as Refresh stores them) as an animated GIF, the same file the
+// batch compiler's preview command writes for that row. Refresh restarts
+// the preview running, also after a pause.
 
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
@@ -28,6 +36,7 @@
 #include "platform/ui/PreviewWidget.h"
 #include "res/ResourceIds.h"
 
+#include <cstdint>
 #include <string>
 
 namespace effects {
@@ -49,6 +58,17 @@ public:
 
     // The filter of the File field's browse button.
     static constexpr const char* kFileFilter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+
+    // The preview's context menu.
+    enum : platform::UINT { ID_PREVIEW_PAUSE = 1, ID_PREVIEW_STEP, ID_PREVIEW_EXPORT };
+    // The save dialog of "Export Animation...".
+    static constexpr const char* kExportTitle = "Export Animation";
+    static constexpr const char* kExportFilter = "GIF images (*.gif)|*.gif|All Files (*.*)|*.*||";
+    // Ticks in an exported animation: 10 seconds at the default interval,
+    // enough for Zoom to reach full size ten times over, for three rounds of
+    // the longest built-in strip (29 frames) and for several of the Memory
+    // style's redraws (every 21 steps).
+    static constexpr std::uint32_t kExportTicks = 100;
 
     // `pParent` may be null (the list passes none). The caller sets
     // m_nEffect (0 to EFFECT_COUNT - 1) before DoModal.
@@ -73,7 +93,10 @@ public:
     // What the picture note says: empty, or the File's name and why its
     // picture cannot be used.
     std::string m_strPictureNote;
-    platform::UINT m_nTimer; // the running preview timer, 0 for none
+    platform::UINT m_nTimer;  // the running preview timer, 0 for none
+    platform::BOOL m_bPaused; // the preview's timer is stopped by "Pause"
+    // The interval the preview was started with by the last Refresh.
+    platform::DWORD m_nPreviewInterval;
 
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
@@ -96,8 +119,16 @@ public:
     // members as they are) and restarts the preview with it.
     void Refresh();
 
+    // The preview's context menu at `globalPos`, and its commands.
+    void OnPreviewMenu(const QPoint& globalPos);
+    void PauseOrResume();
+    void StepPreview();
+    void ExportAnimation();
+
 private:
     void StoreToTable();
+    void storeMembers();
+    void previewTick();
     void loadFromTable();
     void placePreview();
     void applyChoice(EffectChoice choice);

@@ -5,9 +5,11 @@
 #include "support/DibBuilder.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace dibtest;
 
@@ -76,4 +78,54 @@ TEST(PreviewWidget, RepaintsWhatADrawChangedAndKeepsItsPicture) {
     EXPECT_EQ(shown.pixel(51, 41) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shown.pixel(6, 7) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shown.pixel(20, 20), background);
+}
+
+// A window that counts the context menus that reach it.
+class MenuCountingWindow : public QWidget {
+public:
+    int menus = 0;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent*) override { ++menus; }
+};
+
+TEST(PreviewWidget, ContextMenusGoToItsHandlerFromTheMouseAndTheKeyboard) {
+    int argc = 1;
+    char name[] = "platform_dc_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    MenuCountingWindow window;
+    window.resize(100, 80);
+    auto* preview = new platform::PreviewWidget(&window);
+    preview->setGeometry(20, 10, 60, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Without a handler the parent has the menu.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(27, 19));
+    EXPECT_EQ(window.menus, 1);
+
+    std::vector<QPoint> asked;
+    preview->SetContextMenuHandler([&](const QPoint& at) { asked.push_back(at); });
+    // A right-click through the window system: at the pointer; the widget
+    // takes the focus, so the Menu key reaches it next.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(27, 19));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], window.mapToGlobal(QPoint(27, 19)));
+    EXPECT_TRUE(preview->hasFocus());
+    // The Menu key (the window system sends a keyboard context menu at the
+    // pointer, wherever it is): at the widget's corner.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(500, 500), QPoint(900, 900));
+    QCoreApplication::sendEvent(preview, &key);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], preview->mapToGlobal(QPoint(0, 0)));
+    // A right-click beside it is the parent's.
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(window.menus, 2);
+
+    preview->SetContextMenuHandler(nullptr);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(27, 19));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(window.menus, 3);
 }

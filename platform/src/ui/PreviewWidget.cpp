@@ -1,5 +1,6 @@
 #include "platform/ui/PreviewWidget.h"
 
+#include <QContextMenuEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -33,6 +34,21 @@ void PreviewWidget::KeepClearOfSiblings() {
         if (sibling != this && !sibling->isHidden())
             shown -= QRegion(sibling->geometry().translated(-pos()));
     setMask(shown);
+}
+
+void PreviewWidget::SetContextMenuHandler(std::function<void(const QPoint&)> handler) {
+    m_contextMenu = std::move(handler);
+    setFocusPolicy(m_contextMenu ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!m_contextMenu) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_contextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                              : mapToGlobal(QPoint(0, 0)));
 }
 
 void PreviewWidget::paintEvent(QPaintEvent* event) {

@@ -5,12 +5,17 @@
 // does not touch keep showing what was there. The surface starts in the
 // widget's background colour and follows the widget's size, keeping its
 // pixels (new parts in the background colour).
+//
+// A context menu belongs to whoever sets the widget's context-menu handler:
+// a right-click on the widget and the Menu key while it has
+// the focus call it; a click gives the widget the focus.
 
 #include "platform/gui/DeviceContext.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -31,7 +36,13 @@ public:
     void KeepClearOfSiblings();
     const QImage& Surface() const { return m_surface; }
 
+    // `handler` gets the global position where the menu is to appear: the
+    // mouse pointer's, or for a key the widget's top-left corner. Null
+    // leaves the context menu to the widget's parent, as without a handler.
+    void SetContextMenuHandler(std::function<void(const QPoint& globalPos)> handler);
+
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -40,6 +51,7 @@ private:
 
     QImage m_surface; // declared before m_dc, which draws onto it
     std::unique_ptr<DeviceContext> m_dc;
+    std::function<void(const QPoint&)> m_contextMenu;
 };
 
 // A reference to a preview widget owned by its window: null once the window
