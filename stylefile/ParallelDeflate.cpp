@@ -79,7 +79,7 @@ void compressBlock(z_stream& z, Block& block) {
 }
 
 int initRaw(z_stream& z, int level) {
-    return deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    return deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY);
 }
 
 bool aborted(const DeflateOptions& options) {

@@ -23,6 +23,12 @@
 namespace stylefile {
 
 inline constexpr std::size_t kDeflateBlockSize = 128 * 1024;
+// zlib's memory level for every block: 9 gives a hash table of 64 Ki
+// entries (the default 8 has 32 Ki), which spends about 3 % fewer
+// instructions per byte at level 6 and compresses a little better, for
+// 128 KiB more per deflate state. The window stays 32 KiB, so any inflate
+// reads the stream as before.
+inline constexpr int kDeflateMemoryLevel = 9;
 // The largest distance deflate reaches back, and so the dictionary's size.
 inline constexpr std::size_t kDeflateDictionarySize = 32 * 1024;
 

@@ -6,8 +6,9 @@
 // 64 KiB buffers, from file to file on one thread: what the compile cannot
 // beat on one thread. Beside it: `tessaly-style compile` with --jobs 1, 4 and
 // all cores, and `pigz -z -6` (all cores and -p 4) over the same compound
-// bytes when pigz is installed; the cases with four threads are kept to four
-// cores. Each case runs `--rounds` times, the cases
+// bytes when pigz is installed; the floor and --jobs 1 are kept to the same
+// two cores, the cases with four threads to four. Each case runs `--rounds`
+// times, the cases
 // interleaved round by round so that a noisy neighbour hurts all of them
 // alike; the table gives medians and their ratios. Then the compile's peak
 // resident memory for each `--memory` size at each thread count.
@@ -281,16 +282,26 @@ public:
             std::vector<double> seconds;
         };
         std::vector<Case> cases;
-        cases.push_back(
-            {"floor: zlib 6, 64 KiB, 1 thread",
-             [&] { return inChild([&] { return deflateFile(compound, Path("floor.z")); }); },
-             Path("floor.z"),
-             {}});
-        // Four threads run on four cores; all cores is the whole machine.
-        const auto where = [cores](unsigned jobs) {
-            return jobs == 4 && cores > 4 ? std::string(" (4 cores)") : std::string();
+        // The floor and --jobs 1 share the same two cores (the compile's
+        // reading and writing thread beside its compressing one), so that
+        // their ratio does not hang on where the scheduler put them; four
+        // threads run on four cores; all cores is the whole machine.
+        const auto pinned = [cores](unsigned jobs) {
+            return jobs == 1 && cores > 2 ? 2u : jobs == 4 && cores > 4 ? 4u : 0u;
         };
-        const auto pinned = [cores](unsigned jobs) { return jobs == 4 && cores > 4 ? 4u : 0u; };
+        const auto where = [pinned](unsigned jobs) {
+            const unsigned n = pinned(jobs);
+            return n == 0 ? std::string() : " (" + std::to_string(n) + " cores)";
+        };
+        cases.push_back({"floor: zlib 6, 64 KiB, 1 thread" + where(1),
+                         [&] {
+                             return inChild([&] {
+                                 return (pinned(1) == 0 || pinToCores(pinned(1))) &&
+                                        deflateFile(compound, Path("floor.z"));
+                             });
+                         },
+                         Path("floor.z"),
+                         {}});
         for (unsigned jobs : {1u, 4u, cores})
             cases.push_back(
                 {"compile --jobs " + std::to_string(jobs) + where(jobs),
@@ -322,7 +333,7 @@ public:
             }
         }
         const double floor = median(cases[0].seconds);
-        std::printf("%-34s %9s %9s %9s %12s\n", "case", "median s", "/ floor", "/ pigz",
+        std::printf("%-42s %9s %9s %9s %12s\n", "case", "median s", "/ floor", "/ pigz",
                     "output MB");
         for (const Case& c : cases) {
             const double t = median(c.seconds);
@@ -336,11 +347,11 @@ public:
                         pigzRatio = text;
                     }
             }
-            std::printf("%-34s %9.3f %9.3f %9s %12.3f\n", c.label.c_str(), t, t / floor,
+            std::printf("%-42s %9.3f %9.3f %9s %12.3f\n", c.label.c_str(), t, t / floor,
                         pigzRatio.c_str(), double(sizes[c.label]) / 1e6);
         }
         std::printf("size: compile / single-thread zlib 6 = %.5f\n",
-                    double(sizes["compile --jobs 1"]) / double(sizes[cases[0].label]));
+                    double(sizes[cases[1].label]) / double(sizes[cases[0].label]));
         std::printf("targets: --jobs 1 <= 1.05 x floor; all cores <= 0.20 x floor and <= 1.3 x "
                     "pigz; 4 threads <= 0.35 x floor; size <= 1.002\n\n");
         if (!pigz)
