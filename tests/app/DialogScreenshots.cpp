@@ -3,7 +3,8 @@
 // selected, the effect editor's Zoom preview of ROOM after 1, 5 and 10 ticks,
 // NETGET's strip in the Bitmap style, the Memory style at 7 by 7 cells,
 // ENDAPP's 464-pixel picture in a Bitmap window as wide, and the note on a
-// picture that cannot be used; the example project opened and written once
+// picture that cannot be used, and the preview's context menu open over it;
+// the example project opened and written once
 // (with the line that tells where the style file went), the progress window
 // and a failure's message with its detail as the desktop shows them, and
 // the main dialog in DejaVu Serif. Used by
@@ -15,13 +16,17 @@
 #include "effects/CEffectDlg.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
+#include "platform/ui/PreviewWidget.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +87,38 @@ bool projectShots(testsupport::ScriptedUiHost& host, const QDir& out) {
         platform::SetHost(scripted);
     });
     dlg.DoModal();
+    return ok;
+}
+
+// The preview's context menu as the desktop's own host shows it, right-
+// clicked at (24, 40) of the preview, drawn over a picture of the dialog.
+bool previewMenuShot(platform::CDialog& d, const QString& path) {
+    auto* preview = d.Window()->findChild<platform::PreviewWidget*>();
+    if (preview == nullptr)
+        return false;
+    bool ok = false;
+    platform::UiHost* scripted = platform::SetHost(nullptr);
+    QTimer::singleShot(300, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr) {
+            const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
+            const QRect menuRect(menu->mapToGlobal(QPoint(0, 0)) - origin, menu->size());
+            const QRect all = d.Window()->rect().united(menuRect);
+            QPixmap shot(all.size());
+            shot.fill(Qt::white);
+            QPainter painter(&shot);
+            painter.drawPixmap(-all.topLeft(), d.Window()->grab());
+            painter.drawPixmap(menuRect.topLeft() - all.topLeft(), menu->grab());
+            painter.end();
+            ok = shot.save(path);
+            menu->close();
+        }
+        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    });
+    const QPoint at(24, 40);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, preview->mapToGlobal(at));
+    QCoreApplication::sendEvent(preview, &click);
+    platform::SetHost(scripted);
     return ok;
 }
 
@@ -201,5 +238,14 @@ int main(int argc, char* argv[]) {
         ok &= save(d, out.filePath("effect-editor-refused.png"));
     });
     refused.DoModal();
+
+    // The preview's menu over QMARK's running Zoom.
+    CEffectDlg menu;
+    menu.m_nEffect = EffectFindByName("QMARK");
+    host.QueueModal([&](platform::CDialog& d) {
+        tick(host, d, 10);
+        ok &= previewMenuShot(d, out.filePath("effect-editor-menu.png"));
+    });
+    menu.DoModal();
     return ok ? 0 : 1;
 }
