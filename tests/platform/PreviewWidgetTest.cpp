@@ -28,6 +28,14 @@ protected:
     }
 };
 
+// The application a widget test needs, for the test's duration.
+struct TestApplication {
+    int argc = 1;
+    char name[17] = "platform_dc_test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
 Bytes Red2x2() {
     Picture p;
     p.width = 2;
@@ -41,10 +49,7 @@ Bytes Red2x2() {
 } // namespace
 
 TEST(PreviewWidget, RepaintsWhatADrawChangedAndKeepsItsPicture) {
-    int argc = 1;
-    char name[] = "platform_dc_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestApplication qt;
     CountingPreview preview;
     preview.resize(40, 30);
     preview.show();
@@ -90,10 +95,7 @@ protected:
 };
 
 TEST(PreviewWidget, ContextMenusGoToItsHandlerFromTheMouseAndTheKeyboard) {
-    int argc = 1;
-    char name[] = "platform_dc_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestApplication qt;
     MenuCountingWindow window;
     window.resize(100, 80);
     auto* preview = new platform::PreviewWidget(&window);
