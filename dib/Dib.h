@@ -1,8 +1,8 @@
 #pragma once
-// Packed device-independent bitmaps (DIBs). The reader library
-// (tessaly_dib_reader: DibFree, DibGet..., DibReadFile) needs only the
-// platform core; the drawing library (tessaly_dib: DibLoadFile, DibDraw,
-// DibDrawAt) adds the UI. Every header field is read by
+// Packed device-independent bitmaps (DIBs). The core library
+// (tessaly_dib_core: DibFree, DibGet..., DibReadFile, DibReadPath, DibDraw,
+// DibDrawAt) needs only the platform core; DibLoadFile (tessaly_dib) puts
+// the wait cursor up, which needs the UI. Every header field is read by
 // platform::ParseDibHeader (platform/DibHeader.h).
 //
 // A DIB handle is a global memory block (or the handle of a loaded bitmap
@@ -111,10 +111,13 @@ HGLOBAL DibReadBytes(const BYTE* data, std::size_t size, std::string* reason = n
 inline constexpr DWORD DIB_MAX_PIXEL_BYTES = 16u * 1024u * 1024u;
 
 // Opens the file at `path` (in the file system's own encoding) and reads it
-// with DibReadFile. With `wait` set, the wait cursor shows while it loads.
-// Returns a new unlocked handle owned by the caller, or null; then, with
-// `reason` given, says why (the file cannot be opened, or DibReadFile's
-// reason).
+// with DibReadFile. Returns a new unlocked handle owned by the caller, or
+// null; then, with `reason` given, says why (the file cannot be opened, or
+// DibReadFile's reason).
+HGLOBAL DibReadPath(const char* path, std::string* reason = nullptr);
+
+// DibReadPath with, when `wait` is set, the wait cursor showing while it
+// loads.
 HGLOBAL DibLoadFile(const char* path, BOOL wait, std::string* reason = nullptr);
 
 // Copies the `src` rectangle of the picture onto the `dest` rectangle of

@@ -1,6 +1,6 @@
 #include "dib/Dib.h"
+#include "platform/DeviceContext.h"
 #include "platform/DibHeader.h"
-#include "platform/gui/DeviceContext.h"
 
 #include <cstdint>
 

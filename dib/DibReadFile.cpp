@@ -2,7 +2,9 @@
 #include "platform/DibHeader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -559,6 +561,23 @@ HGLOBAL DibReadFile(std::FILE* file, std::string* reason) {
         return nullptr;
     }
     return DibReadBytes(bytes.data(), bytes.size(), reason);
+}
+
+HGLOBAL DibReadPath(const char* path, std::string* reason) {
+    if (path == nullptr) {
+        if (reason != nullptr)
+            *reason = "no file named";
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        if (reason != nullptr)
+            *reason = std::string("the file cannot be opened (") + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    HGLOBAL hDib = DibReadFile(file, reason);
+    std::fclose(file);
+    return hDib;
 }
 
 } // namespace dib

@@ -1,9 +1,10 @@
 #include "effects/CEffectDlg.h"
 
+#include "dib/Dib.h"
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
-#include "platform/gui/DeviceContext.h"
-#include "platform/gui/WaitCursor.h"
+#include "platform/DeviceContext.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
@@ -18,6 +19,11 @@ namespace effects {
 namespace {
 
 constexpr int kFileLimit = 255;
+
+// The File's picture, read with the wait cursor up.
+platform::HGLOBAL LoadWithWaitCursor(const char* path, std::string* reason) {
+    return dib::DibLoadFile(path, TRUE, reason);
+}
 
 } // namespace
 
@@ -117,7 +123,7 @@ void CEffectDlg::Refresh() {
     }
     // The picture note names the File's picture when it cannot be used (no
     // message box); the row stores the File text all the same.
-    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, true);
+    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadWithWaitCursor);
     m_strPictureNote = picture.problem;
     SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
     RestartPreview(m_animator, m_nEffect, picture);

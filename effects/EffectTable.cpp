@@ -114,6 +114,13 @@ int EffectFindByName(const char* name) {
     return -1;
 }
 
+std::string EffectNameList() {
+    std::string names;
+    for (const char* name : EffectTable.name)
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
 char* EffectDupName(const char* text) {
     const std::size_t length = std::strlen(text);
     char* copy = static_cast<char*>(std::malloc(length + 1));

@@ -10,6 +10,8 @@
 #include "platform/GlobalMemory.h"
 #include "platform/Types.h"
 
+#include <string>
+
 namespace effects {
 
 inline constexpr int EFFECT_COUNT = 12;
@@ -59,6 +61,9 @@ bool EffectChoiceShown(platform::DWORD flags, EffectChoice choice);
 // The index of the row whose name equals `name` exactly (case-sensitive, the
 // whole text), searching rows 0 to 11 in order; -1 when there is none.
 int EffectFindByName(const char* name);
+
+// The twelve names in table order, separated by ", " (for messages).
+std::string EffectNameList();
 
 // A heap copy of `text` for the fileName column; release with EffectFreeName.
 char* EffectDupName(const char* text);

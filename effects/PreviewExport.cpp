@@ -1,11 +1,12 @@
 #include "effects/PreviewExport.h"
 
+#include "dib/Dib.h"
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
 #include "effects/PreviewRun.h"
+#include "platform/DeviceContext.h"
 #include "platform/FilePath.h"
-#include "platform/gui/DeviceContext.h"
-#include "platform/gui/ImageFiles.h"
+#include "platform/ImageFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,8 @@ bool EndsWith(const std::string& text, const std::string& ending) {
     if (text.size() < ending.size())
         return false;
     return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     });
 }
 
@@ -41,21 +43,25 @@ PreviewTarget PreviewTargetOf(const std::string& out) {
     return PreviewTarget::Unknown;
 }
 
+std::string UnknownTargetMessage(const std::string& out) {
+    return out + ": not an existing folder, and not a name ending in .gif or .png";
+}
+
 bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std::string& error) {
     const PreviewTarget target = PreviewTargetOf(out);
     if (target == PreviewTarget::Unknown) {
-        error = out + ": not a folder, and not a name ending in .gif or .png";
+        error = UnknownTargetMessage(out);
         return false;
     }
     if (ticks < 1 || ticks > kMaxPreviewTicks) {
         error = "the number of ticks must be 1 to " + std::to_string(kMaxPreviewTicks);
         return false;
     }
-    const char* fileName = EffectTable.fileName[effect];
-    const PreviewPicture picture =
-        LoadPreviewPicture(effect, fileName != nullptr ? fileName : "", false);
+    const std::string fileName =
+        EffectTable.fileName[effect] != nullptr ? EffectTable.fileName[effect] : "";
+    const PreviewPicture picture = LoadPreviewPicture(effect, fileName, dib::DibReadPath);
     if (!picture.problem.empty()) {
-        error = picture.problem;
+        error = fileName + ": " + picture.reason;
         return false;
     }
 
@@ -69,18 +75,19 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
 
     platform::GifAnimation gif;
     if (target == PreviewTarget::Gif &&
-        !gif.Open(out, canvas.Image().width(), canvas.Image().height())) {
+        !gif.Open(out, canvas.Pixels().width, canvas.Pixels().height)) {
         error = gif.Error();
         return false;
     }
     for (std::uint32_t tick = 1; tick <= ticks; ++tick) {
         PreviewTick(animator, canvas.Dc());
-        if (target == PreviewTarget::Gif && !gif.AddFrame(canvas.Image(), EffectTable.interval[effect])) {
+        if (target == PreviewTarget::Gif &&
+            !gif.AddFrame(canvas.Pixels(), EffectTable.interval[effect])) {
             error = gif.Error();
             return false;
         }
         if (target == PreviewTarget::Folder &&
-            !platform::WritePngFile(canvas.Image(),
+            !platform::WritePngFile(canvas.Pixels(),
                                     platform::PathInFolder(out, FrameFileName(tick, ticks)), error))
             return false;
     }
@@ -89,7 +96,7 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
         return false;
     }
     if (target == PreviewTarget::Png)
-        return platform::WritePngFile(canvas.Image(), out, error);
+        return platform::WritePngFile(canvas.Pixels(), out, error);
     return true;
 }
 

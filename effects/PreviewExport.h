@@ -32,6 +32,9 @@ enum class PreviewTarget { Gif, Png, Folder, Unknown };
 // (".gif", ".png", in any case).
 PreviewTarget PreviewTargetOf(const std::string& out);
 
+// What is said of an `out` that names no target.
+std::string UnknownTargetMessage(const std::string& out);
+
 // Renders `ticks` (1 to kMaxPreviewTicks) ticks of row `effect` of
 // EffectTable and writes them to `out`. False, with `error` set, when the
 // row's picture cannot be used, `out` names no known target, or writing

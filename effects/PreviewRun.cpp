@@ -17,7 +17,7 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
-PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, bool showWaitCursor) {
+PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, PictureLoader load) {
     PreviewPicture picture;
     if (fileText.empty())
         return picture;
@@ -25,11 +25,10 @@ PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, bool 
         picture.handle = EffectTable.previewDib[effect];
         return picture;
     }
-    std::string why;
-    picture.handle = dib::DibLoadFile(fileText.c_str(), showWaitCursor ? TRUE : FALSE, &why);
+    picture.handle = load(fileText.c_str(), &picture.reason);
     picture.owned = picture.handle != nullptr;
     if (picture.handle == nullptr)
-        picture.problem = FileNameOf(fileText) + " cannot be used: " + why + ".";
+        picture.problem = FileNameOf(fileText) + " cannot be used: " + picture.reason + ".";
     return picture;
 }
 

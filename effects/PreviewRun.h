@@ -29,14 +29,20 @@ namespace effects {
 struct PreviewPicture {
     platform::HGLOBAL handle = nullptr;
     bool owned = false;
-    // Empty, or "<file name> cannot be used: <reason>."
+    // Empty, or why the file cannot be used ("the file ends inside its
+    // header"), and the editor's note of it: "<file name> cannot be used:
+    // <reason>."
+    std::string reason;
     std::string problem;
 };
 
+// How a picture file is read: dib::DibReadPath, or in a window a loader that
+// puts the wait cursor up meanwhile.
+using PictureLoader = platform::HGLOBAL (*)(const char* path, std::string* reason);
+
 // Loads the picture of row `effect`'s File text `fileText` (a path is taken
-// as it stands). `showWaitCursor` puts the wait cursor up while a file is
-// read (the editor does; a command-line program has none).
-PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, bool showWaitCursor);
+// as it stands) with `load`.
+PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, PictureLoader load);
 
 // The animator as the editor sets it up when it opens, before any row
 // applies: the defaults, painting from (0, 0), one step.

@@ -1,6 +1,12 @@
 #include "CommandLine.h"
 
+#include "effects/PreviewExport.h"
+
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -63,6 +69,45 @@ bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
 
+// A decimal integer from `min` to `max` (a leading '-' where `min` allows).
+std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t min,
+                                         std::int64_t max) {
+    const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == digits || text.size() > digits + 10 ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos)
+        return std::nullopt;
+    const std::int64_t value = std::stoll(text);
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool SameWord(const std::string& a, const char* b) {
+    const std::string other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The preview options that take a whole number, with their ranges.
+struct NumberOption {
+    const char* name;
+    std::int64_t min;
+    std::int64_t max;
+};
+constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
+constexpr NumberOption kPreviewNumbers[] = {
+    {"--flags", 0, kDwordMax},
+    {"--dx", INT32_MIN, INT32_MAX},
+    {"--dy", INT32_MIN, INT32_MAX},
+    {"--interval", 0, kDwordMax},
+    {"--width", 0, kDwordMax},
+    {"--height", 0, kDwordMax},
+    {"--ticks", 1, effects::kMaxPreviewTicks},
+};
+
 } // namespace
 
 bool CommandLine::Parse(const std::vector<std::string>& args) {
@@ -82,6 +127,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
                    : args[0] == "unpack"  ? ToolAction::Unpack
                                           : ToolAction::Verify;
         return parseReadArguments(args);
+    }
+    if (args[0] == "preview") {
+        m_action = ToolAction::Preview;
+        return parsePreviewArguments(args);
     }
     if (args[0] == "compile")
         m_action = ToolAction::Compile;
@@ -225,6 +274,130 @@ bool CommandLine::parseReadArguments(const std::vector<std::string>& args) {
     return true;
 }
 
+bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    std::string choiceGiven; // the first of --style, --animation, ... given
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (IsHelp(arg) || arg == "--version") {
+            m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
+            return true;
+        }
+        const auto [name, inlineValue] = SplitOption(arg);
+        const std::string* given = inlineValue ? &*inlineValue : nullptr;
+        if ((name == "--single-cycle" || name == "--trail") && !inlineValue) {
+            if (name == "--trail")
+                m_preview.trail = true;
+            else
+                m_preview.choices.push_back(effects::EffectChoice::SingleCycleOn);
+            choiceGiven = choiceGiven.empty() ? name : choiceGiven;
+            continue;
+        }
+        std::string value;
+        if (name == "-o" || name == "--output" || name == "--file" || name == "--style" ||
+            name == "--animation") {
+            if (!takeValue(args, i, name, given, value))
+                return false;
+        }
+        if (name == "-o" || name == "--output") {
+            if (value.empty())
+                return fail("the output path is empty");
+            m_outputPath = value;
+        } else if (name == "--file") {
+            m_preview.file = value;
+        } else if (name == "--style") {
+            if (SameWord(value, "Pin"))
+                m_preview.choices.push_back(effects::EffectChoice::Pin);
+            else if (SameWord(value, "Bitmap"))
+                m_preview.choices.push_back(effects::EffectChoice::Bitmap);
+            else if (SameWord(value, "Memory"))
+                m_preview.choices.push_back(effects::EffectChoice::Memory);
+            else
+                return fail("option '--style' needs Pin, Bitmap or Memory, not '" + value + "'");
+            choiceGiven = choiceGiven.empty() ? name : choiceGiven;
+        } else if (name == "--animation") {
+            if (SameWord(value, "Scroll"))
+                m_preview.choices.push_back(effects::EffectChoice::Scroll);
+            else if (SameWord(value, "Flip"))
+                m_preview.choices.push_back(effects::EffectChoice::Flip);
+            else if (SameWord(value, "Zoom"))
+                m_preview.choices.push_back(effects::EffectChoice::Zoom);
+            else
+                return fail("option '--animation' needs Scroll, Flip or Zoom, not '" + value + "'");
+            choiceGiven = choiceGiven.empty() ? name : choiceGiven;
+        } else {
+            const auto number = std::find_if(std::begin(kPreviewNumbers), std::end(kPreviewNumbers),
+                                             [&](const NumberOption& o) { return name == o.name; });
+            if (number == std::end(kPreviewNumbers))
+                return fail("unknown option '" + name + "' for preview");
+            if (!takeValue(args, i, name, given, value))
+                return false;
+            const std::optional<std::int64_t> parsed =
+                ParseInteger(value, number->min, number->max);
+            if (!parsed)
+                return fail("option '" + name + "' needs a whole number from " +
+                            std::to_string(number->min) + " to " + std::to_string(number->max) +
+                            ", not '" + value + "'");
+            if (name == "--flags")
+                m_preview.flags = platform::DWORD(*parsed);
+            else if (name == "--dx")
+                m_preview.dx = platform::LONG(*parsed);
+            else if (name == "--dy")
+                m_preview.dy = platform::LONG(*parsed);
+            else if (name == "--interval")
+                m_preview.interval = platform::DWORD(*parsed);
+            else if (name == "--width")
+                m_preview.width = platform::DWORD(*parsed);
+            else if (name == "--height")
+                m_preview.height = platform::DWORD(*parsed);
+            else
+                m_preview.ticks = std::uint32_t(*parsed);
+        }
+    }
+    if (m_preview.flags && !choiceGiven.empty())
+        return fail("option '--flags' cannot be given together with '" + choiceGiven + "'");
+    for (const std::string& operand : operands) {
+        if (operand.empty())
+            return fail("an empty path or name given to preview");
+    }
+    if (operands.empty() || operands.size() > 2)
+        return fail("preview needs an effect's name, after the manifest if there is one");
+    m_preview.effect = operands.back();
+    if (operands.size() == 2)
+        m_manifestPath = operands.front();
+    if (m_preview.ticks == 0)
+        return fail("no number of ticks given (--ticks N)");
+    if (m_outputPath.empty())
+        return fail("no output given (-o OUT)");
+    return true;
+}
+
+EffectSettings PreviewRequest::Apply(EffectSettings row) const {
+    if (file)
+        row.fileName = *file;
+    if (flags)
+        row.flags = *flags;
+    for (const effects::EffectChoice choice : choices)
+        row.flags = effects::EffectApplyChoice(row.flags, choice);
+    if (trail)
+        row.flags |= effects::EFFECT_TRAIL;
+    row.dx = dx.value_or(row.dx);
+    row.dy = dy.value_or(row.dy);
+    row.interval = interval.value_or(row.interval);
+    row.width = width.value_or(row.width);
+    row.height = height.value_or(row.height);
+    return row;
+}
+
 bool CommandLine::takeValue(const std::vector<std::string>& args, std::size_t& i,
                             const std::string& name, const std::string* inlineValue,
                             std::string& value) {
@@ -263,6 +436,7 @@ std::string CommandLine::Usage() {
         "       tessaly-style extract STYLE ELEMENT [-o FILE|-]\n"
         "       tessaly-style unpack STYLE -o FOLDER [--force]\n"
         "       tessaly-style verify STYLE...\n"
+        "       tessaly-style preview [MANIFEST] EFFECT [OPTION...] --ticks N -o OUT\n"
         "       tessaly-style --help | --version\n"
         "\n"
         "Compiles a style file from a JSON manifest, from options, or both; options\n"
@@ -311,6 +485,30 @@ std::string CommandLine::Usage() {
              "  verify STYLE...        check that each file is what the client needs; every\n"
              "                         problem is printed, one line each\n"
              "\n"
+             "Previewing an effect:\n"
+             "  preview [MANIFEST] EFFECT --ticks N -o OUT\n"
+             "                         renders what the effect editor's preview paints,\n"
+             "                         tick by tick, with the editor's own code: the row of\n"
+             "                         EFFECT (ROOM, NETGET, ...) from the manifest, or at\n"
+             "                         its start values, with the options below over it.\n"
+             "                         OUT ending in .gif: an animated GIF of every tick,\n"
+             "                         each shown for the interval, looping; .png: the\n"
+             "                         frame after the last tick; an existing folder: one\n"
+             "                         PNG per tick (0001.png, ...). The frames are the\n"
+             "                         painted area (16 x 16 cells, or the Bitmap window),\n"
+             "                         at most 2048 pixels a side\n"
+             "      --file PATH        the effect's picture (\"(Standard)\": the built-in one)\n"
+             "      --flags N          the effect's flags as one number, instead of:\n"
+             "      --style S          Pin, Bitmap or Memory\n"
+             "      --animation A      Scroll, Flip or Zoom\n"
+             "      --single-cycle     stop after one cycle\n"
+             "      --trail            draw the trail\n"
+             "      --dx N, --dy N     the view's step per tick, pixels\n"
+             "      --interval MS      milliseconds between ticks\n"
+             "      --width N          the cell width (Bitmap style: the window's), pixels\n"
+             "      --height N         the cell height (Bitmap style: the window's), pixels\n"
+             "      --ticks N          how many ticks to render, 1 to 100000\n"
+             "\n"
              "A style file is read as untrusted input. Limits: the inflated content is at\n"
              "most 4 GiB (more is refused as a zlib bomb), a stream less than 4 GiB, the\n"
              "file has at most 4096 elements, names have 1 to 31 characters. Memory stays\n"
@@ -320,7 +518,7 @@ std::string CommandLine::Usage() {
              "Exit status: 0 written (check: nothing found, or found without --strict;\n"
              "verify: every file is good), 1 the compile failed, or with --strict a check\n"
              "found something, or a style file could not be read (verify: a problem was\n"
-             "found), 2 a usage error.\n";
+             "found), or a preview could not be rendered, 2 a usage error.\n";
     return usage;
 }
 

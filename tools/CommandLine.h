@@ -10,6 +10,9 @@
 //   tessaly-style extract STYLE ELEMENT [-o FILE|-]
 //   tessaly-style unpack STYLE -o FOLDER [--force]
 //   tessaly-style verify STYLE...
+//   tessaly-style preview [MANIFEST] EFFECT [--file PATH] [--flags N | --style S
+//                 --animation A --single-cycle --trail] [--dx N] [--dy N]
+//                 [--interval MS] [--width N] [--height N] --ticks N -o OUT
 //   tessaly-style --help | --version
 //
 // Every option that takes a value accepts it as the next argument or after
@@ -18,12 +21,25 @@
 
 #include "StyleManifest.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tools {
 
-enum class ToolAction { Compile, Check, Deps, List, Extract, Unpack, Verify, Help, Version };
+enum class ToolAction {
+    Compile,
+    Check,
+    Deps,
+    List,
+    Extract,
+    Unpack,
+    Verify,
+    Preview,
+    Help,
+    Version
+};
 
 // The most threads --jobs takes.
 inline constexpr unsigned kMaxJobs = 256;
@@ -32,6 +48,26 @@ inline constexpr unsigned kMaxJobs = 256;
 struct FieldOverride {
     const stylefile::StyleComponent* field;
     std::string value; // as given: a relative path is taken from the current folder
+};
+
+// What the preview command renders: an effect's row as the manifest (or
+// the table's start values) has it, with the options' values over it.
+struct PreviewRequest {
+    std::string effect; // the effect's name, as given
+    std::optional<std::string> file;
+    std::optional<platform::DWORD> flags;
+    // Choices over the row's flags (each changes only the bits it names).
+    std::vector<effects::EffectChoice> choices;
+    bool trail = false;
+    std::optional<platform::LONG> dx;
+    std::optional<platform::LONG> dy;
+    std::optional<platform::DWORD> interval;
+    std::optional<platform::DWORD> width;
+    std::optional<platform::DWORD> height;
+    std::uint32_t ticks = 0;
+
+    // The row with the options applied.
+    EffectSettings Apply(EffectSettings row) const;
 };
 
 class CommandLine {
@@ -59,6 +95,7 @@ public:
     const std::string& element() const { return m_element; }
     bool json() const { return m_json; }
     bool force() const { return m_force; }
+    const PreviewRequest& preview() const { return m_preview; }
     const std::string& error() const { return m_error; }
 
     // The text that --help prints.
@@ -70,6 +107,7 @@ private:
                    const std::string* inlineValue, std::string& value);
     bool parseJobs(const std::string& text);
     bool parseReadArguments(const std::vector<std::string>& args);
+    bool parsePreviewArguments(const std::vector<std::string>& args);
     bool fail(std::string message);
 
     ToolAction m_action = ToolAction::Compile;
@@ -85,6 +123,7 @@ private:
     std::string m_element;
     bool m_json = false;
     bool m_force = false;
+    PreviewRequest m_preview;
     std::string m_error;
 };
 

@@ -65,13 +65,6 @@ bool IsChoiceKey(const QString& key) {
     return false;
 }
 
-QString EffectNames() {
-    QStringList names;
-    for (const char* name : effects::EffectTable.name)
-        names << QString::fromLatin1(name);
-    return names.join(QStringLiteral(", "));
-}
-
 // `text` with its control characters written as JSON escapes (\u0000), so
 // that a key or path with a NUL or an escape sequence prints as it was
 // written in the manifest instead of reaching the terminal raw.
@@ -187,7 +180,8 @@ bool ManifestParser::parseEffects(const QJsonValue& value, StyleManifest& manife
             continue;
         if (index < 0) {
             return fail("effects." + it.key(),
-                        "unknown effect (the names are " + EffectNames() + ", in capitals)");
+                        "unknown effect (the names are " +
+                            QString::fromStdString(effects::EffectNameList()) + ", in capitals)");
         }
         if (!parseEffect(it.key(), it.value(), manifest.effects[index]))
             return false;

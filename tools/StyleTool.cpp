@@ -6,6 +6,8 @@
 #include "ReadCommands.h"
 #include "StyleInputs.h"
 #include "StyleManifest.h"
+#include "effects/PreviewExport.h"
+#include "effects/SharedPictures.h"
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +74,8 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
                            commandLine.force(), m_out, m_err);
     case ToolAction::Verify:
         return VerifyStyles(commandLine.stylePaths(), m_out, m_err);
+    case ToolAction::Preview:
+        return runPreview(commandLine);
     default:
         break;
     }
@@ -145,6 +149,31 @@ bool StyleTool::writeDepfile(const std::string& path, const std::string& rule) {
     m_err << "tessaly-style: cannot write the dependency file " << path << ": " << error.message()
           << '\n';
     return false;
+}
+
+int StyleTool::runPreview(const CommandLine& commandLine) {
+    const PreviewRequest& request = commandLine.preview();
+    const int index = effects::EffectFindByName(request.effect.c_str());
+    if (index < 0)
+        return usageError("unknown effect '" + request.effect + "' (the names are " +
+                          effects::EffectNameList() + ", in capitals)");
+    if (effects::PreviewTargetOf(commandLine.outputPath()) == effects::PreviewTarget::Unknown)
+        return usageError(effects::UnknownTargetMessage(commandLine.outputPath()));
+    StyleManifest manifest = StyleManifest::Defaults();
+    std::string error;
+    if (!commandLine.manifestPath().empty() &&
+        !ManifestParser::ReadFile(commandLine.manifestPath(), manifest, error)) {
+        m_err << "tessaly-style: " << error << '\n';
+        return kExitUsage;
+    }
+    manifest.effects[std::size_t(index)] = request.Apply(manifest.effects[std::size_t(index)]);
+    manifest.ApplyToEffectTable();
+    effects::LoadSharedPictures();
+    if (!effects::ExportPreview(index, request.ticks, commandLine.outputPath(), error)) {
+        m_err << "tessaly-style: " << error << '\n';
+        return kExitCompileFailed;
+    }
+    return kExitWritten;
 }
 
 int StyleTool::usageError(const std::string& message) {

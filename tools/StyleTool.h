@@ -9,6 +9,8 @@
 
 namespace tools {
 
+class CommandLine;
+
 // Exit statuses.
 inline constexpr int kExitWritten = 0; // style file written, or help / version shown
 // The compile failed, or, with --strict, a check found something.
@@ -28,6 +30,8 @@ private:
     // The run itself; sets `compiling` once the compile core has started.
     int runCommand(const std::vector<std::string>& args, bool& compiling);
     int usageError(const std::string& message);
+    // The preview command: renders an effect's row to OUT.
+    int runPreview(const CommandLine& commandLine);
     // Writes the dependency rule `rule` to `path`; false, with the message
     // told, when it cannot.
     bool writeDepfile(const std::string& path, const std::string& rule);

@@ -8,7 +8,8 @@
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
-#include "platform/gui/DeviceContext.h"
+#include "platform/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ constexpr int AREA_HEIGHT = 210;
 void TickOnTheFreeArea(benchmark::State& state, effects::CMatrixAnimator& animator) {
     QImage surface(AREA_WIDTH, AREA_HEIGHT, QImage::Format_RGB32);
     surface.fill(0);
-    platform::DeviceContext dc(surface);
+    platform::DeviceContext dc(platform::PixelsOf(surface));
     for (auto _ : state) {
         animator.Step();
         animator.Paint(dc);

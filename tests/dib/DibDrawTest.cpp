@@ -1,6 +1,7 @@
 // Drawing packed DIBs with DibDraw and DibDrawAt.
 #include "dib/Dib.h"
-#include "platform/gui/DeviceContext.h"
+#include "platform/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ Picture Strip() {
 TEST(DibDraw, CopiesTheSecondFrameOfAStripUnscaled) {
     platform::HGLOBAL h = Block(PackDib(Strip()));
     QImage s = Surface(40, 30);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dib::DibDraw(dc, {10, 5, 26, 21}, h, {16, 0, 32, 16}), 16);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -55,7 +56,7 @@ TEST(DibDraw, ThePartOfTheSourceOutsideThePictureDrawsNothing) {
     };
     for (const Case& c : cases) {
         QImage s = Surface(16, 16);
-        platform::DeviceContext dc(s);
+        platform::DeviceContext dc(platform::PixelsOf(s));
         EXPECT_EQ(dib::DibDraw(dc, {0, 0, 16, 16}, h, c.src), c.rows) << c.name;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
@@ -73,7 +74,7 @@ TEST(DibDraw, ThePartOfTheSourceOutsideThePictureDrawsNothing) {
 TEST(DibDrawAt, DrawsASmallPictureAtItsPlaceAndLeavesTheRestOfTheArea) {
     platform::HGLOBAL h = Block(CellDib(kCellLit));
     QImage s = Surface(12, 12);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dib::DibDrawAt(dc, 3, 2, 7, 7, h), 5);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
@@ -82,7 +83,7 @@ TEST(DibDrawAt, DrawsASmallPictureAtItsPlaceAndLeavesTheRestOfTheArea) {
         }
     // A larger picture: only its top-left part.
     QImage t = Surface(4, 4);
-    platform::DeviceContext small(t);
+    platform::DeviceContext small(platform::PixelsOf(t));
     EXPECT_EQ(dib::DibDrawAt(small, 0, 0, 3, 2, h), 2);
     EXPECT_EQ(Rgb(t, 2, 1), kCellLit[1][2]);
     EXPECT_EQ(Rgb(t, 3, 1), BG);
@@ -102,7 +103,7 @@ TEST(DibDraw, ColourTablesOfEveryDepthAreUsed) {
         p.pixel = [bits](int x, int y) { return std::uint32_t(x + 3 * y) % (1u << bits); };
         platform::HGLOBAL h = Block(PackDib(p));
         QImage s = Surface(9, 3);
-        platform::DeviceContext dc(s);
+        platform::DeviceContext dc(platform::PixelsOf(s));
         EXPECT_EQ(dib::DibDrawAt(dc, 0, 0, 9, 3, h), 3) << bits;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 9; ++x)
@@ -121,7 +122,7 @@ TEST(DibDraw, StretchesByNearestNeighbour) {
     p.pixel = [&](int x, int y) { return colours[y][x]; };
     platform::HGLOBAL h = Block(PackDib(p));
     QImage s = Surface(8, 8);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dib::DibDraw(dc, {1, 1, 7, 5}, h, {0, 0, 2, 2}), 4);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
@@ -140,7 +141,7 @@ TEST(DibDraw, NullShortAndForeignHandlesDrawNothing) {
     PutDword(tiny, 0, 40);
     platform::HGLOBAL header = Block(tiny);
     QImage s = Surface(16, 16);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dib::DibDraw(dc, {0, 0, 16, 16}, nullptr, {0, 0, 16, 16}), 0);
     EXPECT_EQ(dib::DibDraw(dc, {0, 0, 16, 16}, header, {0, 0, 16, 16}), 0);
     platform::GlobalFree(header);

@@ -3,8 +3,9 @@
 // written and against Qt's own BMP reader; and the run-length streams that
 // must be refused.
 #include "dib/Dib.h"
+#include "platform/DeviceContext.h"
 #include "platform/DibHeader.h"
-#include "platform/gui/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <QImage>
@@ -100,7 +101,7 @@ std::uint32_t SignificantBits(const Picture& p, const BmpOptions& o) {
 // The picture in `h` drawn on a surface of its own size.
 QImage Drawn(platform::HGLOBAL h, int width, int height) {
     QImage s = Surface(width, height, qRgb(0xEE, 0x00, 0xEE));
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dib::DibDrawAt(dc, 0, 0, width, height, h), height);
     return s;
 }

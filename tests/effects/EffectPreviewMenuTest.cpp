@@ -2,7 +2,9 @@
 // (its GIF against the editor's own ticks, its save dialog, its failures).
 #include "EffectDialogsFixture.h"
 #include "effects/PreviewRun.h"
-#include "platform/gui/DeviceContext.h"
+#include "dib/Dib.h"
+#include "platform/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +25,10 @@ namespace {
 class ModelRun {
 public:
     ModelRun(int row, const QImage& start) : m_surface(start.copy()) {
-        m_dc = std::make_unique<DeviceContext>(m_surface);
+        m_dc = std::make_unique<DeviceContext>([this] { return platform::PixelsOf(m_surface); });
         StartPreview(m_animator);
         const char* name = EffectTable.fileName[row];
-        RestartPreview(m_animator, row, LoadPreviewPicture(row, name ? name : "", false));
+        RestartPreview(m_animator, row, LoadPreviewPicture(row, name ? name : "", dib::DibReadPath));
     }
     const QImage& Tick(int n = 1) {
         for (int k = 0; k < n; ++k)

@@ -3,9 +3,10 @@
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
+#include "platform/DeviceContext.h"
 #include "platform/ProgramCode.h"
 #include "platform/Resources.h"
-#include "platform/gui/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <climits>
@@ -205,7 +206,7 @@ TEST(CMatrixAnimator, BitmapStyleMovesAWindowOverTheStrip) {
         p.a.m_nOriginX = 2;
         p.a.m_nOriginY = 3;
         QImage s = Surface(20, 20);
-        platform::DeviceContext dc(s);
+        platform::DeviceContext dc(platform::PixelsOf(s));
         int shown = -1; // the window on screen
         for (int n = 1; n <= 14; ++n) {
             p.a.Step();
@@ -338,7 +339,7 @@ TEST(CMatrixAnimator, PointsOutsideThePictureWrapAroundIt) {
     // Many steps of random wandering, with paints.
     Cells cells;
     QImage s = Surface(120, 120);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     for (int n = 0; n < 5000; ++n) {
         m.Step();
         m.Paint(dc);
@@ -364,7 +365,7 @@ TEST(CMatrixAnimator, PaintsEachCellWithItsPictureAndLeavesTheGaps) {
         p.a.m_nOriginX = 4;
         p.a.m_nOriginY = 6;
         QImage s = Surface(4 + 7 * 16 + 3, 6 + 7 * 16 + 3);
-        platform::DeviceContext dc(s);
+        platform::DeviceContext dc(platform::PixelsOf(s));
         p.a.Paint(dc);
         for (int i = 0; i < 16; ++i)
             for (int j = 0; j < 16; ++j) {
@@ -391,7 +392,7 @@ TEST(CMatrixAnimator, MissingCellPicturesLeaveTheirCellsUndrawn) {
     p.a.SetFrame(Frame(16, 16, [](int x, int y) { return x == 1 && y == 0; }), TRUE);
     p.a.Step(); // (0, 0) trail, (0, 1) lit, the rest unlit
     QImage s = Surface(120, 120);
-    platform::DeviceContext dc(s);
+    platform::DeviceContext dc(platform::PixelsOf(s));
     p.a.Paint(dc);
     EXPECT_EQ(Rgb(s, 20 + 5 + 2, 20 + 2), 0xFCD000u) << "lit cell drawn";
     EXPECT_EQ(Rgb(s, 20 + 2, 20 + 2), 0x123456u) << "trail cell without trail or unlit picture";
@@ -445,7 +446,7 @@ TEST(CMatrixAnimator, TheBuiltInCellPicturesMatchTheirPixelTables) {
             platform::LoadResource(platform::FindResource(platform::RT_BITMAP, c.id));
         ASSERT_NE(h, nullptr) << c.id;
         QImage s = Surface(7, 7);
-        platform::DeviceContext dc(s);
+        platform::DeviceContext dc(platform::PixelsOf(s));
         EXPECT_EQ(dib::DibDrawAt(dc, 1, 1, 5, 5, h), 5) << c.id;
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 5; ++x)

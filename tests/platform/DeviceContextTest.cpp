@@ -1,6 +1,7 @@
 // The device context's copies and stretches of packed DIBs.
-#include "platform/gui/DeviceContext.h"
+#include "platform/DeviceContext.h"
 
+#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
     part.bits = dib.bytes.data() + 40 + stride;
     part.bitsBytes = 3 * stride;
     QImage s = Surface(4, 6);
-    DeviceContext dc(s);
+    DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dc.SetDIBitsToDevice(0, 0, 4, 6, 0, 0, 1, 3, part, platform::DIB_RGB_COLORS), 3);
     for (int y = 0; y < 6; ++y) {
         const int stored = 5 - y;
@@ -57,7 +58,7 @@ TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
 TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
     const Dib dib = Picture24();
     QImage s = Surface(3, 3);
-    DeviceContext dc(s);
+    DeviceContext dc(platform::PixelsOf(s));
     std::vector<QRect> drawn;
     dc.SetDrawnCallback([&](const QRect& r) { drawn.push_back(r); });
     // Picture at (-1, -2): its pixel (1, 2) lands on surface (0, 0).
@@ -87,8 +88,8 @@ TEST(DeviceContext, RefusesWhatItCannotDraw) {
     shortHeader.infoBytes = 30;
     QImage s = Surface(8, 8);
     QImage argb(8, 8, QImage::Format_ARGB32);
-    DeviceContext dc(s);
-    DeviceContext wrongSurface(argb);
+    DeviceContext dc(platform::PixelsOf(s));
+    DeviceContext wrongSurface(platform::PixelsOf(argb));
     const auto copy = [](DeviceContext& d, const DibBits& v,
                          platform::UINT use = platform::DIB_RGB_COLORS) {
         return d.SetDIBitsToDevice(0, 0, 4, 6, 0, 0, 0, 6, v, use);
@@ -124,7 +125,7 @@ TEST(DeviceContext, ColourEntriesBeyondTheReadableTableAreBlack) {
     PutDword(cut, 32, 3);
     const DibBits view{cut.data(), 40 + 8, cut.data() + 40 + 16, 4};
     QImage s = Surface(4, 1);
-    DeviceContext dc(s);
+    DeviceContext dc(platform::PixelsOf(s));
     EXPECT_EQ(dc.SetDIBitsToDevice(0, 0, 4, 1, 0, 0, 0, 1, view, platform::DIB_RGB_COLORS), 1);
     EXPECT_EQ(Rgb(s, 0, 0), 0x111111u);
     EXPECT_EQ(Rgb(s, 1, 0), 0x222222u);

@@ -24,3 +24,12 @@ TEST(FolderOfPath, KeepsTheFolderWithItsSeparator) {
     for (const auto& [path, folder] : cases)
         EXPECT_EQ(platform::FolderOfPath(path), folder) << path;
 }
+
+TEST(PathInFolder, PutsOneSeparatorBetween) {
+    EXPECT_EQ(platform::PathInFolder("/frames", "0001.png"), "/frames/0001.png");
+    EXPECT_EQ(platform::PathInFolder("/frames/", "0001.png"), "/frames/0001.png");
+    EXPECT_EQ(platform::PathInFolder("", "0001.png"), "0001.png");
+    EXPECT_TRUE(platform::IsFolder("/"));
+    EXPECT_FALSE(platform::IsFolder("/proc/self/status"));
+    EXPECT_FALSE(platform::IsFolder(""));
+}

@@ -107,12 +107,67 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"compile", "-o", "x", "--jobs=-1"}, "not '-1'"},
         {{"compile", "-o", "x", "--jobs=+3"}, "not '+3'"},
         {{"compile", "-o", "x", "-j", ""}, "not ''"},
+        {{"preview", "--ticks", "5", "-o", "a.gif"}, "needs an effect's name"},
+        {{"preview", "m.json", "ROOM", "x", "--ticks", "5", "-o", "a.gif"},
+         "needs an effect's name"},
+        {{"preview", "ROOM", "-o", "a.gif"}, "no number of ticks given"},
+        {{"preview", "ROOM", "--ticks", "5"}, "no output given (-o OUT)"},
+        {{"preview", "ROOM", "--ticks", "0", "-o", "a.gif"}, "from 1 to 100000, not '0'"},
+        {{"preview", "ROOM", "--ticks", "100001", "-o", "a.gif"}, "not '100001'"},
+        {{"preview", "ROOM", "--ticks=5", "--dx", "2147483648", "-o", "a.gif"},
+         "option '--dx' needs a whole number from -2147483648 to 2147483647"},
+        {{"preview", "ROOM", "--ticks=5", "--width", "-1", "-o", "a.gif"}, "not '-1'"},
+        {{"preview", "ROOM", "--ticks=5", "--interval", "1.5", "-o", "a.gif"}, "not '1.5'"},
+        {{"preview", "ROOM", "--ticks=5", "--flags", "3", "--style", "Pin", "-o", "a.gif"},
+         "'--flags' cannot be given together with '--style'"},
+        {{"preview", "ROOM", "--ticks=5", "--trail", "--flags=3", "-o", "a.gif"},
+         "together with '--trail'"},
+        {{"preview", "ROOM", "--ticks=5", "--style", "Dots", "-o", "a.gif"},
+         "'--style' needs Pin, Bitmap or Memory, not 'Dots'"},
+        {{"preview", "ROOM", "--ticks=5", "--animation", "Spin", "-o", "a.gif"},
+         "needs Scroll, Flip or Zoom"},
+        {{"preview", "ROOM", "--ticks=5", "--jobs", "2", "-o", "a.gif"},
+         "unknown option '--jobs' for preview"},
     };
     for (const auto& [args, message] : cases) {
         CommandLine commandLine;
         EXPECT_FALSE(commandLine.Parse(args)) << message;
         EXPECT_THAT(commandLine.error(), HasSubstr(message));
     }
+}
+
+TEST(CommandLineTest, PreviewTakesAnEffectAndTheRowsValues) {
+    CommandLine commandLine;
+    ASSERT_TRUE(commandLine.Parse({"preview",     "style.json", "NETGET",
+                                   "--file",      "f.bmp",      "--style=bitmap",
+                                   "--animation", "Flip",       "--single-cycle",
+                                   "--trail",     "--dx",       "-3",
+                                   "--dy=4",      "--interval", "25",
+                                   "--width",     "120",        "--height",
+                                   "16",          "--ticks",    "9",
+                                   "-o",          "out.gif"}))
+        << commandLine.error();
+    EXPECT_EQ(commandLine.action(), ToolAction::Preview);
+    EXPECT_EQ(commandLine.manifestPath(), "style.json");
+    EXPECT_EQ(commandLine.outputPath(), "out.gif");
+    const PreviewRequest& request = commandLine.preview();
+    EXPECT_EQ(request.effect, "NETGET");
+    EXPECT_EQ(request.ticks, 9u);
+
+    // The options change what they name and leave the rest of the row.
+    EffectSettings row{effects::EFFECT_ZOOM | effects::EFFECT_MEMORY, 1, 0, 100, 5, 5, "a.bmp"};
+    const EffectSettings applied = request.Apply(row);
+    EXPECT_EQ(applied.flags, effects::EFFECT_BITMAP | effects::EFFECT_FLIP |
+                                 effects::EFFECT_SINGLE_CYCLE | effects::EFFECT_TRAIL);
+    EXPECT_EQ(applied, (EffectSettings{applied.flags, -3, 4, 25, 120, 16, "f.bmp"}));
+
+    CommandLine flagsOnly;
+    ASSERT_TRUE(
+        flagsOnly.Parse({"preview", "ROOM", "--flags", "4294967295", "--ticks=1", "-o", "frames"}))
+        << flagsOnly.error();
+    EXPECT_EQ(flagsOnly.manifestPath(), "");
+    EXPECT_EQ(flagsOnly.preview().Apply(row),
+              (EffectSettings{0xFFFFFFFFu, 1, 0, 100, 5, 5, "a.bmp"}));
 }
 
 TEST(CommandLineTest, UsageNamesEveryOption) {

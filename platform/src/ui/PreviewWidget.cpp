@@ -1,5 +1,7 @@
 #include "platform/ui/PreviewWidget.h"
 
+#include "platform/ui/ImageSurface.h"
+
 #include <QContextMenuEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,7 +12,7 @@ namespace platform {
 
 PreviewWidget::PreviewWidget(QWidget* parent)
     : QWidget(parent), m_surface(blankSurface(size())),
-      m_dc(std::make_unique<DeviceContext>(m_surface)) {
+      m_dc(std::make_unique<DeviceContext>([this] { return PixelsOf(m_surface); })) {
     // The surface covers the whole widget and is painted opaquely.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_dc->SetDrawnCallback([this](const QRect& rect) { update(rect); });
@@ -61,7 +63,7 @@ void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QPainter painter(&grown);
     painter.drawImage(0, 0, m_surface);
     painter.end();
-    m_surface = std::move(grown); // same object: the context keeps drawing onto it
+    m_surface = std::move(grown); // the context asks for its pixels at each draw
     QWidget::resizeEvent(event);
 }
 

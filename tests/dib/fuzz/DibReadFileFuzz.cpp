@@ -2,8 +2,9 @@
 // accepted picture must keep all of its rows inside its block, draw without
 // reading outside it, and leave no block behind when freed.
 #include "dib/Dib.h"
+#include "platform/DeviceContext.h"
 #include "platform/DibHeader.h"
-#include "platform/gui/DeviceContext.h"
+#include "platform/ui/ImageSurface.h"
 
 #include <QImage>
 #include <cstdint>
@@ -37,7 +38,7 @@ void checkLayout(platform::HGLOBAL hDib) {
 void drawAround(platform::HGLOBAL hDib) {
     QImage surface(24, 24, QImage::Format_RGB32);
     surface.fill(0);
-    platform::DeviceContext dc(surface);
+    platform::DeviceContext dc(platform::PixelsOf(surface));
     dib::DibDrawAt(dc, 3, 3, 16, 16, hDib);
     dib::DibDraw(dc, {-5, -5, 19, 11}, hDib, {-8, 4, 40, 20});
     dib::DibDraw(dc, {0, 0, 24, 24}, hDib, {8, 8, 24, 24});

@@ -10,7 +10,7 @@
 // a right-click on the widget and the Menu key while it has
 // the focus call it; a click gives the widget the focus.
 
-#include "platform/gui/DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/gui/DeviceContext.h"
+#include "platform/DeviceContext.h"
 
 #include "platform/DibHeader.h"
 
@@ -10,6 +10,10 @@
 
 namespace platform {
 namespace {
+
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
 
 // What the drawing needs to know of a packed DIB, checked against the
 // readable ranges that the caller gave.
@@ -31,7 +35,7 @@ public:
     }
 
     // Pixels [from, to) of a stored row, converted, to `out[0]` onwards.
-    void copyRow(const BYTE* row, std::int64_t from, std::int64_t to, QRgb* out) const {
+    void copyRow(const BYTE* row, std::int64_t from, std::int64_t to, std::uint32_t* out) const {
         switch (m_bitCount) {
         case 1:
             for (std::int64_t x = from; x < to; ++x)
@@ -39,7 +43,7 @@ public:
             break;
         case 24:
             for (std::int64_t x = from; x < to; ++x)
-                *out++ = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                *out++ = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
             break;
         default:
             for (std::int64_t x = from; x < to; ++x)
@@ -48,7 +52,7 @@ public:
         }
     }
 
-    QRgb pixel(const BYTE* row, std::int64_t x) const {
+    std::uint32_t pixel(const BYTE* row, std::int64_t x) const {
         switch (m_bitCount) {
         case 1:
             return m_palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
@@ -57,7 +61,7 @@ public:
         case 8:
             return m_palette[row[x]];
         default:
-            return qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+            return rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
         }
     }
 
@@ -82,13 +86,13 @@ private:
     }
 
     void loadPalette(const BYTE* info, std::size_t tableStart, int entrySize, std::uint32_t count) {
-        m_palette.fill(qRgb(0, 0, 0));
+        m_palette.fill(rgb(0, 0, 0));
         const std::size_t entries = std::min<std::uint64_t>(count, m_palette.size());
         for (std::size_t i = 0; i < entries; ++i) {
             const std::size_t at = tableStart + i * std::size_t(entrySize);
             if (at + 3 > m_dib.infoBytes)
                 break;
-            m_palette[i] = qRgb(info[at + 2], info[at + 1], info[at]);
+            m_palette[i] = rgb(info[at + 2], info[at + 1], info[at]);
         }
     }
 
@@ -98,7 +102,7 @@ private:
     std::int64_t m_height = 0;
     int m_bitCount = 0;
     std::uint64_t m_stride = 0;
-    std::array<QRgb, 256> m_palette; // filled by loadPalette; unused at 24 bits
+    std::array<std::uint32_t, 256> m_palette; // filled by loadPalette; unused at 24 bits
 };
 
 // The half-open range [from, to) of a span of `length` starting at `start`
@@ -110,7 +114,9 @@ std::pair<std::int64_t, std::int64_t> clip(std::int64_t start, std::int64_t leng
 
 } // namespace
 
-DeviceContext::DeviceContext(QImage& surface) : m_surface(surface) {}
+DeviceContext::DeviceContext(const PixelSurface& surface) : m_surface(surface) {}
+
+DeviceContext::DeviceContext(std::function<PixelSurface()> source) : m_source(std::move(source)) {}
 
 void DeviceContext::SetDrawnCallback(std::function<void(const QRect&)> drawn) {
     m_drawn = std::move(drawn);
@@ -125,23 +131,21 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
                                      int ySrc, UINT startScan, UINT scanLines, const DibBits& dib,
                                      UINT colorUse) {
     const Picture picture(dib);
-    if (!picture.ok() || colorUse != DIB_RGB_COLORS || width <= 0 || height <= 0 ||
-        m_surface.format() != QImage::Format_RGB32)
+    if (!picture.ok() || colorUse != DIB_RGB_COLORS || width <= 0 || height <= 0)
+        return 0;
+    const PixelSurface surface = Surface();
+    if (surface.pixels == nullptr)
         return 0;
     // Source columns inside the picture whose destination lies on the surface.
     const std::int64_t left = std::int64_t(xDest);
     const std::int64_t top = std::int64_t(yDest);
     auto [c0, c1] = clip(xSrc, width, picture.width());
     c0 = std::max<std::int64_t>(c0, xSrc - left);
-    c1 = std::min<std::int64_t>(c1, xSrc - left + m_surface.width());
+    c1 = std::min<std::int64_t>(c1, xSrc - left + surface.width);
     if (c0 >= c1)
         return 0;
 
-    // The surface's lines are reached from its first byte: asking for each
-    // line on its own costs more than copying a cell's pixels.
-    uchar* const surface = m_surface.bits();
-    const qsizetype bytesPerLine = m_surface.bytesPerLine();
-    const std::int64_t surfaceHeight = m_surface.height();
+    const std::int64_t surfaceHeight = surface.height;
     int rows = 0;
     std::int64_t firstLine = surfaceHeight;
     std::int64_t lastLine = -1;
@@ -158,7 +162,7 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
         const BYTE* row = picture.row(stored - startScan);
         if (row == nullptr)
             continue;
-        auto* line = reinterpret_cast<QRgb*>(surface + y * bytesPerLine);
+        std::uint32_t* line = surface.Row(int(y));
         picture.copyRow(row, c0, c1, line + (left + c0 - xSrc));
         firstLine = std::min(firstLine, y);
         lastLine = y;
@@ -175,13 +179,15 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
                                  UINT colorUse, DWORD rop) {
     const Picture picture(dib);
     if (!picture.ok() || colorUse != DIB_RGB_COLORS || rop != SRCCOPY || destWidth <= 0 ||
-        destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0 ||
-        m_surface.format() != QImage::Format_RGB32)
+        destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return 0;
+    const PixelSurface surface = Surface();
+    if (surface.pixels == nullptr)
         return 0;
     const std::int64_t left = std::int64_t(xDest);
     const std::int64_t top = std::int64_t(yDest);
-    const auto [x0, x1] = clip(left, destWidth, m_surface.width());
-    const auto [y0, y1] = clip(top, destHeight, m_surface.height());
+    const auto [x0, x1] = clip(left, destWidth, surface.width);
+    const auto [y0, y1] = clip(top, destHeight, surface.height);
 
     int rows = 0;
     QRect changed;
@@ -196,7 +202,7 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
         const BYTE* row = picture.row(stored);
         if (row == nullptr)
             continue;
-        auto* line = reinterpret_cast<QRgb*>(m_surface.scanLine(int(y)));
+        std::uint32_t* line = surface.Row(int(y));
         std::int64_t first = x1;
         std::int64_t last = x0;
         for (std::int64_t x = x0; x < x1; ++x) {
@@ -217,9 +223,10 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
     return rows;
 }
 
-Canvas::Canvas(int width, int height, std::uint32_t rgb)
-    : m_image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32), m_dc(m_image) {
-    m_image.fill(uint(rgb | 0xFF000000u));
-}
+Canvas::Canvas(int width, int height, std::uint32_t colour)
+    : m_pixels(std::size_t(std::max(width, 1)) * std::size_t(std::max(height, 1)),
+               colour | 0xFF000000u),
+      m_dc(PixelSurface{m_pixels.data(), std::max(width, 1), std::max(height, 1),
+                        std::max(width, 1)}) {}
 
 } // namespace platform

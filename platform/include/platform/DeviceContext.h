@@ -1,22 +1,21 @@
 #pragma once
-// A device context: a drawing surface over a QImage of format RGB32 onto which
-// packed device-independent bitmaps are copied or stretched.
+// A device context: a drawing surface of 32-bit pixels onto which packed
+// device-independent bitmaps are copied or stretched.
 //
 // Coordinates given to the drawing calls are surface pixels; whatever falls
 // outside the surface is clipped. Stretching is by nearest neighbour, as the
 // COLORONCOLOR stretch mode does: rows and columns that a shrink drops are
-// deleted, not merged. The surface belongs to the caller and must outlive the
-// context; it may be reassigned (resized) in place between calls.
-//
-// User-interface thread only.
+// deleted, not merged. The pixels belong to the caller and must outlive the
+// context (or be handed over again with SetSurface). A window's surface is
+// drawn on the user-interface thread only.
 
 #include "platform/Types.h"
 
-#include <QImage>
 #include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -38,13 +37,29 @@ struct DibBits {
     std::size_t bitsBytes = 0;
 };
 
+// Pixels to draw on, owned elsewhere: `width` by `height` pixels of the form
+// 0xFFRRGGBB (the layout of Qt's RGB32 images), row 0 at the top, each row
+// `stride` pixels after the one before.
+struct PixelSurface {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+
+    std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * stride; }
+};
+
 class DeviceContext {
 public:
-    explicit DeviceContext(QImage& surface);
+    explicit DeviceContext(const PixelSurface& surface);
+    // A context that asks `source` for its pixels at each drawing call: for
+    // a surface that may be resized, or must be made unshared before it is
+    // written (a Qt image).
+    explicit DeviceContext(std::function<PixelSurface()> source);
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
 
-    QImage& Surface() { return m_surface; }
+    PixelSurface Surface() const { return m_source ? m_source() : m_surface; }
 
     // Copies a rectangle of the picture pixel for pixel. The source is the
     // `width` by `height` rectangle whose lower-left corner is column `xSrc`,
@@ -76,11 +91,12 @@ public:
 private:
     void notifyDrawn(const QRect& rect);
 
-    QImage& m_surface;
+    PixelSurface m_surface;
+    std::function<PixelSurface()> m_source;
     std::function<void(const QRect&)> m_drawn;
 };
 
-// An image of its own with a device context over it: a surface for drawing
+// Pixels of its own with a device context over them: a surface for drawing
 // away from any window (rendering to files).
 class Canvas {
 public:
@@ -91,10 +107,10 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     DeviceContext& Dc() { return m_dc; }
-    const QImage& Image() const { return m_image; }
+    PixelSurface Pixels() const { return m_dc.Surface(); }
 
 private:
-    QImage m_image; // declared before m_dc, which draws onto it
+    std::vector<std::uint32_t> m_pixels; // declared before m_dc, which draws onto them
     DeviceContext m_dc;
 };
 

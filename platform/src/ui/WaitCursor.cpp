@@ -1,4 +1,4 @@
-#include "platform/gui/WaitCursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

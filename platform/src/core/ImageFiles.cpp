@@ -1,15 +1,14 @@
-#include "platform/gui/ImageFiles.h"
+#include "platform/ImageFiles.h"
 
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <gif_lib.h>
+#include <png.h>
 #include <unordered_map>
 #include <vector>
 
@@ -84,12 +83,24 @@ std::string GifError(int code) {
     return text != nullptr ? text : "the GIF could not be written";
 }
 
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+int red(std::uint32_t c) {
+    return int((c >> 16) & 0xFF);
+}
+int green(std::uint32_t c) {
+    return int((c >> 8) & 0xFF);
+}
+int blue(std::uint32_t c) {
+    return int(c & 0xFF);
+}
+
 // A colour table and the index of each of its colours.
 struct Palette {
-    std::vector<QRgb> colours;
-    std::unordered_map<QRgb, GifByteType> index;
+    std::vector<std::uint32_t> colours;
+    std::unordered_map<std::uint32_t, GifByteType> index;
 
-    bool Add(QRgb colour) {
+    bool Add(std::uint32_t colour) {
         if (index.count(colour) != 0)
             return true;
         if (colours.size() == 256)
@@ -98,18 +109,18 @@ struct Palette {
         colours.push_back(colour);
         return true;
     }
-    bool Holds(QRgb colour) const { return index.count(colour) != 0; }
+    bool Holds(std::uint32_t colour) const { return index.count(colour) != 0; }
 };
 
 // A giflib colour map of `palette`, padded with black to a power of two.
-ColorMapObject* MapOf(const std::vector<QRgb>& colours) {
+ColorMapObject* MapOf(const std::vector<std::uint32_t>& colours) {
     int size = 2;
     while (size < int(colours.size()))
         size *= 2;
     std::vector<GifColorType> entries(std::size_t(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i)
-        entries[i] = GifColorType{GifByteType(qRed(colours[i])), GifByteType(qGreen(colours[i])),
-                                  GifByteType(qBlue(colours[i]))};
+        entries[i] = GifColorType{GifByteType(red(colours[i])), GifByteType(green(colours[i])),
+                                  GifByteType(blue(colours[i]))};
     return GifMakeMapObject(size, entries.data());
 }
 
@@ -118,20 +129,56 @@ struct MapDeleter {
 };
 using MapPtr = std::unique_ptr<ColorMapObject, MapDeleter>;
 
+// libpng's callbacks: the output is the user data; errors jump back.
+void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
+    static_cast<StreamedOutput*>(png_get_io_ptr(png))->Write(data, size);
+}
+void FlushPng(png_structp) {}
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
 } // namespace
 
-bool WritePngFile(const QImage& image, const std::string& path, std::string& error) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        error = path + ": the picture could not be encoded as PNG";
+bool WritePngFile(const PixelSurface& image, const std::string& path, std::string& error) {
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1) {
+        error = path + ": an empty picture";
         return false;
     }
     StreamedOutput output;
     if (!output.Open(path, error))
         return false;
-    output.Write(bytes.constData(), std::size_t(bytes.size()));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        error = path + ": out of memory";
+        return false;
+    }
+    std::vector<png_byte> row(std::size_t(image.width) * 3);
+    // libpng reports its errors by a jump to here; nothing below owns
+    // anything that the jump would leak but libpng's own structures.
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        error = path + ": the picture could not be written as PNG";
+        return false;
+    }
+    png_set_write_fn(png, &output, WritePngBytes, FlushPng);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* pixels = image.Row(y);
+        for (int x = 0; x < image.width; ++x) {
+            row[std::size_t(x) * 3] = png_byte(red(pixels[x]));
+            row[std::size_t(x) * 3 + 1] = png_byte(green(pixels[x]));
+            row[std::size_t(x) * 3 + 2] = png_byte(blue(pixels[x]));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return output.Finish(error);
 }
 
@@ -141,8 +188,8 @@ struct GifAnimation::State {
     GifFileType* gif = nullptr;
     int width = 0;
     int height = 0;
-    Palette global; // the first frame's colours, the table of the whole file
-    QImage previous;
+    Palette global;                      // the first frame's colours, the table of the whole file
+    std::vector<std::uint32_t> previous; // the frame before, row by row
     std::uint64_t totalMs = 0;
     std::vector<GifByteType> indices;
 
@@ -182,16 +229,16 @@ bool GifAnimation::Open(const std::string& path, int width, int height) {
     return true;
 }
 
-bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
+bool GifAnimation::AddFrame(const PixelSurface& frame, std::uint32_t delayMs) {
     if (!m_state)
         return fail("the animation is not open");
     State& s = *m_state;
-    if (frameImage.width() != s.width || frameImage.height() != s.height)
+    if (frame.pixels == nullptr || frame.width != s.width || frame.height != s.height)
         return fail(s.path + ": a frame of another size than the animation's");
-    const QImage frame = frameImage.format() == QImage::Format_RGB32
-                             ? frameImage
-                             : frameImage.convertToFormat(QImage::Format_RGB32);
-    const bool first = s.previous.isNull();
+    const bool first = s.previous.empty();
+    const auto before = [&](int y) {
+        return s.previous.data() + std::size_t(y) * std::size_t(s.width);
+    };
 
     // The rectangle that changed since the frame before (all of the first).
     int left = 0, top = 0, right = s.width - 1, bottom = s.height - 1;
@@ -201,10 +248,10 @@ bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
         right = -1;
         bottom = -1;
         for (int y = 0; y < s.height; ++y) {
-            const auto* now = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-            const auto* before = reinterpret_cast<const QRgb*>(s.previous.constScanLine(y));
+            const std::uint32_t* now = frame.Row(y);
+            const std::uint32_t* was = before(y);
             for (int x = 0; x < s.width; ++x) {
-                if (((now[x] ^ before[x]) & 0xFFFFFF) != 0) {
+                if (((now[x] ^ was[x]) & 0xFFFFFF) != 0) {
                     left = std::min(left, x);
                     right = std::max(right, x);
                     top = std::min(top, y);
@@ -222,30 +269,31 @@ bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
     // table of the frame's own otherwise, reduced when over 256.
     const auto eachColour = [&](auto&& take) {
         for (int y = top; y <= bottom; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            const auto* row = frame.Row(y);
             for (int x = left; x <= right; ++x)
-                if (!take(row[x] | 0xFF000000u))
+                if (!take(row[x] | kOpaque))
                     return false;
         }
         return true;
     };
     const bool inGlobal =
-        !first && eachColour([&](QRgb colour) { return s.global.Holds(colour); });
+        !first && eachColour([&](std::uint32_t colour) { return s.global.Holds(colour); });
     Palette local;
-    const bool fits = inGlobal || eachColour([&](QRgb colour) { return local.Add(colour); });
+    const bool fits =
+        inGlobal || eachColour([&](std::uint32_t colour) { return local.Add(colour); });
 
     s.indices.assign(std::size_t(w) * std::size_t(h), 0);
-    std::vector<QRgb> tableColours;
+    std::vector<std::uint32_t> tableColours;
     if (fits) {
         const Palette& table = inGlobal ? s.global : local;
         tableColours = table.colours;
-        QRgb lastColour = 0;
+        std::uint32_t lastColour = 0;
         GifByteType lastIndex = 0;
         bool haveLast = false;
         for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(top + y));
+            const auto* row = frame.Row(top + y);
             for (int x = 0; x < w; ++x) {
-                const QRgb colour = row[left + x] | 0xFF000000u;
+                const std::uint32_t colour = row[left + x] | kOpaque;
                 if (!haveLast || colour != lastColour) {
                     lastColour = colour;
                     lastIndex = table.index.at(colour);
@@ -258,12 +306,12 @@ bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
         const std::size_t count = std::size_t(w) * std::size_t(h);
         std::vector<GifByteType> red(count), green(count), blue(count);
         for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(top + y));
+            const auto* row = frame.Row(top + y);
             for (int x = 0; x < w; ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
-                red[i] = GifByteType(qRed(row[left + x]));
-                green[i] = GifByteType(qGreen(row[left + x]));
-                blue[i] = GifByteType(qBlue(row[left + x]));
+                red[i] = GifByteType(platform::red(row[left + x]));
+                green[i] = GifByteType(platform::green(row[left + x]));
+                blue[i] = GifByteType(platform::blue(row[left + x]));
             }
         }
         int size = 256;
@@ -272,14 +320,15 @@ bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
                               blue.data(), s.indices.data(), reduced.data()) == GIF_ERROR)
             return fail(s.path + ": the frame's colours could not be reduced to 256");
         for (int i = 0; i < size; ++i)
-            tableColours.push_back(qRgb(reduced[std::size_t(i)].Red, reduced[std::size_t(i)].Green,
-                                        reduced[std::size_t(i)].Blue));
+            tableColours.push_back(kOpaque | std::uint32_t(reduced[std::size_t(i)].Red) << 16 |
+                                   std::uint32_t(reduced[std::size_t(i)].Green) << 8 |
+                                   std::uint32_t(reduced[std::size_t(i)].Blue));
     }
 
     if (first) {
         // The screen: the first frame's table is the file's, and the
         // animation loops for ever.
-        for (const QRgb colour : tableColours)
+        for (const std::uint32_t colour : tableColours)
             s.global.Add(colour);
         const MapPtr map(MapOf(tableColours));
         static const GifByteType kLoop[3] = {1, 0, 0};
@@ -311,7 +360,9 @@ bool GifAnimation::AddFrame(const QImage& frameImage, std::uint32_t delayMs) {
     for (int y = 0; y < h; ++y)
         if (EGifPutLine(s.gif, s.indices.data() + std::size_t(y) * std::size_t(w), w) == GIF_ERROR)
             return fail(s.path + ": " + GifError(s.gif->Error));
-    s.previous = frame.copy();
+    s.previous.resize(std::size_t(s.width) * std::size_t(s.height));
+    for (int y = 0; y < s.height; ++y)
+        std::copy(frame.Row(y), frame.Row(y) + s.width, before(y));
     return true;
 }
 
@@ -319,7 +370,7 @@ bool GifAnimation::Finish() {
     if (!m_state)
         return fail("the animation is not open");
     State& s = *m_state;
-    if (s.previous.isNull())
+    if (s.previous.empty())
         return fail(s.path + ": an animation needs at least one frame");
     int code = 0;
     const int closed = EGifCloseFile(s.gif, &code);

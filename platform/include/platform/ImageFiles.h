@@ -1,6 +1,6 @@
 #pragma once
-// Pictures written to files: one image as a PNG file, and a sequence of
-// images as an animated GIF that loops. Both are written through OutputFile,
+// Pictures written to files: one surface as a PNG file (libpng), and a
+// sequence of surfaces as an animated GIF that loops (giflib). Both are written through OutputFile,
 // so a file that stood at the path keeps its old content until the new one
 // is complete, and a failed write leaves nothing behind.
 //
@@ -11,7 +11,8 @@
 // the frame before), and a frame holds a colour table of its own only when
 // its colours are not all in the first frame's.
 
-#include <QImage>
+#include "platform/DeviceContext.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ namespace platform {
 
 // Writes `image` as a PNG file at `path`. False, with `error` set to the
 // path (or folder) and the reason, on failure; the path keeps its old file.
-bool WritePngFile(const QImage& image, const std::string& path, std::string& error);
+bool WritePngFile(const PixelSurface& image, const std::string& path, std::string& error);
 
 class GifAnimation {
 public:
@@ -41,7 +42,7 @@ public:
     // are rounded so that the animation's running total stays within 5 ms
     // of the sum of the delays given (a 25 ms interval alternates 2 and 3
     // hundredths); one frame shows at most 655.35 s.
-    bool AddFrame(const QImage& frame, std::uint32_t delayMs);
+    bool AddFrame(const PixelSurface& frame, std::uint32_t delayMs);
 
     // Ends the animation and puts the file in place. At least one frame
     // must have been added.
