@@ -4,9 +4,9 @@
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
 #include "platform/DeviceContext.h"
-#include "platform/ui/WaitCursor.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <algorithm>

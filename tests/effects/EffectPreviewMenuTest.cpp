@@ -1,8 +1,8 @@
 // The preview's context menu: Pause and Resume, Step, and Export Animation
 // (its GIF against the editor's own ticks, its save dialog, its failures).
 #include "EffectDialogsFixture.h"
-#include "effects/PreviewRun.h"
 #include "dib/Dib.h"
+#include "effects/PreviewRun.h"
 #include "platform/DeviceContext.h"
 #include "platform/ui/ImageSurface.h"
 
@@ -28,7 +28,8 @@ public:
         m_dc = std::make_unique<DeviceContext>([this] { return platform::PixelsOf(m_surface); });
         StartPreview(m_animator);
         const char* name = EffectTable.fileName[row];
-        RestartPreview(m_animator, row, LoadPreviewPicture(row, name ? name : "", dib::DibReadPath));
+        RestartPreview(m_animator, row,
+                       LoadPreviewPicture(row, name ? name : "", dib::DibReadPath));
     }
     const QImage& Tick(int n = 1) {
         for (int k = 0; k < n; ++k)
@@ -204,7 +205,7 @@ TEST_F(PreviewMenuTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
     };
     const std::vector<Case> cases = {
         {"(Standard)", dir() + "/missing/ROOM.gif", dir() + "/missing"},
-        {notBmp, kept, "text.bmp cannot be used: not a BMP file."},
+        {notBmp, kept, notBmp + ": not a BMP file"},
         {"(Standard)", dir() + "/ROOM.png", "whose name ends in .gif"},
         {"(Standard)", dir() + "/frames.gif", "is a folder"},
     };
