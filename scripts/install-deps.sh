@@ -7,7 +7,7 @@ packages=(
   # toolchain and build
   g++ cmake ninja-build make pkg-config clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev zlib1g-dev libgsf-1-dev libgif-dev
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev zlib1g-dev libgsf-1-dev libgif-dev libpng-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 python3-olefile
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core time pigz
