@@ -1,5 +1,7 @@
 #include "stylefile/ParallelDeflate.h"
 
+#include "platform/Processors.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -198,7 +200,7 @@ public:
         try {
             unsigned char header[2];
             zlibHeader(m_options.level, header);
-            if (Write(header, sizeof header))
+            if (Write(header, sizeof header) && WriteHead())
                 Pump();
         } catch (...) {
             // The threads are ended and the stream freed before the
@@ -235,6 +237,61 @@ private:
     }
 
     Block& Slot(std::uint64_t index) { return m_slots[index % m_slots.size()]; }
+
+    // The stored block of the first options.storedHead bytes, as the source
+    // delivers them now: a non-final stored block, so byte-aligned.
+    bool WriteHead() {
+        const std::size_t wanted = std::min<std::size_t>(m_options.storedHead, 0xFFFF);
+        if (wanted == 0)
+            return true;
+        m_head.resize(wanted);
+        std::size_t got = 0;
+        while (got < wanted) {
+            if (CheckAbort())
+                return false;
+            const long long n = m_source.Read(m_head.data() + got, wanted - got);
+            if (n < 0) {
+                m_outcome.status = DeflateStatus::ReadFailed;
+                return false;
+            }
+            if (n == 0)
+                break;
+            got += std::size_t(n);
+        }
+        m_head.resize(got);
+        const unsigned char stored[5] = {
+            0x00, static_cast<unsigned char>(got), static_cast<unsigned char>(got >> 8),
+            static_cast<unsigned char>(~got), static_cast<unsigned char>(~got >> 8)};
+        if (!Write(stored, sizeof stored))
+            return false;
+        m_headOffset = m_outcome.produced;
+        if (!Write(m_head.data(), m_head.size()))
+            return false;
+        m_outcome.consumed += got;
+        return true;
+    }
+
+    // After the last block: the head as it stands at the end of the input,
+    // written over the first one where it changed; the check value of the
+    // whole input. False on a failure.
+    bool FinishHead(std::uint64_t restSize) {
+        if (m_options.storedHead == 0)
+            return true;
+        std::vector<unsigned char> head = m_head;
+        if (!m_source.RereadHead(head.data(), head.size())) {
+            m_outcome.status = DeflateStatus::ReadFailed;
+            return false;
+        }
+        if (CheckAbort())
+            return false;
+        if (head != m_head && !m_sink.Overwrite(m_headOffset, head.data(), head.size())) {
+            m_outcome.status = DeflateStatus::WriteFailed;
+            return false;
+        }
+        m_adler =
+            adler32_combine(adler32(1, head.data(), uInt(head.size())), m_adler, z_off_t(restSize));
+        return true;
+    }
 
     // Fills the next slot from the input; false on a read error or abort.
     // The slot's dictionary is the tail of what the previous slot held.
@@ -341,6 +398,8 @@ private:
         while (m_written <= pending)
             if (!WriteNext())
                 return;
+        if (!FinishHead(m_outcome.consumed - m_head.size()))
+            return;
         const unsigned char trailer[4] = {
             static_cast<unsigned char>(m_adler >> 24), static_cast<unsigned char>(m_adler >> 16),
             static_cast<unsigned char>(m_adler >> 8), static_cast<unsigned char>(m_adler)};
@@ -357,6 +416,8 @@ private:
     std::unique_ptr<WorkerPool> m_pool;
     std::uint64_t m_written = 0; // blocks written so far
     uLong m_adler = 1;
+    std::vector<unsigned char> m_head; // the stored head as first read
+    std::uint64_t m_headOffset = 0;    // where it stands in the output
     DeflateOutcome m_outcome;
 };
 
@@ -369,7 +430,7 @@ DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const Deflate
 }
 
 unsigned DefaultDeflateJobs() {
-    return std::max(std::thread::hardware_concurrency(), 1u);
+    return std::clamp(platform::UsableProcessorCount(), 1u, kMaxDefaultDeflateJobs);
 }
 
 } // namespace stylefile

@@ -9,7 +9,8 @@
 // block is compressed the same way whichever thread takes it, so the output
 // depends only on the input, the level and the block size, never on the
 // number of threads. Input of one block or less is compressed on the calling
-// thread without starting any.
+// thread without starting any. Optionally the first bytes go stored, so that
+// a source may complete them last (DeflateOptions::storedHead).
 //
 // Memory is bounded: a window of blocks in flight (input and output of each)
 // and one deflate state per thread; the input is never held whole.
@@ -39,6 +40,16 @@ public:
     // Reads up to `size` bytes into `buffer`. Returns the bytes read (fewer
     // than asked is fine), 0 at the end of the input, or -1 on a read error.
     virtual long long Read(void* buffer, std::size_t size) = 0;
+    // For DeflateOptions::storedHead: once Read has returned 0, puts the
+    // input's first `size` bytes into `buffer` as they stand now, for a
+    // source whose beginning is completed last (a file whose header is
+    // written after its body). `buffer` holds them as first read; the
+    // default leaves them so. False on a read error.
+    virtual bool RereadHead(void* buffer, std::size_t size) {
+        (void)buffer;
+        (void)size;
+        return true;
+    }
 };
 
 // Where the output goes.
@@ -47,6 +58,15 @@ public:
     virtual ~ByteSink() = default;
     // Writes all `size` bytes at `data`; false when that failed.
     virtual bool Write(const void* data, std::size_t size) = 0;
+    // Replaces `size` bytes written earlier, `offset` bytes after the first
+    // byte this sink was given, and goes on writing where it was. False
+    // when that failed or the sink cannot go back (a pipe); the default.
+    virtual bool Overwrite(std::uint64_t offset, const void* data, std::size_t size) {
+        (void)offset;
+        (void)data;
+        (void)size;
+        return false;
+    }
 };
 
 struct DeflateOptions {
@@ -55,6 +75,13 @@ struct DeflateOptions {
     // an input of one block or less it compresses itself.
     unsigned jobs = 1;
     std::size_t blockSize = kDeflateBlockSize;
+    // The input's first `storedHead` bytes (at most 65535) go into a stored
+    // block of their own ahead of the blocks, which start cold after it.
+    // The source may still change them until its end: they are read again
+    // then (ByteSource::RereadHead), and when they changed the sink
+    // overwrites them in place. So the rest can be compressed while the
+    // head is not written yet; the bytes are the same either way.
+    std::size_t storedHead = 0;
     // Nonzero stops the compression. Every thread polls it before each block,
     // the calling thread also before each read and write; it may be set from
     // any thread, the progress callback included.
@@ -76,7 +103,7 @@ struct DeflateOutcome {
     DeflateStatus status = DeflateStatus::Done;
     // The zlib result behind a ZlibFailed status; Z_OK otherwise.
     int zlibResult = Z_OK;
-    std::uint64_t consumed = 0; // input bytes whose output was written
+    std::uint64_t consumed = 0; // input bytes whose output was written (the head included)
     std::uint64_t produced = 0; // output bytes written
 };
 
@@ -87,7 +114,14 @@ struct DeflateOutcome {
 DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const DeflateOptions& options,
                                z_stream* stream = nullptr);
 
-// The number of threads "all cores" means on this machine (at least 1).
+// The most threads "all cores" means: past it each thread adds about 1 MiB
+// (its deflate state and two blocks in flight) for little speed, as one
+// thread writes the compound file; at 16 the compile's peak memory stays
+// under 32 MiB.
+inline constexpr unsigned kMaxDefaultDeflateJobs = 16;
+
+// The number of threads "all cores" means here: the processors this process
+// may run on (its affinity mask), at most kMaxDefaultDeflateJobs; at least 1.
 unsigned DefaultDeflateJobs();
 
 } // namespace stylefile

@@ -2,6 +2,7 @@
 
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
+#include "platform/FileStream.h"
 #include "platform/OutputFile.h"
 #include "platform/Resources.h"
 #include "platform/Storage.h"
@@ -12,9 +13,14 @@
 #include "stylefile/ZlibEngine.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace stylefile {
 
@@ -22,16 +28,93 @@ namespace {
 
 constexpr int kCompressionLevel = 6;
 
+// A style whose component and picture files add up to this much is deflated
+// with the compound file's header sector stored apart (see CompoundFeed),
+// and, when nothing shows the compression's progress and the output is a
+// file, while the compound file is being written. Below it the header is
+// deflated with the rest: a stored header costs about 450 bytes, which only
+// a large style earns back in time.
+constexpr std::uint64_t kLargeStyle = 8ull << 20;
+// The compound file's first sector, its header.
+constexpr std::size_t kCompoundHeaderSize = 512;
+
+// The compound file served to the compression while the storage writes it.
+// The storage appends the streams' sectors in order and goes back to
+// nothing of them; only its first sector (the header) and what it writes on
+// closing (the small streams, the directory, the allocation tables, some of
+// which it rewrites) are completed at the close. So what the file holds
+// before the close may be read as it grows, the rest once the file is
+// complete, and the header again then (RereadHead); the deflate stores the
+// header apart, so the output is the same as from the finished file.
+class CompoundFeed : public ByteSource {
+public:
+    explicit CompoundFeed(int descriptor) : m_descriptor(descriptor) {}
+
+    long long Read(void* buffer, std::size_t size) override {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (m_state == State::Failed)
+                return -1;
+            // While the storage writes, a read holds the lock, so that the
+            // close cannot begin under it.
+            if (m_state != State::Closing) {
+                const long long got = platform::ReadAt(m_descriptor, m_at, buffer, size);
+                if (got != 0 || m_state == State::Complete) {
+                    if (got > 0)
+                        m_at += std::uint64_t(got);
+                    return got;
+                }
+            }
+            const std::uint64_t seen = m_changes;
+            m_changed.wait(lock, [&] { return m_changes != seen; });
+        }
+    }
+
+    bool RereadHead(void* buffer, std::size_t size) override {
+        return platform::ReadAt(m_descriptor, 0, buffer, size) == static_cast<long long>(size);
+    }
+
+    // More of the file has been written.
+    void Grew() { Change(State::Writing); }
+    // The storage is about to complete the file: nothing more is read until
+    // it has.
+    void Closing() { Change(State::Closing); }
+    void Complete() { Change(State::Complete); }
+    // The file will not be completed: reads fail from now on.
+    void Fail() { Change(State::Failed); }
+
+private:
+    enum class State { Writing, Closing, Complete, Failed };
+
+    void Change(State state) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_state != State::Failed)
+                m_state = state;
+            ++m_changes;
+        }
+        m_changed.notify_all();
+    }
+
+    const int m_descriptor;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state = State::Writing;
+    std::uint64_t m_changes = 0;
+    std::uint64_t m_at = 0; // the next byte to read
+};
+
 // One run of CompileStyle: where it writes and how it has ended so far.
 struct CompileRun {
     platform::TempFile temp; // the compound file, held open; it has no name to show
     std::string tempLabel;   // how messages name it
     CompileResult result;
     const CompileOptions* options = nullptr;
-    std::string element;      // being written
-    std::uint64_t copied = 0; // bytes of component and picture files so far
-    std::uint64_t toCopy = 0; // their sum, as far as it could be known
-    CopyObserver observer;    // counts the blocks WriteFileStream copies
+    std::string element;          // being written
+    std::uint64_t copied = 0;     // bytes of component and picture files so far
+    std::uint64_t toCopy = 0;     // their sum, as far as it could be known
+    CopyObserver observer;        // counts the blocks WriteFileStream copies
+    CompoundFeed* feed = nullptr; // told of the compound file's growth, when it is read meanwhile
 };
 
 bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::string reason) {
@@ -207,38 +290,129 @@ bool writeCompoundFile(CompileRun& run, const StyleFields& fields) {
         return failRun(run, CompileOutcome::StorageFileFailed, run.tempLabel, root.Error());
     if (!writeComponents(run, root, fields) || !writeEffects(run, root))
         return false; // the root is released on the way out, its result moot
+    if (run.feed != nullptr)
+        run.feed->Closing();
     if (!root.Release())
         return failRun(run, CompileOutcome::WriteFailed, run.tempLabel, root.Error());
+    if (run.feed != nullptr)
+        run.feed->Complete();
     return true;
 }
 
-// Deflates the compound file into the output, which takes its place only
-// once it is complete.
-bool compressInto(CompileRun& run, const std::string& outputPath, const CompileOptions& options) {
-    platform::OutputFile output;
+// The output opened for the run; false with the run failed when it cannot be.
+bool openOutput(CompileRun& run, platform::OutputFile& output, const std::string& outputPath) {
     const bool opened =
         outputPath == kStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath);
-    if (!opened)
-        return failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
-    errno = 0;
-    ZlibEngine engine;
+    return opened || failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
+}
+
+void setUpEngine(ZlibEngine& engine, const CompileOptions& options, bool large) {
     engine.SetJobs(options.jobs);
+    engine.SetStoredHead(large ? kCompoundHeaderSize : 0);
     if (options.progress) {
-        engine.SetProgress([&](std::uint64_t done, std::uint64_t total) {
+        engine.SetProgress([&engine, &options](std::uint64_t done, std::uint64_t total) {
             if (!options.progress(done, total))
                 engine.RequestAbort();
         });
     }
-    if (engine.CompressDescriptors(run.temp.Descriptor(), output.Descriptor(), kCompressionLevel) !=
-        1) {
+}
+
+// Ends the run after the engine returned `compressed`, with `error` the
+// errno value it left: the output put in place, or dropped on a failure.
+bool finishOutput(CompileRun& run, platform::OutputFile& output, const std::string& outputPath,
+                  const ZlibEngine& engine, int compressed, int error) {
+    if (compressed != 1) {
         const std::string reason = engine.m_abortRequested ? kCancelledReason
-                                   : errno != 0            ? std::strerror(errno)
+                                   : error != 0            ? std::strerror(error)
                                                            : "the compression failed";
         output.Discard();
         return failRun(run, CompileOutcome::ZipFailed, outputPath, reason);
     }
     if (!output.Commit())
         return failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
+    return true;
+}
+
+// Deflates the written compound file into the output, which takes its place
+// only once it is complete.
+bool compressInto(CompileRun& run, const std::string& outputPath, const CompileOptions& options,
+                  bool large) {
+    platform::OutputFile output;
+    if (!openOutput(run, output, outputPath))
+        return false;
+    errno = 0;
+    ZlibEngine engine;
+    setUpEngine(engine, options, large);
+    const int compressed =
+        engine.CompressDescriptors(run.temp.Descriptor(), output.Descriptor(), kCompressionLevel);
+    return finishOutput(run, output, outputPath, engine, compressed, errno);
+}
+
+// The compression on a thread of its own, reading the compound file as it
+// grows; stopped and joined however the run leaves.
+class BackgroundCompression {
+public:
+    BackgroundCompression(const CompileOptions& options, CompoundFeed& feed, int output)
+        : m_feed(feed) {
+        setUpEngine(m_engine, options, true);
+        m_thread = std::thread([this, output] {
+            errno = 0;
+            m_compressed = m_engine.CompressSource(m_feed, output, kCompressionLevel);
+            m_errno = errno;
+        });
+    }
+    ~BackgroundCompression() { Stop(); }
+
+    // Ends the compression early (the compound file failed).
+    void Stop() {
+        if (!m_thread.joinable())
+            return;
+        m_engine.RequestAbort();
+        m_feed.Fail();
+        m_thread.join();
+    }
+
+    // Waits for the end of the complete file's compression.
+    void Join() { m_thread.join(); }
+
+    const ZlibEngine& Engine() const { return m_engine; }
+    int Compressed() const { return m_compressed; }
+    int Errno() const { return m_errno; }
+
+private:
+    CompoundFeed& m_feed;
+    ZlibEngine m_engine;
+    int m_compressed = 0;
+    int m_errno = 0;
+    std::thread m_thread;
+};
+
+// Writes the compound file while its compression runs beside. False when
+// it was not started (the output is not a file that is replaced, or no
+// thread could be started): nothing has happened then.
+bool compileWhileWriting(CompileRun& run, const StyleFields& fields, const std::string& outputPath,
+                         const CompileOptions& options, CompileOutcome& phase) {
+    platform::OutputFile output;
+    if (!output.Open(outputPath) || output.GetKind() != platform::OutputFile::Kind::Replace)
+        return false;
+    CompoundFeed feed(run.temp.Descriptor());
+    std::unique_ptr<BackgroundCompression> compression;
+    try {
+        compression = std::make_unique<BackgroundCompression>(options, feed, output.Descriptor());
+    } catch (const std::system_error&) {
+        return false;
+    }
+    run.feed = &feed;
+    const bool written = writeCompoundFile(run, fields);
+    run.feed = nullptr;
+    if (!written) {
+        compression->Stop();
+        return true;
+    }
+    phase = CompileOutcome::ZipFailed;
+    compression->Join();
+    finishOutput(run, output, outputPath, compression->Engine(), compression->Compressed(),
+                 compression->Errno());
     return true;
 }
 
@@ -268,14 +442,14 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
                            const CompileOptions& options) {
     CompileRun run;
     run.options = &options;
-    if (options.writing) {
-        run.toCopy = bytesToCopy(fields);
-        run.observer = [&run](std::size_t bytes) {
-            run.copied += bytes;
-            return !run.options->writing ||
-                   run.options->writing(run.element, run.copied, run.toCopy);
-        };
-    }
+    run.toCopy = bytesToCopy(fields);
+    run.observer = [&run](std::size_t bytes) {
+        run.copied += bytes;
+        if (run.feed != nullptr)
+            run.feed->Grew();
+        return !run.options->writing || run.options->writing(run.element, run.copied, run.toCopy);
+    };
+    const bool large = run.toCopy >= kLargeStyle;
     const std::string folder = platform::TempPath();
     if (!run.temp.Create(folder, "TY")) {
         failRun(run, CompileOutcome::StorageFileFailed, folder, run.temp.Error());
@@ -284,9 +458,14 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
     run.tempLabel = "the temporary compound file in " + folder;
     CompileOutcome phase = CompileOutcome::WriteFailed;
     try {
-        if (writeCompoundFile(run, fields)) {
+        // Compressing what is written meanwhile is for large styles going to
+        // a file; the dialog's progress display wants the compression on its
+        // own thread, so it has the compound file written first.
+        const bool meanwhile = large && !options.progress && outputPath != kStandardOutput;
+        if (!(meanwhile && compileWhileWriting(run, fields, outputPath, options, phase)) &&
+            writeCompoundFile(run, fields)) {
             phase = CompileOutcome::ZipFailed;
-            compressInto(run, outputPath, options);
+            compressInto(run, outputPath, options, large);
         }
     } catch (const std::bad_alloc&) {
         // Whatever was open is released on the way out; the output file, if

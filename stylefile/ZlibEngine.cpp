@@ -31,7 +31,7 @@ private:
 
 class FileSink : public ByteSink {
 public:
-    explicit FileSink(std::FILE* file) : m_file(file) {}
+    explicit FileSink(std::FILE* file) : m_file(file), m_start(std::ftell(file)) {}
     bool Write(const void* data, std::size_t size) override {
         if (std::fwrite(data, 1, size, m_file) != size)
             return false;
@@ -41,9 +41,18 @@ public:
         m_unsynced = 0;
         return platform::StartWriteback(m_file);
     }
+    // Only within what this sink wrote of a file that can seek.
+    bool Overwrite(std::uint64_t offset, const void* data, std::size_t size) override {
+        const long end = std::ftell(m_file);
+        if (m_start < 0 || end < 0 || offset + size > std::uint64_t(end - m_start))
+            return false;
+        return std::fseek(m_file, m_start + long(offset), SEEK_SET) == 0 &&
+               std::fwrite(data, 1, size, m_file) == size && std::fseek(m_file, end, SEEK_SET) == 0;
+    }
 
 private:
     std::FILE* m_file;
+    const long m_start; // where the output began; -1 on a pipe
     std::uint64_t m_unsynced = 0;
 };
 
@@ -99,16 +108,22 @@ int ZlibEngine::CompressDescriptors(int input, int output, int level) {
     return run(level);
 }
 
+int ZlibEngine::CompressSource(ByteSource& input, int output, int level) {
+    start();
+    m_output = platform::OpenDescriptorStream(output, "wb");
+    return run(level, &input);
+}
+
 void ZlibEngine::start() {
     m_result = Z_OK;
     m_abortRequested = 0;
 }
 
-// Compresses the open input into m_output, which may have failed to open.
-int ZlibEngine::run(int level) {
+// Compresses `input`, else the open m_input, into m_output, which may have
+// failed to open.
+int ZlibEngine::run(int level, ByteSource* input) {
     if (m_output == nullptr) {
-        std::fclose(m_input);
-        m_input = nullptr;
+        closeFiles();
         return 0;
     }
     // The C library sizes a buffer it allocates itself by the file system's
@@ -118,7 +133,7 @@ int ZlibEngine::run(int level) {
     try {
         outputBuffer.resize(kOutputBufferSize);
         std::setvbuf(m_output, outputBuffer.data(), _IOFBF, outputBuffer.size());
-        compress(level);
+        compress(level, input);
     } catch (...) {
         closeFiles();
         return 0;
@@ -132,15 +147,17 @@ int ZlibEngine::run(int level) {
 }
 
 // Deflates the open input into the open output and reports how it ended.
-void ZlibEngine::compress(int level) {
-    FileSource source(m_input);
+void ZlibEngine::compress(int level, ByteSource* input) {
+    FileSource file(m_input);
+    ByteSource& source = input != nullptr ? *input : file;
     FileSink sink(m_output);
     DeflateOptions options;
     options.level = level;
     options.jobs = m_jobs;
+    options.storedHead = m_storedHead;
     options.abort = &m_abortRequested;
     if (m_progress) {
-        const std::uint64_t total = remainingSize(m_input);
+        const std::uint64_t total = input != nullptr ? 0 : remainingSize(m_input);
         options.progress = [this, total](std::uint64_t consumed) { m_progress(consumed, total); };
     }
     const DeflateOutcome outcome = ParallelDeflate(source, sink, options, this);
@@ -177,8 +194,10 @@ void ZlibEngine::report() {
 }
 
 void ZlibEngine::closeFiles() {
-    std::fclose(m_input);
-    std::fclose(m_output);
+    if (m_input != nullptr)
+        std::fclose(m_input);
+    if (m_output != nullptr)
+        std::fclose(m_output);
     m_input = nullptr;
     m_output = nullptr;
 }

@@ -53,6 +53,16 @@ public:
     // works on duplicates and never opens a file by name.
     int CompressDescriptors(int input, int output, int level);
 
+    // The same from `input`, a source that the caller feeds (it may still be
+    // writing the file it serves), into the open `output` as above. Neither
+    // is closed; no progress total is known.
+    int CompressSource(ByteSource& input, int output, int level);
+
+    // The first `size` bytes of the input go stored, and may be completed by
+    // the input last (DeflateOptions::storedHead); 0, the default, stores
+    // nothing apart. The output's bytes depend on it.
+    void SetStoredHead(std::size_t size) { m_storedHead = size; }
+
     // The threads that compress (1 by default; 0 means one per core) while
     // the calling thread reads and writes. An input of one block or less is
     // compressed on the calling thread without starting any.
@@ -72,18 +82,19 @@ public:
     // Nonzero asks the compression to stop; cleared when one starts and
     // polled by every thread before each block.
     std::atomic<int> m_abortRequested;
-    std::FILE* m_input;  // the input, opened "rb"; null when idle
+    std::FILE* m_input;  // the input, opened "rb"; null when idle or compressing a source
     std::FILE* m_output; // the output, opened "wb"; null when idle
     int m_result;        // the last zlib result, or Z_ERRNO after a failed read or write
 
 private:
     void start();
-    int run(int level);
-    void compress(int level);
+    int run(int level, ByteSource* input = nullptr);
+    void compress(int level, ByteSource* input);
     void report();
     void closeFiles();
 
     unsigned m_jobs = 1;
+    std::size_t m_storedHead = 0;
     std::function<void(std::uint64_t, std::uint64_t)> m_progress;
 };
 

@@ -457,8 +457,9 @@ std::string CommandLine::Usage() {
         left.resize(25, ' ');
         usage += left + field.summary + "\n";
     }
-    usage += "  -j, --jobs N           deflate on N threads (default: one per core); the\n"
-             "                         style file is the same for every N\n"
+    usage += "  -j, --jobs N           deflate on N threads (default: one per core this\n"
+             "                         process may use, at most 16); the style file is\n"
+             "                         the same for every N\n"
              "      --check            check the components as the check command does\n"
              "      --strict           exit with 1 when a check finds something (implies\n"
              "                         --check; the style file is written all the same)\n"

@@ -1,6 +1,7 @@
 #include "platform/FileStream.h"
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -50,6 +51,33 @@ TEST(FileStreamTest, StartingTheWritebackOfAPipeOnlyFlushesIt) {
     std::fclose(stream);
     ::close(ends[1]);
     ::close(ends[0]);
+}
+
+// A reader beside the writer: reads at any offset and never moves the
+// position the writer's stream shares.
+TEST(FileStreamTest, ReadingAtAnOffsetLeavesTheSharedPositionAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("grows").toStdString();
+    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(descriptor, 0);
+    std::FILE* writer = platform::OpenDescriptorStream(descriptor, "wb");
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(std::fputs("abcdef", writer), 1);
+    ASSERT_EQ(std::fflush(writer), 0);
+    char buffer[16] = {};
+    EXPECT_EQ(platform::ReadAt(descriptor, 2, buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer, 4), "cdef");
+    EXPECT_EQ(platform::ReadAt(descriptor, 6, buffer, sizeof buffer), 0) << "the end, for now";
+    ASSERT_EQ(std::fputs("gh", writer), 1);
+    ASSERT_EQ(std::fflush(writer), 0);
+    EXPECT_EQ(platform::ReadAt(descriptor, 6, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "gh");
+    EXPECT_EQ(contentsOf(path), "abcdefgh") << "the writer went on where it was";
+    std::fclose(writer);
+    ::close(descriptor);
+    EXPECT_EQ(platform::ReadAt(descriptor, 0, buffer, sizeof buffer), -1);
+    EXPECT_EQ(errno, EBADF);
 }
 
 } // namespace

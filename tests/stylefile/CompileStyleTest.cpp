@@ -1,4 +1,5 @@
 #include "CompileFixture.h"
+#include "ProcessThreads.h"
 #include "res/ResourceIds.h"
 #include "stylefile/ParallelDeflate.h"
 
@@ -50,8 +51,9 @@ protected:
     // A style with every field used, streams on both sides of the 4096-byte
     // mini-stream cutoff, a large one, texts outside ASCII, a file picture
     // for every effect and edited effect rows. Returns what it must hold.
-    std::map<std::string, Element> compileFullStyle() {
-        const std::string big = pseudoText(1024 * 1024 + 3, 7);
+    std::map<std::string, Element> compileFullStyle(std::size_t bigSize = 1024 * 1024 + 3,
+                                                    const stylefile::CompileOptions& options = {}) {
+        const std::string big = pseudoText(bigSize, 7);
         stylefile::StyleFields f;
         f.description = "Blau f\xC3\xBCr \xC3\x84rger \xE2\x80\x93 \xE2\x82\xAC"
                         "5";
@@ -80,7 +82,7 @@ protected:
             info[row.index] = row.info;
         }
 
-        const auto result = CompileStyle(f, output());
+        const auto result = CompileStyle(f, output(), options);
         EXPECT_EQ(result.outcome, CompileOutcome::Success)
             << result.failedPath << ": " << result.reason;
         EXPECT_EQ(result.lossyTexts, std::vector<std::string>{"Creator"});
@@ -132,6 +134,42 @@ TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithLibgsf) {
     }
     EXPECT_EQ(elements.size(), expected.size()) << "unexpected elements";
     expectNoLeftovers();
+}
+
+// A large style is deflated while its compound file is written, unless a
+// progress display wants the compression on the calling thread; the style
+// file is the same either way.
+TEST_F(CompileStyleTest, ALargeStyleIsTheSameDeflatedWhileWrittenOrAfterwards) {
+    for (unsigned jobs : {1u, 8u}) {
+        SCOPED_TRACE(jobs);
+        std::size_t mostThreads = 0;
+        stylefile::CompileOptions afterwards;
+        afterwards.jobs = jobs;
+        afterwards.writing = [&](const std::string&, std::uint64_t, std::uint64_t) {
+            mostThreads = std::max(mostThreads, stylefile_test::ThreadCount());
+            return true;
+        };
+        afterwards.progress = [](std::uint64_t, std::uint64_t) { return true; };
+        compileFullStyle(9 << 20, afterwards);
+        const std::size_t threadsWhileWritingAlone = mostThreads;
+        const std::string reference = ReadWholeFile(output());
+
+        stylefile::CompileOptions meanwhile = afterwards;
+        meanwhile.progress = nullptr;
+        mostThreads = 0;
+        const auto expected = compileFullStyle(9 << 20, meanwhile);
+        EXPECT_GT(mostThreads, threadsWhileWritingAlone)
+            << "the compression runs while the compound file is written";
+        EXPECT_TRUE(ReadWholeFile(output()) == reference);
+        std::string error;
+        const auto elements = stylefile_test::ReadStyle(output(), &error);
+        ASSERT_TRUE(error.empty()) << error;
+        for (const auto& [path, element] : expected) {
+            ASSERT_EQ(elements.count(path), 1u) << path << " is missing";
+            EXPECT_EQ(elements.at(path).bytes, element.bytes) << path;
+        }
+        expectNoLeftovers();
+    }
 }
 
 TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithOlefile) {
@@ -322,29 +360,35 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
          [](CompileFixture&, auto&, std::string& out) { out = out.substr(0, out.rfind('/')); },
          CompileOutcome::ZipFailed, "Couldn't zip Style file", "Is a directory"},
     };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        effects::EffectTableRestoreDefaults();
-        platform::SetStorageFaultHook({});
-        platform::SetResourceFilter({});
-        ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
-        stylefile::StyleFields fields;
-        fields.description = "a failing run";
-        fields.bitmap = component("main.bmp", pseudoText(6000, 1));
-        std::string out = output();
-        c.arrange(*this, fields, out);
+    // Each small, and large: then the deflating runs while the compound file
+    // is written, and is stopped with it.
+    const std::string large = component("large.avi", pseudoText(9 << 20, 9));
+    for (const FailureCase& c : cases)
+        for (const bool isLarge : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (isLarge ? ", large" : ", small"));
+            effects::EffectTableRestoreDefaults();
+            platform::SetStorageFaultHook({});
+            platform::SetResourceFilter({});
+            ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
+            stylefile::StyleFields fields;
+            fields.description = "a failing run";
+            fields.bitmap = component("main.bmp", pseudoText(6000, 1));
+            if (isLarge)
+                fields.largeAvi = large;
+            std::string out = output();
+            c.arrange(*this, fields, out);
 
-        const auto result = CompileStyle(fields, out);
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
-        EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
-        EXPECT_FALSE(result.failedPath.empty());
-        EXPECT_NE(result.failedPath.find(c.pathPart), std::string::npos) << result.failedPath;
-        EXPECT_EQ(result.failedPath.find("TY"), std::string::npos)
-            << "the temporary file has no name to show: " << result.failedPath;
-        EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
-        expectNoLeftovers();
-    }
+            const auto result = CompileStyle(fields, out);
+            EXPECT_EQ(result.outcome, c.outcome);
+            EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
+            EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
+            EXPECT_FALSE(result.failedPath.empty());
+            EXPECT_NE(result.failedPath.find(c.pathPart), std::string::npos) << result.failedPath;
+            EXPECT_EQ(result.failedPath.find("TY"), std::string::npos)
+                << "the temporary file has no name to show: " << result.failedPath;
+            EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
+            expectNoLeftovers();
+        }
 }
 
 TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile) {
@@ -367,6 +411,24 @@ TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         EXPECT_EQ(result.reason, stylefile::kCancelledReason);
         EXPECT_GT(seenTotal, 3u << 20) << "the total is the compound file's size";
         EXPECT_LT(calls, int(seenTotal / stylefile::kDeflateBlockSize)) << "it stopped midway";
+        EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
+        expectNoLeftovers();
+    }
+    // A large style is being deflated while it is written: a cancel there
+    // stops both.
+    fields.largeAvi = component("large.avi", pseudoText(9 << 20, 7));
+    for (unsigned jobs : {1u, 8u}) {
+        SCOPED_TRACE(jobs);
+        ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
+        stylefile::CompileOptions options;
+        options.jobs = jobs;
+        options.writing = [](const std::string&, std::uint64_t done, std::uint64_t total) {
+            return done < total / 2;
+        };
+        const auto result = CompileStyle(fields, output(), options);
+        EXPECT_EQ(result.outcome, CompileOutcome::WriteFailed);
+        EXPECT_EQ(result.reason, stylefile::kCancelledReason);
+        EXPECT_EQ(result.element, "LargeAVI");
         EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
         expectNoLeftovers();
     }

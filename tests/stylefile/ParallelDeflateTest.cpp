@@ -1,5 +1,6 @@
 #include "stylefile/ParallelDeflate.h"
 
+#include "ProcessThreads.h"
 #include "StyleReadback.h"
 #include "TestBytes.h"
 
@@ -7,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@ using stylefile::DeflateStatus;
 using stylefile::kDeflateBlockSize;
 using stylefile::ParallelDeflate;
 using stylefile_test::RandomBytes;
+using stylefile_test::ThreadCount;
 
 // Serves `bytes`, at most `chunk` at a time, and fails from `failAt` on.
 class StringSource : public stylefile::ByteSource {
@@ -43,20 +45,54 @@ private:
     std::size_t m_at = 0;
 };
 
-// Collects the output; refuses writes once `limit` bytes would be passed.
+// Collects the output; refuses writes once `limit` bytes would be passed,
+// and going back unless `canOverwrite`.
 class StringSink : public stylefile::ByteSink {
 public:
-    explicit StringSink(std::size_t limit = SIZE_MAX) : m_limit(limit) {}
+    explicit StringSink(std::size_t limit = SIZE_MAX, bool canOverwrite = true)
+        : m_limit(limit), m_canOverwrite(canOverwrite) {}
     bool Write(const void* data, std::size_t size) override {
         if (bytes.size() + size > m_limit)
             return false;
         bytes.append(static_cast<const char*>(data), size);
         return true;
     }
+    bool Overwrite(std::uint64_t offset, const void* data, std::size_t size) override {
+        if (!m_canOverwrite || offset + size > bytes.size())
+            return false;
+        bytes.replace(std::size_t(offset), size, static_cast<const char*>(data), size);
+        ++overwrites;
+        return true;
+    }
     std::string bytes;
+    int overwrites = 0;
 
 private:
     std::size_t m_limit;
+    bool m_canOverwrite;
+};
+
+// Serves `early` in place of the input's first bytes while it is read, and
+// the input's own when they are read again at the end, as a file does whose
+// header is written last.
+class LateHeadSource : public stylefile::ByteSource {
+public:
+    LateHeadSource(const std::string& early, const std::string& bytes, bool rereadFails = false)
+        : m_served(early + bytes.substr(early.size())), m_source(m_served), m_bytes(bytes),
+          m_rereadFails(rereadFails) {}
+    long long Read(void* buffer, std::size_t size) override { return m_source.Read(buffer, size); }
+    bool RereadHead(void* buffer, std::size_t size) override {
+        if (m_rereadFails || size > m_bytes.size())
+            return false;
+        std::memcpy(buffer, m_bytes.data(), size);
+        return true;
+    }
+
+private:
+    const std::string m_served;
+    StringSource m_source;
+    const std::string& m_bytes;
+    bool m_rereadFails;
 };
 
 // Short lines from a small vocabulary: repeats at every distance.
@@ -74,12 +110,13 @@ std::string textLines(std::size_t size, std::uint32_t seed) {
 }
 
 std::string deflate(const std::string& input, unsigned jobs,
-                    std::size_t blockSize = kDeflateBlockSize) {
+                    std::size_t blockSize = kDeflateBlockSize, std::size_t storedHead = 0) {
     StringSource source(input);
     StringSink sink;
     DeflateOptions options;
     options.jobs = jobs;
     options.blockSize = blockSize;
+    options.storedHead = storedHead;
     const auto outcome = ParallelDeflate(source, sink, options);
     EXPECT_EQ(outcome.status, DeflateStatus::Done);
     EXPECT_EQ(outcome.consumed, input.size());
@@ -95,16 +132,6 @@ std::string zlibCompress(const std::string& input) {
               reinterpret_cast<const Bytef*>(input.data()), uLong(input.size()), 6);
     out.resize(size);
     return out;
-}
-
-std::size_t threadCount() {
-    std::size_t count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
 }
 
 TEST(ParallelDeflateTest, EveryShapeOfInputInflatesBackAndIsTheSameAtAnyThreadCount) {
@@ -129,17 +156,65 @@ TEST(ParallelDeflateTest, EveryShapeOfInputInflatesBackAndIsTheSameAtAnyThreadCo
         // Blocks smaller than the dictionary: it is taken from several.
         {"small blocks", textLines(100000, 10), 1000},
     };
+    // Each also with its first 512 bytes stored apart (all of it when shorter).
     for (const Case& c : cases) {
-        const std::string one = deflate(c.input, 1, c.blockSize);
-        const auto outer = stylefile_test::Inflate(one);
-        EXPECT_TRUE(outer.header789C) << c.label;
-        EXPECT_TRUE(outer.oneStream) << c.label << ": " << outer.error;
-        EXPECT_TRUE(outer.adlerMatches) << c.label;
-        EXPECT_TRUE(outer.content == c.input) << c.label;
-        EXPECT_TRUE(deflate(c.input, 2, c.blockSize) == one) << c.label << " at 2 threads";
-        EXPECT_TRUE(deflate(c.input, 8, c.blockSize) == one) << c.label << " at 8 threads";
+        for (const std::size_t head : {std::size_t(0), std::size_t(512)}) {
+            SCOPED_TRACE(std::string(c.label) + ", stored head " + std::to_string(head));
+            const std::string one = deflate(c.input, 1, c.blockSize, head);
+            const auto outer = stylefile_test::Inflate(one);
+            EXPECT_TRUE(outer.header789C);
+            EXPECT_TRUE(outer.oneStream) << outer.error;
+            EXPECT_TRUE(outer.adlerMatches);
+            EXPECT_TRUE(outer.content == c.input);
+            EXPECT_TRUE(deflate(c.input, 2, c.blockSize, head) == one) << "at 2 threads";
+            EXPECT_TRUE(deflate(c.input, 8, c.blockSize, head) == one) << "at 8 threads";
+            if (head != 0) {
+                const std::size_t stored = std::min(head, c.input.size());
+                EXPECT_EQ(one.substr(2, 5), std::string({'\0', char(stored), char(stored >> 8),
+                                                         char(~stored), char(~stored >> 8)}))
+                    << "a stored block that is not the last";
+                EXPECT_EQ(one.substr(7, stored), c.input.substr(0, stored));
+            }
+        }
     }
     EXPECT_EQ(deflate("", 4), std::string("\x78\x9C\x03\x00\x00\x00\x00\x01", 8));
+}
+
+TEST(ParallelDeflateTest, AHeadCompletedLastIsWrittenOverTheEarlyOne) {
+    const std::string input = RandomBytes(300, 20) + textLines(5 * kDeflateBlockSize, 21);
+    const std::string early(300, '\0');
+    const std::string expected = deflate(input, 1, kDeflateBlockSize, 300);
+    for (unsigned jobs : {1u, 8u}) {
+        SCOPED_TRACE(jobs);
+        DeflateOptions options;
+        options.jobs = jobs;
+        options.storedHead = 300;
+        {
+            LateHeadSource source(early, input);
+            StringSink sink;
+            const auto outcome = ParallelDeflate(source, sink, options);
+            EXPECT_EQ(outcome.status, DeflateStatus::Done);
+            EXPECT_EQ(sink.overwrites, 1);
+            EXPECT_TRUE(sink.bytes == expected) << "the same bytes as from the finished input";
+        }
+        {
+            // Nothing to go back to when the head did not change.
+            LateHeadSource source(input.substr(0, 300), input);
+            StringSink sink(SIZE_MAX, false);
+            EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
+            EXPECT_TRUE(sink.bytes == expected);
+        }
+        {
+            LateHeadSource source(early, input);
+            StringSink sink(SIZE_MAX, false);
+            EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::WriteFailed);
+        }
+        {
+            LateHeadSource source(early, input, true);
+            StringSink sink;
+            EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::ReadFailed);
+        }
+    }
 }
 
 TEST(ParallelDeflateTest, BlocksDoNotDependOnHowTheInputArrives) {
@@ -171,17 +246,17 @@ std::size_t threadsDuring(const std::string& input, unsigned jobs) {
     DeflateOptions options;
     options.jobs = jobs;
     std::size_t most = 0;
-    options.progress = [&](std::uint64_t) { most = std::max(most, threadCount()); };
+    options.progress = [&](std::uint64_t) { most = std::max(most, ThreadCount()); };
     EXPECT_EQ(ParallelDeflate(source, sink, options).status, DeflateStatus::Done);
     return most;
 }
 
 TEST(ParallelDeflateTest, ThreadsStartOnlyForMoreThanOneBlock) {
-    const std::size_t before = threadCount();
+    const std::size_t before = ThreadCount();
     for (const std::size_t size : {std::size_t(0), std::size_t(1000), kDeflateBlockSize})
         EXPECT_EQ(threadsDuring(textLines(size, 13), 8), before) << size << " bytes";
     EXPECT_EQ(threadsDuring(textLines(20 * kDeflateBlockSize, 14), 4), before + 4);
-    EXPECT_EQ(threadCount(), before) << "every thread is joined before the call returns";
+    EXPECT_EQ(ThreadCount(), before) << "every thread is joined before the call returns";
 }
 
 TEST(ParallelDeflateTest, FailuresMidwayStopAtAnyThreadCount) {
@@ -223,6 +298,24 @@ TEST(ParallelDeflateTest, FailuresMidwayStopAtAnyThreadCount) {
             EXPECT_EQ(calls, 3) << jobs << ": nothing is written after the abort";
         }
     }
+}
+
+TEST(ParallelDeflateTest, AllCoresMeansThoseThisProcessMayUseUpToTheCap) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(stylefile::DefaultDeflateJobs(),
+              std::min(unsigned(CPU_COUNT(&allowed)), stylefile::kMaxDefaultDeflateJobs));
+    unsigned onOneCore = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                CPU_SET(cpu, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        onOneCore = stylefile::DefaultDeflateJobs();
+    }).join();
+    EXPECT_EQ(onOneCore, 1u) << "as under taskset -c 0";
 }
 
 TEST(ParallelDeflateTest, AnInvalidLevelFailsBeforeAnythingIsWritten) {

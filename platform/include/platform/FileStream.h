@@ -3,6 +3,8 @@
 // a file is written and read through the descriptor that created it and is
 // never opened again by name.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,5 +27,11 @@ bool SyncStream(std::FILE* stream);
 // SyncStream finds little left to do. Files that cannot be synced are only
 // flushed. False, with errno set, when the flush fails.
 bool StartWriteback(std::FILE* stream);
+
+// Reads up to `size` bytes at `offset` of the file open as `descriptor`,
+// without moving its position (which the descriptor's duplicates share, a
+// writer's included). Returns the bytes read, 0 at the end of the file, -1
+// with errno set on failure.
+long long ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size);
 
 } // namespace platform

@@ -49,4 +49,12 @@ bool StartWriteback(std::FILE* stream) {
     return true;
 }
 
+long long ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, buffer, size, off_t(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 } // namespace platform
