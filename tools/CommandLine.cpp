@@ -91,6 +91,28 @@ bool SameWord(const std::string& a, const char* b) {
            });
 }
 
+// The words of --style and --animation (as the manifest spells them; any
+// case) and the choices they stand for.
+struct ChoiceWord {
+    const char* word;
+    effects::EffectChoice choice;
+};
+using ChoiceWords = ChoiceWord[3];
+constexpr ChoiceWords kStyleWords = {{"Pin", effects::EffectChoice::Pin},
+                                     {"Bitmap", effects::EffectChoice::Bitmap},
+                                     {"Memory", effects::EffectChoice::Memory}};
+constexpr ChoiceWords kAnimationWords = {{"Scroll", effects::EffectChoice::Scroll},
+                                         {"Flip", effects::EffectChoice::Flip},
+                                         {"Zoom", effects::EffectChoice::Zoom}};
+
+std::optional<effects::EffectChoice> ChoiceNamed(const ChoiceWords& words,
+                                                 const std::string& value) {
+    for (const ChoiceWord& w : words)
+        if (SameWord(value, w.word))
+            return w.choice;
+    return std::nullopt;
+}
+
 // The preview options that take a whole number, with their ranges.
 struct NumberOption {
     const char* name;
@@ -140,10 +162,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
         m_action = ToolAction::Deps;
     else
         return fail("unknown command '" + args[0] + "'");
-    const ToolAction command = m_action;
-    if (!parseCompileArguments(args))
+    bool stopped = false;
+    if (!parseCompileArguments(args, stopped))
         return false;
-    if (m_action != command) // --help or --version among the options
+    if (stopped) // --help or --version among the options
         return true;
     m_check = m_check || m_strict || m_action == ToolAction::Check;
     if (m_action == ToolAction::Compile && m_outputPath.empty())
@@ -155,16 +177,15 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
     return true;
 }
 
-bool CommandLine::parseCompileArguments(const std::vector<std::string>& args) {
+bool CommandLine::walkArguments(const std::vector<std::string>& args, bool& stopped,
+                                const OperandFunction& operand, const OptionFunction& option) {
+    stopped = false;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            if (!m_manifestPath.empty())
-                return fail("more than one manifest given ('" + arg + "')");
-            if (arg.empty())
-                return fail("the manifest's path is empty");
-            m_manifestPath = arg;
+            if (!operand(arg))
+                return false;
             continue;
         }
         if (arg == "--") {
@@ -173,40 +194,52 @@ bool CommandLine::parseCompileArguments(const std::vector<std::string>& args) {
         }
         if (IsHelp(arg) || arg == "--version") {
             m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
+            stopped = true;
             return true;
         }
+        const auto [name, inlineValue] = SplitOption(arg);
+        if (!option(arg, name, inlineValue ? &*inlineValue : nullptr, i))
+            return false;
+    }
+    return true;
+}
+
+bool CommandLine::parseCompileArguments(const std::vector<std::string>& args, bool& stopped) {
+    const auto operand = [this](const std::string& arg) {
+        if (!m_manifestPath.empty())
+            return fail("more than one manifest given ('" + arg + "')");
+        if (arg.empty())
+            return fail("the manifest's path is empty");
+        m_manifestPath = arg;
+        return true;
+    };
+    const auto option = [&](const std::string& arg, const std::string& name,
+                            const std::string* given, std::size_t& i) {
         if (arg == "--verbose" || arg == "-v") {
             m_verbose = true;
-            continue;
+            return true;
         }
         if (arg == "--check" || arg == "--strict") {
             (arg == "--check" ? m_check : m_strict) = true;
-            continue;
+            return true;
         }
-        const auto [name, inlineValue] = SplitOption(arg);
-        const std::string* given = inlineValue ? &*inlineValue : nullptr;
         if (name == "-o" || name == "--output") {
             if (!takeValue(args, i, name, given, m_outputPath))
                 return false;
-            if (m_outputPath.empty())
-                return fail("the output path is empty");
-            continue;
+            return !m_outputPath.empty() || fail("the output path is empty");
         }
         if (name == "--depfile") {
             if (!takeValue(args, i, name, given, m_depfilePath))
                 return false;
-            if (m_depfilePath.empty())
-                return fail("the dependency file's path is empty");
-            continue;
+            return !m_depfilePath.empty() || fail("the dependency file's path is empty");
         }
         if (name == "-j" || name == "--jobs") {
             std::string count;
             if (!takeValue(args, i, name, given, count))
                 return false;
-            if (!parseJobs(count))
-                return fail("option '" + name + "' needs a number of threads from 1 to " +
-                            std::to_string(kMaxJobs) + ", not '" + count + "'");
-            continue;
+            return parseJobs(count) ||
+                   fail("option '" + name + "' needs a number of threads from 1 to " +
+                        std::to_string(kMaxJobs) + ", not '" + count + "'");
         }
         const stylefile::StyleComponent* field = FindOption(name);
         if (field == nullptr)
@@ -215,43 +248,40 @@ bool CommandLine::parseCompileArguments(const std::vector<std::string>& args) {
         if (!takeValue(args, i, name, given, override.value))
             return false;
         m_overrides.push_back(std::move(override));
-    }
-    return true;
+        return true;
+    };
+    return walkArguments(args, stopped, operand, option);
 }
 
 bool CommandLine::parseReadArguments(const std::vector<std::string>& args) {
     const std::string command = args[0];
     std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (IsHelp(arg) || arg == "--version") {
-            m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
-            return true;
-        }
-        const auto [name, inlineValue] = SplitOption(arg);
-        if (command == "list" && name == "--json" && !inlineValue) {
+    const auto operand = [&](const std::string& arg) {
+        operands.push_back(arg);
+        return true;
+    };
+    const auto option = [&](const std::string&, const std::string& name, const std::string* given,
+                            std::size_t& i) {
+        if (command == "list" && name == "--json" && given == nullptr) {
             m_json = true;
-        } else if (command == "unpack" && name == "--force" && !inlineValue) {
+        } else if (command == "unpack" && name == "--force" && given == nullptr) {
             m_force = true;
         } else if ((command == "extract" || command == "unpack") &&
                    (name == "-o" || name == "--output")) {
-            if (!takeValue(args, i, name, inlineValue ? &*inlineValue : nullptr, m_outputPath))
+            if (!takeValue(args, i, name, given, m_outputPath))
                 return false;
             if (m_outputPath.empty())
                 return fail("the output path is empty");
         } else {
             return fail("unknown option '" + name + "' for " + command);
         }
-    }
+        return true;
+    };
+    bool stopped = false;
+    if (!walkArguments(args, stopped, operand, option))
+        return false;
+    if (stopped)
+        return true;
     for (const std::string& operand : operands) {
         if (operand.empty())
             return fail("an empty path given to " + command);
@@ -277,30 +307,19 @@ bool CommandLine::parseReadArguments(const std::vector<std::string>& args) {
 bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
     std::vector<std::string> operands;
     std::string choiceGiven; // the first of --style, --animation, ... given
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (IsHelp(arg) || arg == "--version") {
-            m_action = IsHelp(arg) ? ToolAction::Help : ToolAction::Version;
-            return true;
-        }
-        const auto [name, inlineValue] = SplitOption(arg);
-        const std::string* given = inlineValue ? &*inlineValue : nullptr;
-        if ((name == "--single-cycle" || name == "--trail") && !inlineValue) {
+    const auto operand = [&](const std::string& arg) {
+        operands.push_back(arg);
+        return true;
+    };
+    const auto option = [&](const std::string&, const std::string& name, const std::string* given,
+                            std::size_t& i) {
+        if ((name == "--single-cycle" || name == "--trail") && given == nullptr) {
             if (name == "--trail")
                 m_preview.trail = true;
             else
                 m_preview.choices.push_back(effects::EffectChoice::SingleCycleOn);
             choiceGiven = choiceGiven.empty() ? name : choiceGiven;
-            continue;
+            return true;
         }
         std::string value;
         if (name == "-o" || name == "--output" || name == "--file" || name == "--style" ||
@@ -314,25 +333,15 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
             m_outputPath = value;
         } else if (name == "--file") {
             m_preview.file = value;
-        } else if (name == "--style") {
-            if (SameWord(value, "Pin"))
-                m_preview.choices.push_back(effects::EffectChoice::Pin);
-            else if (SameWord(value, "Bitmap"))
-                m_preview.choices.push_back(effects::EffectChoice::Bitmap);
-            else if (SameWord(value, "Memory"))
-                m_preview.choices.push_back(effects::EffectChoice::Memory);
-            else
-                return fail("option '--style' needs Pin, Bitmap or Memory, not '" + value + "'");
-            choiceGiven = choiceGiven.empty() ? name : choiceGiven;
-        } else if (name == "--animation") {
-            if (SameWord(value, "Scroll"))
-                m_preview.choices.push_back(effects::EffectChoice::Scroll);
-            else if (SameWord(value, "Flip"))
-                m_preview.choices.push_back(effects::EffectChoice::Flip);
-            else if (SameWord(value, "Zoom"))
-                m_preview.choices.push_back(effects::EffectChoice::Zoom);
-            else
-                return fail("option '--animation' needs Scroll, Flip or Zoom, not '" + value + "'");
+        } else if (name == "--style" || name == "--animation") {
+            const bool style = name == "--style";
+            const std::optional<effects::EffectChoice> choice =
+                ChoiceNamed(style ? kStyleWords : kAnimationWords, value);
+            if (!choice)
+                return fail("option '" + name + "' needs " +
+                            (style ? "Pin, Bitmap or Memory" : "Scroll, Flip or Zoom") + ", not '" +
+                            value + "'");
+            m_preview.choices.push_back(*choice);
             choiceGiven = choiceGiven.empty() ? name : choiceGiven;
         } else {
             const auto number = std::find_if(std::begin(kPreviewNumbers), std::end(kPreviewNumbers),
@@ -362,7 +371,13 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
             else
                 m_preview.ticks = std::uint32_t(*parsed);
         }
-    }
+        return true;
+    };
+    bool stopped = false;
+    if (!walkArguments(args, stopped, operand, option))
+        return false;
+    if (stopped)
+        return true;
     if (m_preview.flags && !choiceGiven.empty())
         return fail("option '--flags' cannot be given together with '" + choiceGiven + "'");
     for (const std::string& operand : operands) {

@@ -22,6 +22,7 @@
 #include "StyleManifest.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,7 +103,19 @@ public:
     static std::string Usage();
 
 private:
-    bool parseCompileArguments(const std::vector<std::string>& args);
+    // The word after "--" or without a leading '-', and an option: the
+    // word, its name, the value given after "=" (null for none) and its
+    // index, which the function moves past a value it takes. False ends the
+    // walk with the error set.
+    using OperandFunction = std::function<bool(const std::string& word)>;
+    using OptionFunction = std::function<bool(const std::string& word, const std::string& name,
+                                              const std::string* value, std::size_t& i)>;
+    // Walks the words after the command, handing each to `operand` or
+    // `option`; "--" ends the options, and --help or --version anywhere ends
+    // the walk with that action (`stopped` set).
+    bool walkArguments(const std::vector<std::string>& args, bool& stopped,
+                       const OperandFunction& operand, const OptionFunction& option);
+    bool parseCompileArguments(const std::vector<std::string>& args, bool& stopped);
     bool takeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
                    const std::string* inlineValue, std::string& value);
     bool parseJobs(const std::string& text);

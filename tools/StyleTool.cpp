@@ -80,12 +80,8 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
         break;
     }
     StyleManifest manifest = StyleManifest::Defaults();
-    std::string error;
-    if (!commandLine.manifestPath().empty() &&
-        !ManifestParser::ReadFile(commandLine.manifestPath(), manifest, error)) {
-        m_err << "tessaly-style: " << error << '\n';
+    if (!readManifest(commandLine.manifestPath(), manifest))
         return kExitUsage;
-    }
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
     if (commandLine.action() == ToolAction::Deps) {
@@ -160,20 +156,25 @@ int StyleTool::runPreview(const CommandLine& commandLine) {
     if (effects::PreviewTargetOf(commandLine.outputPath()) == effects::PreviewTarget::Unknown)
         return usageError(effects::UnknownTargetMessage(commandLine.outputPath()));
     StyleManifest manifest = StyleManifest::Defaults();
-    std::string error;
-    if (!commandLine.manifestPath().empty() &&
-        !ManifestParser::ReadFile(commandLine.manifestPath(), manifest, error)) {
-        m_err << "tessaly-style: " << error << '\n';
+    if (!readManifest(commandLine.manifestPath(), manifest))
         return kExitUsage;
-    }
     manifest.effects[std::size_t(index)] = request.Apply(manifest.effects[std::size_t(index)]);
     manifest.ApplyToEffectTable();
     effects::LoadSharedPictures();
+    std::string error;
     if (!effects::ExportPreview(index, request.ticks, commandLine.outputPath(), error)) {
         m_err << "tessaly-style: " << error << '\n';
         return kExitCompileFailed;
     }
     return kExitWritten;
+}
+
+bool StyleTool::readManifest(const std::string& path, StyleManifest& manifest) {
+    std::string error;
+    if (path.empty() || ManifestParser::ReadFile(path, manifest, error))
+        return true;
+    m_err << "tessaly-style: " << error << '\n';
+    return false;
 }
 
 int StyleTool::usageError(const std::string& message) {

@@ -10,6 +10,7 @@
 namespace tools {
 
 class CommandLine;
+struct StyleManifest;
 
 // Exit statuses.
 inline constexpr int kExitWritten = 0; // style file written, or help / version shown
@@ -30,6 +31,9 @@ private:
     // The run itself; sets `compiling` once the compile core has started.
     int runCommand(const std::vector<std::string>& args, bool& compiling);
     int usageError(const std::string& message);
+    // Reads the manifest at `path` (none when empty) over `manifest`; false,
+    // with the error told, when it cannot.
+    bool readManifest(const std::string& path, StyleManifest& manifest);
     // The preview command: renders an effect's row to OUT.
     int runPreview(const CommandLine& commandLine);
     // Writes the dependency rule `rule` to `path`; false, with the message
