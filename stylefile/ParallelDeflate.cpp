@@ -47,7 +47,6 @@ void zlibHeader(int level, unsigned char header[2]) {
 // Deflates one block on `z` (a raw deflate stream at the chosen level): the
 // same input gives the same bytes on every stream, whatever it did before.
 void compressBlock(z_stream& z, Block& block) {
-    block.adler = adler32(1, block.data(), uInt(block.dataSize));
     block.result = deflateReset(&z);
     if (block.result == Z_OK && block.dictionarySize > 0)
         block.result = deflateSetDictionary(&z, block.input.data(), uInt(block.dictionarySize));
@@ -326,6 +325,9 @@ private:
             }
             block.dataSize += std::size_t(got);
         }
+        // The check value is taken here, beside the compressing threads:
+        // with one of them, it would otherwise lengthen the longest path.
+        block.adler = adler32(1, block.data(), uInt(block.dataSize));
         return true;
     }
 

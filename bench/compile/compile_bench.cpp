@@ -10,7 +10,8 @@
 // two cores, the cases with four threads to four. Each case runs `--rounds`
 // times, the cases
 // interleaved round by round so that a noisy neighbour hurts all of them
-// alike; the table gives medians and their ratios. Then the compile's peak
+// alike; the table gives medians and their ratios, and each case's fastest
+// and slowest round to show how noisy the machine was. Then the compile's peak
 // resident memory for each `--memory` size at each thread count.
 //
 // Usage: compile_bench [--size 96M] [--rounds 5] [--memory 16M,512M]
@@ -333,8 +334,8 @@ public:
             }
         }
         const double floor = median(cases[0].seconds);
-        std::printf("%-42s %9s %9s %9s %12s\n", "case", "median s", "/ floor", "/ pigz",
-                    "output MB");
+        std::printf("%-42s %9s %9s %9s %12s %15s\n", "case", "median s", "/ floor", "/ pigz",
+                    "output MB", "min-max s");
         for (const Case& c : cases) {
             const double t = median(c.seconds);
             std::string pigzRatio = "";
@@ -347,8 +348,10 @@ public:
                         pigzRatio = text;
                     }
             }
-            std::printf("%-42s %9.3f %9.3f %9s %12.3f\n", c.label.c_str(), t, t / floor,
-                        pigzRatio.c_str(), double(sizes[c.label]) / 1e6);
+            const auto [fastest, slowest] = std::minmax_element(c.seconds.begin(), c.seconds.end());
+            std::printf("%-42s %9.3f %9.3f %9s %12.3f %7.3f-%-7.3f\n", c.label.c_str(), t,
+                        t / floor, pigzRatio.c_str(), double(sizes[c.label]) / 1e6, *fastest,
+                        *slowest);
         }
         std::printf("size: compile / single-thread zlib 6 = %.5f\n",
                     double(sizes[cases[1].label]) / double(sizes[cases[0].label]));
