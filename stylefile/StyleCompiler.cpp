@@ -335,11 +335,8 @@ bool finishOutput(CompileRun& run, platform::OutputFile& output, const std::stri
 
 // Deflates the written compound file into the output, which takes its place
 // only once it is complete.
-bool compressInto(CompileRun& run, const std::string& outputPath, const CompileOptions& options,
-                  bool large) {
-    platform::OutputFile output;
-    if (!openOutput(run, output, outputPath))
-        return false;
+bool compressInto(CompileRun& run, platform::OutputFile& output, const std::string& outputPath,
+                  const CompileOptions& options, bool large) {
     errno = 0;
     ZlibEngine engine;
     setUpEngine(engine, options, large);
@@ -387,20 +384,49 @@ private:
     std::thread m_thread;
 };
 
-// Writes the compound file while its compression runs beside. False when
-// it was not started (the output is not a file that is replaced, or no
-// thread could be started): nothing has happened then.
+// Writes the compound file, then deflates it into the output.
+bool compileInTurn(CompileRun& run, const StyleFields& fields, const std::string& outputPath,
+                   const CompileOptions& options, bool large, CompileOutcome& phase) {
+    if (!writeCompoundFile(run, fields))
+        return false;
+    phase = CompileOutcome::ZipFailed;
+    platform::OutputFile output;
+    return openOutput(run, output, outputPath) &&
+           compressInto(run, output, outputPath, options, large);
+}
+
+// Writes the compound file while its compression runs beside, when the
+// output is a file that is replaced (a device or FIFO is not opened before
+// the compound file is complete). False when it was not tried: nothing has
+// happened then.
 bool compileWhileWriting(CompileRun& run, const StyleFields& fields, const std::string& outputPath,
                          const CompileOptions& options, CompileOutcome& phase) {
+    std::error_code error;
+    const auto type = std::filesystem::status(outputPath, error).type();
+    if (type != std::filesystem::file_type::regular &&
+        type != std::filesystem::file_type::not_found)
+        return false;
     platform::OutputFile output;
-    if (!output.Open(outputPath) || output.GetKind() != platform::OutputFile::Kind::Replace)
-        return false;
-    CompoundFeed feed(run.temp.Descriptor());
+    if (!output.Open(outputPath))
+        return false;                         // the run in turn tells why
+    CompoundFeed feed(run.temp.Descriptor()); // outlives the compression that reads it
     std::unique_ptr<BackgroundCompression> compression;
-    try {
-        compression = std::make_unique<BackgroundCompression>(options, feed, output.Descriptor());
-    } catch (const std::system_error&) {
-        return false;
+    if (output.GetKind() == platform::OutputFile::Kind::Replace) {
+        try {
+            compression =
+                std::make_unique<BackgroundCompression>(options, feed, output.Descriptor());
+        } catch (const std::system_error&) {
+            // No thread to spare: the compression follows the writing.
+        }
+    }
+    if (!compression) {
+        // Also when something else took the path's place since it was
+        // looked at: what is open is written, and never opened twice.
+        if (writeCompoundFile(run, fields)) {
+            phase = CompileOutcome::ZipFailed;
+            compressInto(run, output, outputPath, options, true);
+        }
+        return true;
     }
     run.feed = &feed;
     const bool written = writeCompoundFile(run, fields);
@@ -462,11 +488,8 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
         // a file; the dialog's progress display wants the compression on its
         // own thread, so it has the compound file written first.
         const bool meanwhile = large && !options.progress && outputPath != kStandardOutput;
-        if (!(meanwhile && compileWhileWriting(run, fields, outputPath, options, phase)) &&
-            writeCompoundFile(run, fields)) {
-            phase = CompileOutcome::ZipFailed;
-            compressInto(run, outputPath, options, large);
-        }
+        if (!(meanwhile && compileWhileWriting(run, fields, outputPath, options, phase)))
+            compileInTurn(run, fields, outputPath, options, large, phase);
     } catch (const std::bad_alloc&) {
         // Whatever was open is released on the way out; the output file, if
         // one was begun, was dropped and the old one stands.

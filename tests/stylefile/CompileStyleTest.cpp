@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST_F(CompileStyleTest, ALargeStyleIsTheSameDeflatedWhileWrittenOrAfterwards) {
         }
         expectNoLeftovers();
     }
+}
+
+// A FIFO is not a file to be replaced: it is opened once, when there is a
+// whole compound file to deflate into it.
+TEST_F(CompileStyleTest, ALargeStyleGoesWholeIntoAFifo) {
+    stylefile::StyleFields fields;
+    fields.largeAvi = component("large.avi", pseudoText(9 << 20, 5));
+    ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+    const std::string expected = ReadWholeFile(output());
+    const std::string fifo = root() + "/pipe.style";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadWholeFile(fifo); });
+    const auto result = CompileStyle(fields, fifo);
+    reader.join();
+    EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
+    EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
 }
 
 TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithOlefile) {
