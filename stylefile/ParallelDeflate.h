@@ -7,8 +7,8 @@
 // with a sync flush (the last one with a finish), so the pieces join into one
 // deflate stream; the check value is combined from the blocks' own. Every
 // block is compressed the same way whichever thread takes it, so the output
-// depends only on the input, the level and the block size, never on the
-// number of threads. Input of one block or less is compressed on the calling
+// depends only on the input, the level, the block size and the stored head
+// (below), never on the number of threads. Input of one block or less is compressed on the calling
 // thread without starting any. Optionally the first bytes go stored, so that
 // a source may complete them last (DeflateOptions::storedHead).
 //

@@ -4,7 +4,8 @@
 //
 // A run creates a temporary "TY" file in the temporary folder, writes the
 // compound file into it, and deflates it at level 6 into the output
-// (platform::OutputFile): a regular file is replaced in one step only when
+// (platform::OutputFile; for a large style going to a file, while the
+// compound file is written): a regular file is replaced in one step only when
 // the new one is complete, a device, FIFO or socket is written in place, a
 // folder is refused. Temporary files are held by descriptor and vanish on
 // every path. A failed run leaves a file that stood at the output path as
@@ -60,7 +61,9 @@ struct CompileOptions {
     // Called on the compiling thread while the style file is deflated, after
     // each block, with the compound file's bytes done and its size.
     // Returning false cancels the run: ZipFailed with the reason
-    // kCancelledReason, and the output is left as it was.
+    // kCancelledReason, and the output is left as it was. With it set, the
+    // deflating always follows the writing of the compound file (the bytes
+    // are the same).
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
     // Called on the compiling thread while the compound file is written:
     // before each element ("Description", "Colors", "TIP/Bitmap") and after

@@ -5,7 +5,8 @@
 //
 // The input is deflated in blocks of kDeflateBlockSize bytes, on as many
 // threads as SetJobs allows (see ParallelDeflate.h); the bytes written
-// depend only on the input and the level, never on the number of threads.
+// depend only on the input, the level and the stored head, never on the
+// number of threads.
 // The engine itself is the zlib stream record for the blocks compressed on
 // the calling thread. CompressFile is synchronous: every thread it starts
 // has ended before it returns. One compression at a time; an engine can be
