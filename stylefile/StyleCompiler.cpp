@@ -39,13 +39,13 @@ constexpr std::uint64_t kLargeStyle = 8ull << 20;
 constexpr std::size_t kCompoundHeaderSize = 512;
 
 // The compound file served to the compression while the storage writes it.
-// The storage appends the streams' sectors in order and goes back to
-// nothing of them; only its first sector (the header) and what it writes on
-// closing (the small streams, the directory, the allocation tables, some of
-// which it rewrites) are completed at the close. So what the file holds
-// before the close may be read as it grows, the rest once the file is
-// complete, and the header again then (RereadHead); the deflate stores the
-// header apart, so the output is the same as from the finished file.
+// The storage writes a provisional header sector, then appends the streams'
+// sectors in order and goes back to none of them; on closing it appends the
+// small streams, the directory and the allocation tables and completes the
+// header. So what the file holds before the close may be read as it grows,
+// the rest once the file is complete, and the header again then
+// (RereadHead); the deflate stores the header apart, so the output is the
+// same as from the finished file.
 class CompoundFeed : public ByteSource {
 public:
     explicit CompoundFeed(int descriptor) : m_descriptor(descriptor) {}
