@@ -2,6 +2,10 @@
 
 #include "platform/FileStream.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace stylefile {
@@ -11,8 +15,8 @@ namespace {
 // The output is handed to the system in pieces of this size.
 constexpr std::size_t kOutputBufferSize = 256 * 1024;
 // After this much output the system is asked to start writing it to the
-// disk, so that the sync at the end overlaps the compression instead of
-// following it.
+// disk, and a thread beside waits for it to be there, so that the sync at
+// the end overlaps the compression instead of following it.
 constexpr std::uint64_t kWritebackInterval = 4 * 1024 * 1024;
 
 class FileSource : public ByteSource {
@@ -29,9 +33,69 @@ private:
     std::FILE* m_file;
 };
 
+// Syncs the data written to a file on a thread of its own, each time it is
+// asked, while the writing goes on. Handing the data to the system is not
+// what the sync at the end waits for: it is the device's own flush, about
+// 1 ms per MiB on a virtual disk, 50 ms for a 60 MB style file; done here in
+// steps, the last sync finds little left. Its results are not needed: the
+// sync at the end tells whether everything is on the device.
+class BackgroundSync {
+public:
+    explicit BackgroundSync(std::FILE* file) : m_file(file) {}
+    ~BackgroundSync() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Starts a sync of what the system holds of the file now, or after the
+    // one under way.
+    void Request() {
+        if (!m_tried) {
+            m_tried = true;
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                // Without it the sync at the end does all the waiting.
+            }
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stopping; });
+            if (m_stopping)
+                return;
+            m_requested = false;
+            lock.unlock();
+            platform::SyncWrittenData(m_file);
+            lock.lock();
+        }
+    }
+
+    std::FILE* m_file;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stopping = false;
+    bool m_tried = false;
+    std::thread m_thread;
+};
+
 class FileSink : public ByteSink {
 public:
-    explicit FileSink(std::FILE* file) : m_file(file), m_start(std::ftell(file)) {}
+    explicit FileSink(std::FILE* file) : m_file(file), m_start(std::ftell(file)), m_sync(file) {}
     bool Write(const void* data, std::size_t size) override {
         if (std::fwrite(data, 1, size, m_file) != size)
             return false;
@@ -39,7 +103,10 @@ public:
         if (m_unsynced < kWritebackInterval)
             return true;
         m_unsynced = 0;
-        return platform::StartWriteback(m_file);
+        if (!platform::StartWriteback(m_file))
+            return false;
+        m_sync.Request();
+        return true;
     }
     // Only within what this sink wrote of a file that can seek.
     bool Overwrite(std::uint64_t offset, const void* data, std::size_t size) override {
@@ -54,6 +121,7 @@ private:
     std::FILE* m_file;
     const long m_start; // where the output began; -1 on a pipe
     std::uint64_t m_unsynced = 0;
+    BackgroundSync m_sync; // joined before the file is closed
 };
 
 // The size of the input from its current position, or 0 when it cannot seek

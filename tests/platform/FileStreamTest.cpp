@@ -53,6 +53,32 @@ TEST(FileStreamTest, StartingTheWritebackOfAPipeOnlyFlushesIt) {
     ::close(ends[0]);
 }
 
+// The sync that may run beside the writer: a file and a pipe are synced
+// (a pipe has nothing to sync), a stream whose file is gone is a failure.
+TEST(FileStreamTest, SyncingWrittenDataTellsFailuresOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("synced").toStdString();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fputs("on the device", file), 1);
+    ASSERT_EQ(std::fflush(file), 0);
+    EXPECT_TRUE(platform::SyncWrittenData(file));
+    EXPECT_EQ(contentsOf(path), "on the device");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* pipe = ::fdopen(ends[1], "wb");
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_TRUE(platform::SyncWrittenData(pipe));
+    std::fclose(pipe);
+    ::close(ends[0]);
+    ::close(::fileno(file)); // the stream's descriptor closed under it
+    errno = 0;
+    EXPECT_FALSE(platform::SyncWrittenData(file));
+    EXPECT_EQ(errno, EBADF);
+    std::fclose(file);
+}
+
 // A reader beside the writer: reads at any offset and never moves the
 // position the writer's stream shares.
 TEST(FileStreamTest, ReadingAtAnOffsetLeavesTheSharedPositionAlone) {

@@ -1,5 +1,6 @@
 #include "stylefile/ZlibEngine.h"
 
+#include "ProcessThreads.h"
 #include "StyleReadback.h"
 #include "TestBytes.h"
 
@@ -75,9 +76,12 @@ TEST_F(ZlibEngineTest, InputsOfEveryShapeRoundTrip) {
     };
     RecordingEngine engine; // one engine for all: each compression starts afresh
     engine.SetJobs(4);
+    const std::size_t threads = stylefile_test::ThreadCount();
     for (const auto& [label, data] : inputs) {
         ASSERT_TRUE(WriteWholeFile(path("in"), data));
         ASSERT_EQ(engine.CompressFile(path("in").c_str(), path("out.z").c_str(), 6), 1) << label;
+        EXPECT_EQ(stylefile_test::ThreadCount(), threads)
+            << label << ": every thread has ended, the one that syncs the output too";
         const auto outer = stylefile_test::Inflate(ReadWholeFile(path("out.z")));
         EXPECT_TRUE(outer.header789C) << label;
         EXPECT_TRUE(outer.oneStream) << label << ": " << outer.error;

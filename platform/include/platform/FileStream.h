@@ -28,6 +28,13 @@ bool SyncStream(std::FILE* stream);
 // flushed. False, with errno set, when the flush fails.
 bool StartWriteback(std::FILE* stream);
 
+// Waits until the file data the system holds for `stream` is on the storage
+// device, as SyncStream does, but without flushing the stream's own buffer:
+// so it may run on another thread while one writes to the stream (which
+// stays open meanwhile). Files that cannot be synced count as synced. False,
+// with errno set, on failure.
+bool SyncWrittenData(std::FILE* stream);
+
 // Reads up to `size` bytes at `offset` of the file open as `descriptor`,
 // without moving its position (which the descriptor's duplicates share, a
 // writer's included). Returns the bytes read, 0 at the end of the file, -1

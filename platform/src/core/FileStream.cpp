@@ -49,6 +49,12 @@ bool StartWriteback(std::FILE* stream) {
     return true;
 }
 
+bool SyncWrittenData(std::FILE* stream) {
+    if (::fdatasync(::fileno(stream)) == 0)
+        return true;
+    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
 long long ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::pread(descriptor, buffer, size, off_t(offset));
