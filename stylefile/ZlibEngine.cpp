@@ -41,7 +41,7 @@ private:
 // sync at the end tells whether everything is on the device.
 class BackgroundSync {
 public:
-    explicit BackgroundSync(std::FILE* file) : m_file(file) {}
+    explicit BackgroundSync(std::FILE* file) : m_descriptor(platform::StreamDescriptor(file)) {}
     ~BackgroundSync() {
         {
             std::lock_guard lock(m_mutex);
@@ -79,12 +79,12 @@ private:
                 return;
             m_requested = false;
             lock.unlock();
-            platform::SyncWrittenData(m_file);
+            platform::SyncWrittenData(m_descriptor);
             lock.lock();
         }
     }
 
-    std::FILE* m_file;
+    const int m_descriptor; // the file's, taken on the writing thread
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_requested = false;

@@ -63,20 +63,19 @@ TEST(FileStreamTest, SyncingWrittenDataTellsFailuresOnly) {
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(std::fputs("on the device", file), 1);
     ASSERT_EQ(std::fflush(file), 0);
-    EXPECT_TRUE(platform::SyncWrittenData(file));
+    const int descriptor = platform::StreamDescriptor(file);
+    EXPECT_EQ(descriptor, ::fileno(file));
+    EXPECT_TRUE(platform::SyncWrittenData(descriptor));
     EXPECT_EQ(contentsOf(path), "on the device");
+    std::fclose(file);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    std::FILE* pipe = ::fdopen(ends[1], "wb");
-    ASSERT_NE(pipe, nullptr);
-    EXPECT_TRUE(platform::SyncWrittenData(pipe));
-    std::fclose(pipe);
+    EXPECT_TRUE(platform::SyncWrittenData(ends[1]));
+    ::close(ends[1]);
     ::close(ends[0]);
-    ::close(::fileno(file)); // the stream's descriptor closed under it
     errno = 0;
-    EXPECT_FALSE(platform::SyncWrittenData(file));
+    EXPECT_FALSE(platform::SyncWrittenData(ends[0])) << "a closed descriptor";
     EXPECT_EQ(errno, EBADF);
-    std::fclose(file);
 }
 
 // A reader beside the writer: reads at any offset and never moves the

@@ -28,12 +28,15 @@ bool SyncStream(std::FILE* stream);
 // flushed. False, with errno set, when the flush fails.
 bool StartWriteback(std::FILE* stream);
 
-// Waits until the file data the system holds for `stream` is on the storage
-// device, as SyncStream does, but without flushing the stream's own buffer:
-// so it may run on another thread while one writes to the stream (which
-// stays open meanwhile). Files that cannot be synced count as synced. False,
-// with errno set, on failure.
-bool SyncWrittenData(std::FILE* stream);
+// The descriptor `stream` writes through, or -1.
+int StreamDescriptor(std::FILE* stream);
+
+// Waits until the file data the system holds for `descriptor` is on the
+// storage device, as SyncStream does, but without touching any stream: so
+// it may run on another thread while one writes to a stream over the same
+// file (which stays open meanwhile). Files that cannot be synced count as
+// synced. False, with errno set, on failure.
+bool SyncWrittenData(int descriptor);
 
 // Reads up to `size` bytes at `offset` of the file open as `descriptor`,
 // without moving its position (which the descriptor's duplicates share, a

@@ -49,8 +49,12 @@ bool StartWriteback(std::FILE* stream) {
     return true;
 }
 
-bool SyncWrittenData(std::FILE* stream) {
-    if (::fdatasync(::fileno(stream)) == 0)
+int StreamDescriptor(std::FILE* stream) {
+    return ::fileno(stream);
+}
+
+bool SyncWrittenData(int descriptor) {
+    if (::fdatasync(descriptor) == 0)
         return true;
     return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
 }
