@@ -117,14 +117,11 @@ void CEffectDlg::storeMembers() {
 
 void CEffectDlg::Refresh() {
     StoreToTable();
-    if (m_nTimer != 0) {
-        KillTimer(m_nTimer);
-        m_nTimer = 0;
-    }
+    stopTimer();
     // The picture note names the File's picture when it cannot be used (no
     // message box); the row stores the File text all the same.
     const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadWithWaitCursor);
-    m_strPictureNote = picture.problem;
+    m_strPictureNote = PreviewPictureNote(m_strFile, picture);
     SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
     RestartPreview(m_animator, m_nEffect, picture);
     m_bPaused = FALSE;
@@ -178,9 +175,15 @@ void CEffectDlg::PauseOrResume() {
     }
     if (m_nTimer == 0)
         return;
-    KillTimer(m_nTimer);
-    m_nTimer = 0;
+    stopTimer();
     m_bPaused = TRUE;
+}
+
+void CEffectDlg::stopTimer() {
+    if (m_nTimer != 0) {
+        KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
 }
 
 void CEffectDlg::StepPreview() {
@@ -228,10 +231,7 @@ void CEffectDlg::ExportAnimation() {
 
 void CEffectDlg::OnDestroy() {
     CDialog::OnDestroy();
-    if (m_nTimer != 0) {
-        KillTimer(m_nTimer);
-        m_nTimer = 0;
-    }
+    stopTimer();
 }
 
 void CEffectDlg::OnRefresh() {

@@ -128,6 +128,8 @@ public:
 private:
     void StoreToTable();
     void storeMembers();
+    // Stops the preview timer, if one runs.
+    void stopTimer();
     void previewTick();
     void loadFromTable();
     void placePreview();

@@ -145,19 +145,27 @@ bool EffectIsStandardName(const char* fileName) {
     return fileName != nullptr && std::strcmp(fileName, kStandardFileName) == 0;
 }
 
-EffectStartValues EffectStartRow(int index) {
+EffectNumbers EffectStartRow(int index) {
     return {kStartFlags[index], kStartDx, kStartDy, kStartInterval, kStartWidth, kStartHeight};
+}
+
+EffectNumbers EffectRowNumbers(int index) {
+    return {EffectTable.flags[index],    EffectTable.dx[index],    EffectTable.dy[index],
+            EffectTable.interval[index], EffectTable.width[index], EffectTable.height[index]};
+}
+
+void EffectSetRowNumbers(int index, const EffectNumbers& numbers) {
+    EffectTable.flags[index] = numbers.flags;
+    EffectTable.dx[index] = numbers.dx;
+    EffectTable.dy[index] = numbers.dy;
+    EffectTable.interval[index] = numbers.interval;
+    EffectTable.width[index] = numbers.width;
+    EffectTable.height[index] = numbers.height;
 }
 
 void EffectTableRestoreDefaults() {
     for (int i = 0; i < EFFECT_COUNT; ++i) {
-        const EffectStartValues start = EffectStartRow(i);
-        EffectTable.flags[i] = start.flags;
-        EffectTable.dx[i] = start.dx;
-        EffectTable.dy[i] = start.dy;
-        EffectTable.interval[i] = start.interval;
-        EffectTable.width[i] = start.width;
-        EffectTable.height[i] = start.height;
+        EffectSetRowNumbers(i, EffectStartRow(i));
         EffectFreeName(EffectTable.fileName[i]);
         EffectTable.fileName[i] = nullptr;
     }

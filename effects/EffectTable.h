@@ -75,17 +75,25 @@ void EffectSetFileName(int index, const char* text);
 // Whether `fileName` is exactly the built-in marker "(Standard)".
 bool EffectIsStandardName(const char* fileName);
 
-// The start values of row `index`'s editable number columns, as the table
-// holds them before any edit (the start file name is null).
-struct EffectStartValues {
-    platform::DWORD flags;
-    platform::LONG dx;
-    platform::LONG dy;
-    platform::DWORD interval;
-    platform::DWORD width;
-    platform::DWORD height;
+// The editable number columns of one row.
+struct EffectNumbers {
+    platform::DWORD flags = 0;
+    platform::LONG dx = 0;
+    platform::LONG dy = 0;
+    platform::DWORD interval = 0;
+    platform::DWORD width = 0;
+    platform::DWORD height = 0;
+
+    bool operator==(const EffectNumbers&) const = default;
 };
-EffectStartValues EffectStartRow(int index);
+
+// Row `index`'s number columns as the table holds them before any edit (the
+// start file name is null).
+EffectNumbers EffectStartRow(int index);
+
+// Row `index`'s number columns as they stand, and their replacement.
+EffectNumbers EffectRowNumbers(int index);
+void EffectSetRowNumbers(int index, const EffectNumbers& numbers);
 
 // Puts every editable column back to its start value and frees the file
 // names (null again). For a fresh start in tests and tools.

@@ -60,7 +60,7 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
     const std::string fileName =
         EffectTable.fileName[effect] != nullptr ? EffectTable.fileName[effect] : "";
     const PreviewPicture picture = LoadPreviewPicture(effect, fileName, dib::DibReadPath);
-    if (!picture.problem.empty()) {
+    if (!picture.reason.empty()) {
         error = fileName + ": " + picture.reason;
         return false;
     }

@@ -27,9 +27,15 @@ PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, Pictu
     }
     picture.handle = load(fileText.c_str(), &picture.reason);
     picture.owned = picture.handle != nullptr;
-    if (picture.handle == nullptr)
-        picture.problem = FileNameOf(fileText) + " cannot be used: " + picture.reason + ".";
+    if (picture.handle == nullptr && picture.reason.empty())
+        picture.reason = "the file cannot be read";
     return picture;
+}
+
+std::string PreviewPictureNote(const std::string& fileText, const PreviewPicture& picture) {
+    if (picture.reason.empty())
+        return {};
+    return FileNameOf(fileText) + " cannot be used: " + picture.reason + ".";
 }
 
 void StartPreview(CMatrixAnimator& animator) {

@@ -30,10 +30,8 @@ struct PreviewPicture {
     platform::HGLOBAL handle = nullptr;
     bool owned = false;
     // Empty, or why the file cannot be used ("the file ends inside its
-    // header"), and the editor's note of it: "<file name> cannot be used:
-    // <reason>."
+    // header").
     std::string reason;
-    std::string problem;
 };
 
 // How a picture file is read: dib::DibReadPath, or in a window a loader that
@@ -43,6 +41,10 @@ using PictureLoader = platform::HGLOBAL (*)(const char* path, std::string* reaso
 // Loads the picture of row `effect`'s File text `fileText` (a path is taken
 // as it stands) with `load`.
 PreviewPicture LoadPreviewPicture(int effect, const std::string& fileText, PictureLoader load);
+
+// The editor's note of a picture loaded from `fileText`: empty, or "<file
+// name> cannot be used: <reason>."
+std::string PreviewPictureNote(const std::string& fileText, const PreviewPicture& picture);
 
 // The animator as the editor sets it up when it opens, before any row
 // applies: the defaults, painting from (0, 0), one step.

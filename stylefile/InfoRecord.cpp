@@ -67,14 +67,17 @@ std::optional<InfoRecord> ParseInfoRecord(std::string_view text) {
     return record;
 }
 
+InfoRecord InfoRecordOf(const effects::EffectNumbers& row) {
+    return {std::int32_t(row.flags),
+            row.dx,
+            row.dy,
+            std::int32_t(row.interval),
+            std::int32_t(row.width),
+            std::int32_t(row.height)};
+}
+
 InfoRecord InfoRecordOfRow(int index) {
-    const auto& t = effects::EffectTable;
-    return {std::int32_t(t.flags[index]),
-            t.dx[index],
-            t.dy[index],
-            std::int32_t(t.interval[index]),
-            std::int32_t(t.width[index]),
-            std::int32_t(t.height[index])};
+    return InfoRecordOf(effects::EffectRowNumbers(index));
 }
 
 } // namespace stylefile

@@ -4,6 +4,8 @@
 // value printed as a signed number ("8,-1,2,100,5,5"; a flags value above
 // 2147483647 prints as a negative number). No spaces, no terminator.
 
+#include "effects/EffectTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,7 +38,9 @@ std::string FormatInfoRecord(const InfoRecord& record);
 // leading zeros, "-0", a line end, a value out of range) gives nothing.
 std::optional<InfoRecord> ParseInfoRecord(std::string_view text);
 
-// The record of effects::EffectTable's row `index` as it stands now.
+// The record of a row's number columns, and of effects::EffectTable's row
+// `index` as it stands now.
+InfoRecord InfoRecordOf(const effects::EffectNumbers& row);
 InfoRecord InfoRecordOfRow(int index);
 
 } // namespace stylefile

@@ -91,23 +91,10 @@ bool SameWord(const std::string& a, const char* b) {
            });
 }
 
-// The words of --style and --animation (as the manifest spells them; any
-// case) and the choices they stand for.
-struct ChoiceWord {
-    const char* word;
-    effects::EffectChoice choice;
-};
-using ChoiceWords = ChoiceWord[3];
-constexpr ChoiceWords kStyleWords = {{"Pin", effects::EffectChoice::Pin},
-                                     {"Bitmap", effects::EffectChoice::Bitmap},
-                                     {"Memory", effects::EffectChoice::Memory}};
-constexpr ChoiceWords kAnimationWords = {{"Scroll", effects::EffectChoice::Scroll},
-                                         {"Flip", effects::EffectChoice::Flip},
-                                         {"Zoom", effects::EffectChoice::Zoom}};
-
-std::optional<effects::EffectChoice> ChoiceNamed(const ChoiceWords& words,
+// The choice that `value` names among `words`, in any case.
+std::optional<effects::EffectChoice> ChoiceNamed(const EffectChoiceWords& words,
                                                  const std::string& value) {
-    for (const ChoiceWord& w : words)
+    for (const EffectChoiceWord& w : words)
         if (SameWord(value, w.word))
             return w.choice;
     return std::nullopt;
@@ -336,7 +323,7 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
             const std::optional<effects::EffectChoice> choice =
-                ChoiceNamed(style ? kStyleWords : kAnimationWords, value);
+                ChoiceNamed(style ? kEffectStyleWords : kEffectAnimationWords, value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
                             (style ? "Pin, Bitmap or Memory" : "Scroll, Flip or Zoom") + ", not '" +

@@ -36,14 +36,8 @@ void ListField(const stylefile::StyleComponent& field, const std::string& value,
 }
 
 void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
-    const stylefile::InfoRecord info{std::int32_t(row.flags),
-                                     row.dx,
-                                     row.dy,
-                                     std::int32_t(row.interval),
-                                     std::int32_t(row.width),
-                                     std::int32_t(row.height)};
     out << "  " << std::left << std::setw(12) << effects::EffectTable.name[index] << "Info "
-        << stylefile::FormatInfoRecord(info) << ", Bitmap ";
+        << stylefile::FormatInfoRecord(stylefile::InfoRecordOf(row)) << ", Bitmap ";
     if (effects::EffectIsStandardName(row.fileName.c_str()))
         out << row.fileName << ", built in\n";
     else

@@ -57,6 +57,18 @@ QString Number(double value) {
     return QString::number(value, 'g', 15);
 }
 
+// Applies the choice that `word` names exactly among `words` to `flags`;
+// false when it names none.
+bool ApplyChoiceWord(const EffectChoiceWords& words, const QString& word, DWORD& flags) {
+    for (const EffectChoiceWord& w : words) {
+        if (word == QLatin1String(w.word)) {
+            flags = effects::EffectApplyChoice(flags, w.choice);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsChoiceKey(const QString& key) {
     for (const char* choice : kChoiceKeys) {
         if (key == QLatin1String(choice))
@@ -243,13 +255,7 @@ bool ManifestParser::parseEffectChoices(const QString& keyPath, const QJsonObjec
         QString style;
         if (!readText(path, object.value(QLatin1String("style")), style))
             return false;
-        if (style == QLatin1String("Pin"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Pin);
-        else if (style == QLatin1String("Bitmap"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Bitmap);
-        else if (style == QLatin1String("Memory"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Memory);
-        else
+        if (!ApplyChoiceWord(kEffectStyleWords, style, flags))
             return fail(path, "must be \"Pin\", \"Bitmap\" or \"Memory\", not \"" + style + '"');
     }
     if (object.contains(QLatin1String("animation"))) {
@@ -260,13 +266,7 @@ bool ManifestParser::parseEffectChoices(const QString& keyPath, const QJsonObjec
             flags &= ~effects::EFFECT_ANIMATION_MASK;
         else if (!readText(path, value, animation))
             return false;
-        else if (animation == QLatin1String("Scroll"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Scroll);
-        else if (animation == QLatin1String("Flip"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Flip);
-        else if (animation == QLatin1String("Zoom"))
-            flags = effects::EffectApplyChoice(flags, EffectChoice::Zoom);
-        else
+        else if (!ApplyChoiceWord(kEffectAnimationWords, animation, flags))
             return fail(path,
                         "must be \"Scroll\", \"Flip\", \"Zoom\" or null, not \"" + animation + '"');
     }

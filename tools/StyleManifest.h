@@ -13,17 +13,26 @@
 namespace tools {
 
 // One effect row's editable columns (the meanings are effects::EffectTable's).
-struct EffectSettings {
-    platform::DWORD flags = 0;
-    platform::LONG dx = 0;
-    platform::LONG dy = 0;
-    platform::DWORD interval = 0;
-    platform::DWORD width = 0;
-    platform::DWORD height = 0;
+struct EffectSettings : effects::EffectNumbers {
     std::string fileName; // "(Standard)" for the built-in picture, else a path
 
     bool operator==(const EffectSettings&) const = default;
 };
+
+// The words a manifest's "style" and "animation" keys (and the preview
+// command's --style and --animation) take, and the choices they stand for.
+struct EffectChoiceWord {
+    const char* word;
+    effects::EffectChoice choice;
+};
+using EffectChoiceWords = EffectChoiceWord[3];
+inline constexpr EffectChoiceWords kEffectStyleWords = {{"Pin", effects::EffectChoice::Pin},
+                                                        {"Bitmap", effects::EffectChoice::Bitmap},
+                                                        {"Memory", effects::EffectChoice::Memory}};
+inline constexpr EffectChoiceWords kEffectAnimationWords = {
+    {"Scroll", effects::EffectChoice::Scroll},
+    {"Flip", effects::EffectChoice::Flip},
+    {"Zoom", effects::EffectChoice::Zoom}};
 
 struct StyleManifest {
     stylefile::StyleFields fields;
