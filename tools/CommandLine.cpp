@@ -438,6 +438,8 @@ std::string CommandLine::Usage() {
         "       tessaly-style extract STYLE ELEMENT [-o FILE|-]\n"
         "       tessaly-style unpack STYLE -o FOLDER [--force]\n"
         "       tessaly-style verify STYLE...\n"
+        "       tessaly-style diff A B [--json] [--images DIR]\n"
+        "       tessaly-style dump STYLE\n"
         "       tessaly-style preview [MANIFEST] EFFECT [OPTION...] --ticks N -o OUT\n"
         "       tessaly-style --help | --version\n"
         "\n"
@@ -488,6 +490,20 @@ std::string CommandLine::Usage() {
              "  verify STYLE...        check that each file is what the client needs; every\n"
              "                         problem is printed, one line each\n"
              "\n"
+             "Comparing styles (each a style file or a manifest, which is compiled first):\n"
+             "  diff A B               what differs: elements added, removed or changed (size,\n"
+             "                         SHA-256), a unified diff of each text, each effect's\n"
+             "                         Info field by field, for pictures the header fields\n"
+             "                         and the count of pixels that differ; element order\n"
+             "                         and letter case are no difference\n"
+             "      --json             the same as a JSON object, for scripts\n"
+             "      --images DIR       write each changed picture's before, after and\n"
+             "                         difference as PNG files into DIR\n"
+             "  dump STYLE             one stable text form of the style, for version\n"
+             "                         control (git's textconv): every element with its size\n"
+             "                         and SHA-256, the texts, each Info in words, each\n"
+             "                         picture's header\n"
+             "\n"
              "Previewing an effect:\n"
              "  preview [MANIFEST] EFFECT --ticks N -o OUT\n"
              "                         renders what the effect editor's preview paints,\n"
@@ -521,7 +537,8 @@ std::string CommandLine::Usage() {
              "Exit status: 0 written (check: nothing found, or found without --strict;\n"
              "verify: every file is good), 1 the compile failed, or with --strict a check\n"
              "found something, or a style file could not be read (verify: a problem was\n"
-             "found), or a preview could not be rendered, 2 a usage error.\n";
+             "found), or a preview could not be rendered, 2 a usage error. diff: 0 the\n"
+             "same, 1 different, 2 trouble (a file that cannot be read or compiled).\n";
     return usage;
 }
 

@@ -1,6 +1,7 @@
 #include "StyleTool.h"
 
 #include "CommandLine.h"
+#include "DiffCommand.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
 #include "ReadCommands.h"
@@ -41,6 +42,9 @@ void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
 StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
 int StyleTool::Run(const std::vector<std::string>& args) {
+    int compared = kExitWritten;
+    if (RunCompareCommand(args, m_out, m_err, compared))
+        return compared;
     bool compiling = false;
     try {
         return runCommand(args, compiling);

@@ -1,0 +1,173 @@
+#include "StyleSnapshot.h"
+
+#include "Sha256.h"
+#include "StyleTool.h"
+#include "platform/TempFile.h"
+#include "stylefile/StyleReader.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace tools {
+
+namespace {
+
+using stylefile::StyleReader;
+
+// A style file starts with a zlib header; a manifest with JSON text.
+bool LooksLikeStyle(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char head[2] = {0, 0};
+    if (!file.read(reinterpret_cast<char*>(head), 2))
+        return false;
+    return (head[0] & 0x0F) == 8 && (head[0] * 256 + head[1]) % 31 == 0;
+}
+
+// A folder of its own in the temporary folder, removed with everything in
+// it when this goes.
+class ScratchFolder {
+public:
+    bool Create(std::string& error) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            std::ostringstream name;
+            name << "tessaly-diff-" << std::hex << random() << random();
+            std::filesystem::path candidate = std::filesystem::path(platform::TempPath()) / name.str();
+            std::error_code code;
+            if (std::filesystem::create_directory(candidate, code)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace, code);
+                m_path = candidate;
+                return true;
+            }
+            if (code) {
+                error = platform::TempPath() + ": " + code.message();
+                return false;
+            }
+        }
+        error = platform::TempPath() + ": no free name for a scratch folder";
+        return false;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string File(const char* name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The kind of the listed element at `path` in `reader`.
+SnapshotKind KindOf(const StyleReader& reader, const stylefile::ListedElement& listed) {
+    if (listed.element->isStorage)
+        return SnapshotKind::Storage;
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        if (reader.Component(row) != listed.element)
+            continue;
+        switch (row.kind) {
+        case stylefile::ComponentKind::Text:
+            return SnapshotKind::Text;
+        case stylefile::ComponentKind::TextFile:
+            return SnapshotKind::TextFile;
+        case stylefile::ComponentKind::Picture:
+            return SnapshotKind::Picture;
+        case stylefile::ComponentKind::Video:
+            return SnapshotKind::Other;
+        }
+    }
+    for (const stylefile::EffectInFile& effect : reader.Effects()) {
+        if (effect.info == listed.element)
+            return SnapshotKind::Info;
+        if (effect.bitmap == listed.element)
+            return SnapshotKind::Picture;
+    }
+    return SnapshotKind::Other;
+}
+
+bool ReadSnapshot(StyleReader& reader, StyleSnapshot& snapshot, std::string& error) {
+    for (const stylefile::ListedElement& listed : reader.Elements()) {
+        SnapshotElement element;
+        element.path = listed.path;
+        element.key = ElementKey(listed.path);
+        element.kind = KindOf(reader, listed);
+        if (element.kind != SnapshotKind::Storage) {
+            element.size = listed.element->size;
+            const bool keep = element.kind != SnapshotKind::Other && element.size <= kKeptBytes;
+            std::string bytes;
+            Sha256 hash;
+            const bool read = reader.Read(*listed.element, [&](const void* data, std::size_t size) {
+                hash.Update(data, size);
+                if (keep)
+                    bytes.append(static_cast<const char*>(data), size);
+                return true;
+            });
+            if (!read) {
+                error = reader.Error();
+                return false;
+            }
+            element.sha256 = hash.HexDigest();
+            if (element.kind == SnapshotKind::Info)
+                element.info = stylefile::ParseInfoRecord(bytes);
+            if (keep)
+                element.bytes = std::move(bytes);
+        }
+        snapshot.elements.push_back(std::move(element));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ElementKey(const std::string& path) {
+    std::string key = path;
+    for (char& c : key)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+const SnapshotElement* StyleSnapshot::Find(const std::string& key) const {
+    for (const SnapshotElement& element : elements) {
+        if (element.key == key)
+            return &element;
+    }
+    return nullptr;
+}
+
+bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string& error) {
+    snapshot.label = path;
+    StyleReader reader;
+    if (path != "-" && !LooksLikeStyle(path)) {
+        // A manifest: compile it as `compile` would, into a scratch folder.
+        ScratchFolder scratch;
+        if (!scratch.Create(error))
+            return false;
+        const std::string style = scratch.File("compiled.style");
+        std::ostringstream quiet, messages;
+        if (StyleTool(quiet, messages).Run({"compile", path, "-o", style}) != kExitWritten) {
+            error = messages.str();
+            while (!error.empty() && error.back() == '\n')
+                error.pop_back();
+            if (error.rfind("tessaly-style: ", 0) == 0)
+                error.erase(0, 15);
+            return false;
+        }
+        if (!reader.Open(style)) {
+            error = reader.Error();
+            return false;
+        }
+        return ReadSnapshot(reader, snapshot, error);
+    }
+    if (!reader.Open(path)) {
+        error = reader.Error();
+        return false;
+    }
+    return ReadSnapshot(reader, snapshot, error);
+}
+
+} // namespace tools

@@ -1,0 +1,57 @@
+#pragma once
+// What diff and dump compare: every element of a style file with its size
+// and SHA-256, and the bytes of those a reader looks into (the texts, the
+// Info records and the pictures). A manifest is compiled first, so a style
+// and the project it came from compare as the same thing.
+//
+// Elements are keyed by their path without regard to case, as the format
+// compares names, so another writer's element order or letter case is no
+// difference.
+
+#include "stylefile/InfoRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+enum class SnapshotKind {
+    Storage,
+    Text,    // Description, Creator: typed texts in Windows-1252
+    TextFile, // Colors, Metrics, Fonts, Settings
+    Picture, // a BMP: a component picture or an effect's Bitmap
+    Info,    // an effect's Info record
+    Other,   // an AVI clip, or an element no style names
+};
+
+struct SnapshotElement {
+    std::string path; // as the file spells it: "NETGET/Bitmap"
+    std::string key;  // the path in upper case, for matching
+    SnapshotKind kind = SnapshotKind::Other;
+    std::uint64_t size = 0; // streams only
+    std::string sha256;     // streams only
+    // The bytes, for texts, Info records and pictures of at most kKeptBytes.
+    std::optional<std::string> bytes;
+    std::optional<stylefile::InfoRecord> info; // a readable Info record
+};
+
+// Largest stream whose bytes a snapshot keeps for a closer look.
+inline constexpr std::uint64_t kKeptBytes = 32u << 20;
+
+struct StyleSnapshot {
+    std::string label; // the path given
+    std::vector<SnapshotElement> elements; // in the reader's fixed order
+
+    const SnapshotElement* Find(const std::string& key) const;
+};
+
+// Reads the style file, or compiles the manifest, at `path`. False, with
+// `error` saying why, when it cannot be read or compiled.
+bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string& error);
+
+// The upper-case form of an element path, as the format compares names.
+std::string ElementKey(const std::string& path);
+
+} // namespace tools
