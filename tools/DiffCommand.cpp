@@ -318,6 +318,7 @@ bool Comparison::changed(const SnapshotElement& a, const SnapshotElement& b, std
             written = comparePicture(a, b, entry, error);
             break;
         case SnapshotKind::Storage:
+        case SnapshotKind::Video:
         case SnapshotKind::Other:
             break;
         }
@@ -432,6 +433,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
                 out << "  " << field.name << ": " << field.value << '\n';
             break;
         case SnapshotKind::Storage:
+        case SnapshotKind::Video:
         case SnapshotKind::Other:
             break;
         }

@@ -27,42 +27,6 @@ bool LooksLikeStyle(const std::string& path) {
     return (head[0] & 0x0F) == 8 && (head[0] * 256 + head[1]) % 31 == 0;
 }
 
-// A folder of its own in the temporary folder, removed with everything in
-// it when this goes.
-class ScratchFolder {
-public:
-    bool Create(std::string& error) {
-        std::random_device random;
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            std::ostringstream name;
-            name << "tessaly-diff-" << std::hex << random() << random();
-            std::filesystem::path candidate = std::filesystem::path(platform::TempPath()) / name.str();
-            std::error_code code;
-            if (std::filesystem::create_directory(candidate, code)) {
-                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::replace, code);
-                m_path = candidate;
-                return true;
-            }
-            if (code) {
-                error = platform::TempPath() + ": " + code.message();
-                return false;
-            }
-        }
-        error = platform::TempPath() + ": no free name for a scratch folder";
-        return false;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string File(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // The kind of the listed element at `path` in `reader`.
 SnapshotKind KindOf(const StyleReader& reader, const stylefile::ListedElement& listed) {
     if (listed.element->isStorage)
@@ -78,7 +42,7 @@ SnapshotKind KindOf(const StyleReader& reader, const stylefile::ListedElement& l
         case stylefile::ComponentKind::Picture:
             return SnapshotKind::Picture;
         case stylefile::ComponentKind::Video:
-            return SnapshotKind::Other;
+            return SnapshotKind::Video;
         }
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
@@ -123,6 +87,39 @@ bool ReadSnapshot(StyleReader& reader, StyleSnapshot& snapshot, std::string& err
 }
 
 } // namespace
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ignored);
+}
+
+bool ScratchFolder::Create(std::string& error) {
+    std::random_device random;
+    const std::filesystem::path temp(platform::TempPath());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::ostringstream name;
+        name << "tessaly-" << std::hex << random() << random();
+        const std::filesystem::path candidate = temp / name.str();
+        std::error_code code;
+        if (std::filesystem::create_directory(candidate, code)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, code);
+            m_path = candidate.string();
+            return true;
+        }
+        if (code) {
+            error = temp.string() + ": " + code.message();
+            return false;
+        }
+    }
+    error = temp.string() + ": no free name for a scratch folder";
+    return false;
+}
+
+std::string ScratchFolder::File(const std::string& name) const {
+    return (std::filesystem::path(m_path) / name).string();
+}
 
 std::string ElementKey(const std::string& path) {
     std::string key = path;

@@ -23,7 +23,8 @@ enum class SnapshotKind {
     TextFile, // Colors, Metrics, Fonts, Settings
     Picture, // a BMP: a component picture or an effect's Bitmap
     Info,    // an effect's Info record
-    Other,   // an AVI clip, or an element no style names
+    Video,   // an AVI clip
+    Other,   // an element no style names
 };
 
 struct SnapshotElement {
@@ -32,7 +33,7 @@ struct SnapshotElement {
     SnapshotKind kind = SnapshotKind::Other;
     std::uint64_t size = 0; // streams only
     std::string sha256;     // streams only
-    // The bytes, for texts, Info records and pictures of at most kKeptBytes.
+    // The bytes, for every kind but Other, of at most kKeptBytes.
     std::optional<std::string> bytes;
     std::optional<stylefile::InfoRecord> info; // a readable Info record
 };
@@ -53,5 +54,22 @@ bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string&
 
 // The upper-case form of an element path, as the format compares names.
 std::string ElementKey(const std::string& path);
+
+// A folder of its own in the temporary folder, removed with everything in
+// it when this goes (a run that is killed leaves it).
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+    // False, with `error` saying why, when no folder can be made.
+    bool Create(std::string& error);
+    // The path of `name` inside the folder.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
 
 } // namespace tools

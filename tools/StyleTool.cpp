@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "DiffCommand.h"
+#include "SheetCommand.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
 #include "ReadCommands.h"
@@ -43,7 +44,8 @@ StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(e
 
 int StyleTool::Run(const std::vector<std::string>& args) {
     int compared = kExitWritten;
-    if (RunCompareCommand(args, m_out, m_err, compared))
+    if (RunCompareCommand(args, m_out, m_err, compared) ||
+        RunSheetCommand(args, m_out, m_err, compared))
         return compared;
     bool compiling = false;
     try {

@@ -1,0 +1,493 @@
+#include "SheetCommand.h"
+
+#include "StyleManifest.h"
+#include "StyleSnapshot.h"
+#include "StyleTool.h"
+#include "dib/Dib.h"
+#include "effects/EffectTable.h"
+#include "effects/PreviewExport.h"
+#include "effects/SharedPictures.h"
+#include "platform/CodePage.h"
+#include "platform/DeviceContext.h"
+#include "platform/DibHeader.h"
+#include "platform/FileStream.h"
+#include "platform/ImageFiles.h"
+#include "platform/OutputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+namespace tools {
+
+namespace {
+
+constexpr char kProgram[] = "tessaly-style: ";
+// A film strip shows at most this many frames of a clip.
+constexpr std::size_t kMaxStripFrames = 120;
+// Cells, frames and small pictures are shown this many times their size
+// (the main bitmap at its own).
+constexpr int kSmallScale = 2;
+// Ticks of each effect's animation on the page.
+constexpr std::uint32_t kSheetTicks = 60;
+
+std::string Escaped(const std::string& text) {
+    std::string html;
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        default:
+            html += c;
+        }
+    }
+    return html;
+}
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = unsigned(std::uint8_t(bytes[i])) << 16 |
+                           unsigned(std::uint8_t(bytes[i + 1])) << 8 | std::uint8_t(bytes[i + 2]);
+        text += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63],
+                 kAlphabet[v & 63]};
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = unsigned(std::uint8_t(bytes[i])) << 16;
+        text += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = unsigned(std::uint8_t(bytes[i])) << 16 | unsigned(std::uint8_t(bytes[i + 1])) << 8;
+        text += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
+    }
+    return text;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// A decoded picture's pixels, top row first (0xFFRRGGBB).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The BMP file `bytes` as pixels; false, with `reason`, when it cannot be read.
+bool DecodeBmp(const std::string& bytes, Picture& picture, std::string& reason) {
+    const platform::HGLOBAL dib =
+        dib::DibReadBytes(reinterpret_cast<const platform::BYTE*>(bytes.data()), bytes.size(), &reason);
+    if (dib == nullptr)
+        return false;
+    const platform::DibHeader header = platform::DibHeaderOf(platform::GlobalLock(dib));
+    platform::GlobalUnlock(dib);
+    picture.width = header.width;
+    picture.height = header.height < 0 ? -header.height : header.height;
+    platform::Canvas canvas(picture.width, picture.height, 0);
+    dib::DibDrawAt(canvas.Dc(), 0, 0, picture.width, picture.height, dib);
+    dib::DibFree(dib);
+    const platform::PixelSurface surface = canvas.Pixels();
+    picture.pixels.clear();
+    for (int y = 0; y < surface.height; ++y)
+        picture.pixels.insert(picture.pixels.end(), surface.Row(y), surface.Row(y) + surface.width);
+    return true;
+}
+
+// The part of `picture` from column `left`, `width` columns wide.
+Picture Columns(const Picture& picture, int left, int width) {
+    Picture part;
+    part.width = width;
+    part.height = picture.height;
+    for (int y = 0; y < picture.height; ++y) {
+        const auto row = picture.pixels.begin() + std::ptrdiff_t(y) * picture.width;
+        part.pixels.insert(part.pixels.end(), row + left, row + left + width);
+    }
+    return part;
+}
+
+// One AVI clip's uncompressed frames, each as a BMP file: the stream format
+// ('strf', a bitmap header) before each frame's bytes ('##db' chunks).
+std::vector<std::string> AviFrames(const std::string& avi, std::string& reason) {
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, avi.data() + at, 4);
+        return v;
+    };
+    if (avi.size() < 12 || avi.compare(0, 4, "RIFF") != 0 || avi.compare(8, 4, "AVI ") != 0) {
+        reason = "not an AVI file";
+        return {};
+    }
+    std::string format;
+    std::vector<std::string> frames;
+    // Walks the chunks between `at` and `end`, descending into lists.
+    auto walk = [&](auto&& self, std::size_t at, std::size_t end) -> void {
+        while (at + 8 <= end && frames.size() < kMaxStripFrames) {
+            const std::string id = avi.substr(at, 4);
+            const std::uint64_t size = u32(at + 4);
+            const std::size_t body = at + 8;
+            if (body + size > end)
+                return;
+            if (id == "LIST" && size >= 4) {
+                self(self, body + 4, body + std::size_t(size));
+            } else if (id == "strf" && format.empty()) {
+                format = avi.substr(body, std::size_t(size));
+            } else if (id.size() == 4 && id[2] == 'd' && id[3] == 'b' && !format.empty()) {
+                frames.push_back(avi.substr(body, std::size_t(size)));
+            }
+            at = body + std::size_t(size) + (size & 1);
+        }
+    };
+    walk(walk, 12, std::min<std::size_t>(avi.size(), std::size_t(u32(4)) + 8));
+    if (format.size() < 40) {
+        reason = "no uncompressed video stream";
+        return {};
+    }
+    std::vector<std::string> bmps;
+    for (const std::string& frame : frames) {
+        std::string bmp = "BM";
+        const std::uint32_t offset = 14 + std::uint32_t(format.size());
+        const std::uint32_t total = offset + std::uint32_t(frame.size());
+        bmp.append(reinterpret_cast<const char*>(&total), 4);
+        bmp.append(4, '\0');
+        bmp.append(reinterpret_cast<const char*>(&offset), 4);
+        bmps.push_back(bmp + format + frame);
+    }
+    return bmps;
+}
+
+// Lines "Name:Value" of a definition text, as (name, value) pairs.
+std::vector<std::pair<std::string, std::string>> Definitions(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            lines.emplace_back(line, "");
+        else
+            lines.emplace_back(line.substr(0, colon), line.substr(colon + 1));
+    }
+    return lines;
+}
+
+// "R,G,B" as #RRGGBB; "" when it is not three numbers from 0 to 255.
+std::string ColourOf(const std::string& value) {
+    int rgb[3];
+    char tail = 0;
+    if (std::sscanf(value.c_str(), "%d,%d,%d%c", &rgb[0], &rgb[1], &rgb[2], &tail) != 3)
+        return "";
+    char hex[8];
+    for (const int c : rgb) {
+        if (c < 0 || c > 255)
+            return "";
+    }
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+    return hex;
+}
+
+class SheetWriter {
+public:
+    explicit SheetWriter(ScratchFolder& scratch) : m_scratch(scratch) {}
+
+    bool Write(const StyleSnapshot& style, std::string& html, std::string& error);
+
+private:
+    // An <img> of `picture` as an inline PNG, shown `scale` times its size.
+    bool image(const Picture& picture, const std::string& title, std::string& html, std::string& error,
+               int scale = 1);
+    bool pictureSection(const SnapshotElement& element, const stylefile::StyleComponent& row,
+                        std::string& html, std::string& error);
+    bool videoSection(const SnapshotElement& element, std::string& html, std::string& error);
+    void textSection(const SnapshotElement& element, const stylefile::StyleComponent& row,
+                     std::string& html);
+    bool effectsSection(const StyleSnapshot& style, std::string& html, std::string& error);
+
+    ScratchFolder& m_scratch;
+    int m_files = 0;
+};
+
+bool SheetWriter::image(const Picture& picture, const std::string& title, std::string& html,
+                        std::string& error, int scale) {
+    std::vector<std::uint32_t> pixels = picture.pixels;
+    const platform::PixelSurface surface{pixels.data(), picture.width, picture.height, picture.width};
+    const std::string path = m_scratch.File(std::to_string(++m_files) + ".png");
+    std::string png;
+    if (!platform::WritePngFile(surface, path, error) || !ReadWholeFile(path, png)) {
+        if (error.empty())
+            error = path + ": cannot be read back";
+        return false;
+    }
+    html += "<img class=\"picture\" title=\"" + Escaped(title) + "\" width=\"" +
+            std::to_string(picture.width * scale) + "\" height=\"" + std::to_string(picture.height * scale) +
+            "\" src=\"data:image/png;base64," + Base64(png) + "\">";
+    return true;
+}
+
+bool SheetWriter::pictureSection(const SnapshotElement& element, const stylefile::StyleComponent& row,
+                                 std::string& html, std::string& error) {
+    Picture picture;
+    std::string reason;
+    html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
+    if (!DecodeBmp(*element.bytes, picture, reason)) {
+        html += "<p class=\"problem\">" + Escaped(reason) + "</p></section>\n";
+        return true;
+    }
+    const int cell = row.expects.strip ? row.expects.width : 0;
+    if (cell > 0 && picture.width >= cell && picture.width % cell == 0) {
+        html += "<div class=\"cells\">";
+        for (int left = 0, number = 1; left < picture.width; left += cell, ++number) {
+            html += "<figure class=\"cell\">";
+            if (!image(Columns(picture, left, cell), element.path + " " + std::to_string(number), html,
+                       error, kSmallScale))
+                return false;
+            html += "<figcaption>" + std::to_string(number) + "</figcaption></figure>";
+        }
+        html += "</div>";
+    } else if (!image(picture, element.path, html, error, picture.width <= 128 ? kSmallScale : 1)) {
+        return false;
+    }
+    html += "<p>" + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            " pixels</p></section>\n";
+    return true;
+}
+
+bool SheetWriter::videoSection(const SnapshotElement& element, std::string& html, std::string& error) {
+    html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
+    std::string reason;
+    const std::vector<std::string> frames = AviFrames(*element.bytes, reason);
+    if (frames.empty()) {
+        html += "<p class=\"problem\">" + Escaped(reason.empty() ? "no frames" : reason) + "</p></section>\n";
+        return true;
+    }
+    html += "<div class=\"strip\">";
+    for (const std::string& frame : frames) {
+        Picture picture;
+        if (!DecodeBmp(frame, picture, reason)) {
+            html += "<p class=\"problem\">" + Escaped(reason) + "</p>";
+            break;
+        }
+        if (!image(picture, element.path, html, error, kSmallScale))
+            return false;
+    }
+    html += "</div><p>" + std::to_string(frames.size()) + (frames.size() == kMaxStripFrames ? "+" : "") +
+            " frames</p></section>\n";
+    return true;
+}
+
+void SheetWriter::textSection(const SnapshotElement& element, const stylefile::StyleComponent& row,
+                              std::string& html) {
+    const std::string text = platform::Windows1252ToUtf8(*element.bytes);
+    html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
+    if (row.expects.syntax == stylefile::LineSyntax::Color) {
+        html += "<div class=\"swatches\">";
+        for (const auto& [name, value] : Definitions(text)) {
+            const std::string colour = ColourOf(value);
+            html += "<div class=\"swatch\"><span class=\"chip\" style=\"background:" +
+                    (colour.empty() ? std::string("transparent") : colour) + "\"></span>" +
+                    Escaped(name) + " <code>" + Escaped(value) + "</code></div>";
+        }
+        html += "</div></section>\n";
+        return;
+    }
+    html += "<table><tr><th>name</th><th>value</th></tr>";
+    for (const auto& [name, value] : Definitions(text))
+        html += "<tr><td>" + Escaped(name) + "</td><td><code>" + Escaped(value) + "</code></td></tr>";
+    html += "</table></section>\n";
+}
+
+bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, std::string& error) {
+    effects::LoadSharedPictures(); // the dots the preview draws its cells with
+    html += "<section id=\"effects\"><h2>Dialog effects</h2><div class=\"effects\">";
+    for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
+        const std::string name = effects::EffectTable.name[index];
+        const SnapshotElement* info = style.Find(ElementKey(name + "/Info"));
+        const SnapshotElement* bitmap = style.Find(ElementKey(name + "/Bitmap"));
+        html += "<figure class=\"effect\">";
+        if (info == nullptr || !info->info || bitmap == nullptr || !bitmap->bytes) {
+            html += "<p class=\"problem\">no readable Info and Bitmap</p>";
+        } else {
+            const std::string picture = m_scratch.File(name + ".bmp");
+            std::ofstream(picture, std::ios::binary) << *bitmap->bytes;
+            const stylefile::InfoRecord& r = *info->info;
+            effects::EffectSetRowNumbers(
+                index, {platform::DWORD(r.flags), r.dx, r.dy, platform::DWORD(r.interval),
+                        platform::DWORD(r.width), platform::DWORD(r.height)});
+            effects::EffectSetFileName(index, picture.c_str());
+            const std::string gifPath = m_scratch.File(name + ".gif");
+            std::string gif, reason;
+            if (effects::ExportPreview(index, kSheetTicks, gifPath, reason) && ReadWholeFile(gifPath, gif)) {
+                // A GIF's logical screen size is at bytes 6 to 9.
+                const int width = std::uint8_t(gif[6]) | std::uint8_t(gif[7]) << 8;
+                const int height = std::uint8_t(gif[8]) | std::uint8_t(gif[9]) << 8;
+                html += "<img title=\"" + Escaped(name) + "\" width=\"" + std::to_string(width * kSmallScale) +
+                        "\" height=\"" + std::to_string(height * kSmallScale) +
+                        "\" src=\"data:image/gif;base64," + Base64(gif) + "\">";
+            } else {
+                html += "<p class=\"problem\">" + Escaped(reason) + "</p>";
+            }
+            html += "<p class=\"info\">Info <code>" + Escaped(stylefile::FormatInfoRecord(r)) +
+                    "</code><br>" + Escaped(std::to_string(r.width) + " x " + std::to_string(r.height) +
+                                            ", every " + std::to_string(r.interval) + " ms") +
+                    "</p>";
+        }
+        html += "<figcaption>" + Escaped(name) + "</figcaption></figure>";
+    }
+    html += "</div></section>\n";
+    (void)error;
+    return true;
+}
+
+constexpr char kStyleSheet[] =
+    "body{font-family:sans-serif;margin:2em;background:#fafafa;color:#222}"
+    "img{image-rendering:pixelated}section{margin-bottom:2em}"
+    ".cells,.strip,.swatches,.effects{display:flex;flex-wrap:wrap;gap:8px;align-items:flex-end}"
+    "figure{margin:0;text-align:center}.effect{max-width:480px}.info{font-size:small}.swatch{display:flex;align-items:center;gap:6px;"
+    "padding:4px 8px;border:1px solid #ccc;background:#fff}"
+    ".chip{display:inline-block;width:32px;height:20px;border:1px solid #888}"
+    "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 8px;text-align:left}"
+    ".problem{color:#b00}";
+
+bool SheetWriter::Write(const StyleSnapshot& style, std::string& html, std::string& error) {
+    const SnapshotElement* description = style.Find("DESCRIPTION");
+    const SnapshotElement* creator = style.Find("CREATOR");
+    const std::string title =
+        description && description->bytes ? platform::Windows1252ToUtf8(*description->bytes) : style.label;
+    html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + Escaped(title) +
+           "</title><style>" + kStyleSheet + "</style></head><body>\n<h1>" + Escaped(title) + "</h1>\n";
+    if (creator && creator->bytes)
+        html += "<p>Created by: " + Escaped(platform::Windows1252ToUtf8(*creator->bytes)) + "</p>\n";
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        const SnapshotElement* element = style.Find(ElementKey(row.label));
+        if (element == nullptr || !element->bytes || row.kind == stylefile::ComponentKind::Text)
+            continue;
+        bool made = true;
+        switch (row.kind) {
+        case stylefile::ComponentKind::Picture:
+            made = pictureSection(*element, row, html, error);
+            break;
+        case stylefile::ComponentKind::Video:
+            made = videoSection(*element, html, error);
+            break;
+        case stylefile::ComponentKind::TextFile:
+            textSection(*element, row, html);
+            break;
+        case stylefile::ComponentKind::Text:
+            break;
+        }
+        if (!made)
+            return false;
+    }
+    if (!effectsSection(style, html, error))
+        return false;
+    html += "</body></html>\n";
+    return true;
+}
+
+// Writes `bytes` to `path`, replacing a file there only once complete.
+bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
+    platform::OutputFile output;
+    if (!output.Open(path)) {
+        error = output.ErrorPath() + ": " + output.Error();
+        return false;
+    }
+    std::string reason;
+    std::FILE* stream = platform::OpenDescriptorStream(output.Descriptor(), "wb", &reason);
+    if (stream == nullptr) {
+        error = path + ": " + reason;
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
+                   platform::SyncStream(stream);
+    const int writeErrno = errno;
+    written = std::fclose(stream) == 0 && written;
+    if (!written) {
+        error = path + ": " + std::strerror(writeErrno != 0 ? writeErrno : EIO);
+        return false;
+    }
+    if (!output.Commit()) {
+        error = output.ErrorPath() + ": " + output.Error();
+        return false;
+    }
+    return true;
+}
+
+int Usage(const std::string& message, std::ostream& err) {
+    err << kProgram << message << '\n';
+    return kExitUsage;
+}
+
+int RunSheet(const std::vector<std::string>& args, std::ostream& err) {
+    std::string input, output;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "-o" || args[i] == "--output") {
+            if (++i == args.size())
+                return Usage(args[i - 1] + " needs a path", err);
+            output = args[i];
+        } else if (args[i].rfind("--output=", 0) == 0) {
+            output = args[i].substr(9);
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            return Usage("unknown option \"" + args[i] + "\" for sheet (see --help)", err);
+        } else if (input.empty()) {
+            input = args[i];
+        } else {
+            return Usage("sheet takes one style file or manifest", err);
+        }
+    }
+    if (input.empty() || output.empty())
+        return Usage("sheet needs a style file or manifest and -o OUT.html", err);
+    std::string lower = output;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower.size() < 5 || lower.compare(lower.size() - 5, 5, ".html") != 0)
+        return Usage(output + ": the sheet is an HTML page; name it OUT.html", err);
+    StyleSnapshot style;
+    ScratchFolder scratch;
+    std::string html, error;
+    if (!LoadSnapshot(input, style, error) || !scratch.Create(error) ||
+        !SheetWriter(scratch).Write(style, html, error) || !WriteOutput(output, html, error)) {
+        err << kProgram << error << '\n';
+        return kExitCompileFailed;
+    }
+    return kExitWritten;
+}
+
+} // namespace
+
+bool RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     int& status) {
+    (void)out;
+    if (args.empty() || args[0] != "sheet")
+        return false;
+    try {
+        status = RunSheet(args, err);
+    } catch (const std::bad_alloc&) {
+        err << kProgram << "out of memory\n";
+        status = kExitCompileFailed;
+    }
+    return true;
+}
+
+} // namespace tools
