@@ -9,7 +9,6 @@
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
 #include "platform/DeviceContext.h"
-#include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -38,9 +37,8 @@ constexpr int AREA_HEIGHT = 210;
 // Steps and paints onto a surface of the free area's size, once per
 // iteration.
 void TickOnTheFreeArea(benchmark::State& state, effects::CMatrixAnimator& animator) {
-    QImage surface(AREA_WIDTH, AREA_HEIGHT, QImage::Format_RGB32);
-    surface.fill(0);
-    platform::DeviceContext dc(platform::PixelsOf(surface));
+    platform::Canvas surface(AREA_WIDTH, AREA_HEIGHT, 0);
+    platform::DeviceContext& dc = surface.Dc();
     for (auto _ : state) {
         animator.Step();
         animator.Paint(dc);

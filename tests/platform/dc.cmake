@@ -7,4 +7,4 @@ tessaly_add_test(NAME platform_dc_test
 # PNG files and animated GIFs, read back with Qt's image readers.
 tessaly_add_test(NAME platform_image_files_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImageFilesTest.cpp
-    LIBS tessaly_platform_core Qt6::Gui GIF::GIF)
+    LIBS tessaly_platform_core tessaly_platform_ui GIF::GIF)
