@@ -6,6 +6,7 @@
 #include "dib/Dib.h"
 #include "effects/EffectTable.h"
 #include "effects/PreviewExport.h"
+#include "effects/PreviewRun.h"
 #include "effects/SharedPictures.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
@@ -209,11 +210,109 @@ std::string ColourOf(const std::string& value) {
     return hex;
 }
 
+// `picture` shown `scale` times its size.
+Picture Scaled(const Picture& picture, int scale) {
+    if (scale == 1)
+        return picture;
+    Picture big;
+    big.width = picture.width * scale;
+    big.height = picture.height * scale;
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width; ++x)
+            big.pixels.push_back(picture.pixels[std::size_t(y / scale) * picture.width + x / scale]);
+    }
+    return big;
+}
+
+// A solid `width` by `height` picture of `rgb`.
+Picture Solid(int width, int height, std::uint32_t rgb) {
+    return Picture{width, height, std::vector<std::uint32_t>(std::size_t(width) * height, 0xFF000000 | rgb)};
+}
+
+// The sheet's pictures in rows, one row (or more, wrapped) a section: the
+// page as one picture, without its texts and tables.
+class Board {
+public:
+    void NewRow() { m_rows.emplace_back(); }
+    void Add(Picture picture) {
+        if (m_rows.empty())
+            NewRow();
+        m_rows.back().push_back(std::move(picture));
+    }
+    Picture Compose() const;
+
+private:
+    static constexpr int kWidth = 1000;
+    static constexpr int kGap = 8;
+    static constexpr int kRowGap = 24;
+    static constexpr std::uint32_t kPaper = 0xFFFAFAFA;
+    std::vector<std::vector<Picture>> m_rows;
+};
+
+Picture Board::Compose() const {
+    struct Placed {
+        const Picture* picture;
+        int x, y;
+    };
+    std::vector<Placed> placed;
+    int y = kRowGap, width = kWidth;
+    for (const std::vector<Picture>& row : m_rows) {
+        int x = kGap, rowHeight = 0;
+        for (const Picture& picture : row) {
+            if (x > kGap && x + picture.width > kWidth) {
+                y += rowHeight + kGap;
+                x = kGap;
+                rowHeight = 0;
+            }
+            placed.push_back({&picture, x, y});
+            x += picture.width + kGap;
+            width = std::max(width, x);
+            rowHeight = std::max(rowHeight, picture.height);
+        }
+        if (!row.empty())
+            y += rowHeight + kRowGap;
+    }
+    Picture page = Solid(width, y, kPaper & 0xFFFFFF);
+    for (const Placed& p : placed) {
+        for (int row = 0; row < p.picture->height; ++row) {
+            std::copy_n(p.picture->pixels.begin() + std::ptrdiff_t(row) * p.picture->width, p.picture->width,
+                        page.pixels.begin() + std::ptrdiff_t(p.y + row) * page.width + p.x);
+        }
+    }
+    return page;
+}
+
+// Row `index` of the effect table painted as the preview paints it after
+// kSheetTicks ticks, for the sheet as one picture.
+Picture EffectFrame(int index) {
+    const char* fileName = effects::EffectTable.fileName[index];
+    const effects::PreviewPicture picture =
+        effects::LoadPreviewPicture(index, fileName != nullptr ? fileName : "", dib::DibReadPath);
+    effects::CMatrixAnimator animator;
+    effects::StartPreview(animator);
+    effects::RestartPreview(animator, index, picture);
+    const effects::PaintedSize painted = effects::PaintedExtent(animator);
+    platform::Canvas canvas(int(std::min<std::int64_t>(painted.width, effects::kMaxPreviewSide)),
+                            int(std::min<std::int64_t>(painted.height, effects::kMaxPreviewSide)),
+                            effects::kPreviewBackground);
+    for (std::uint32_t tick = 0; tick < kSheetTicks; ++tick)
+        effects::PreviewTick(animator, canvas.Dc());
+    Picture frame;
+    const platform::PixelSurface surface = canvas.Pixels();
+    frame.width = surface.width;
+    frame.height = surface.height;
+    for (int y = 0; y < surface.height; ++y)
+        frame.pixels.insert(frame.pixels.end(), surface.Row(y), surface.Row(y) + surface.width);
+    return frame;
+}
+
 class SheetWriter {
 public:
     explicit SheetWriter(ScratchFolder& scratch) : m_scratch(scratch) {}
 
     bool Write(const StyleSnapshot& style, std::string& html, std::string& error);
+    // The page's pictures, as Write placed them.
+    const Board& Pictures() const { return m_board; }
 
 private:
     // An <img> of `picture` as an inline PNG, shown `scale` times its size.
@@ -227,11 +326,13 @@ private:
     bool effectsSection(const StyleSnapshot& style, std::string& html, std::string& error);
 
     ScratchFolder& m_scratch;
+    Board m_board;
     int m_files = 0;
 };
 
 bool SheetWriter::image(const Picture& picture, const std::string& title, std::string& html,
                         std::string& error, int scale) {
+    m_board.Add(Scaled(picture, scale));
     std::vector<std::uint32_t> pixels = picture.pixels;
     const platform::PixelSurface surface{pixels.data(), picture.width, picture.height, picture.width};
     const std::string path = m_scratch.File(std::to_string(++m_files) + ".png");
@@ -251,6 +352,7 @@ bool SheetWriter::pictureSection(const SnapshotElement& element, const stylefile
                                  std::string& html, std::string& error) {
     Picture picture;
     std::string reason;
+    m_board.NewRow();
     html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
     if (!DecodeBmp(*element.bytes, picture, reason)) {
         html += "<p class=\"problem\">" + Escaped(reason) + "</p></section>\n";
@@ -276,6 +378,7 @@ bool SheetWriter::pictureSection(const SnapshotElement& element, const stylefile
 }
 
 bool SheetWriter::videoSection(const SnapshotElement& element, std::string& html, std::string& error) {
+    m_board.NewRow();
     html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
     std::string reason;
     const std::vector<std::string> frames = AviFrames(*element.bytes, reason);
@@ -303,9 +406,18 @@ void SheetWriter::textSection(const SnapshotElement& element, const stylefile::S
     const std::string text = platform::Windows1252ToUtf8(*element.bytes);
     html += "<section id=\"" + Escaped(element.path) + "\"><h2>" + Escaped(element.path) + "</h2>";
     if (row.expects.syntax == stylefile::LineSyntax::Color) {
+        m_board.NewRow();
         html += "<div class=\"swatches\">";
         for (const auto& [name, value] : Definitions(text)) {
             const std::string colour = ColourOf(value);
+            if (!colour.empty()) {
+                Picture chip = Solid(32, 20, 0x888888); // framed, as on the page
+                const Picture inside = Solid(30, 18, std::uint32_t(std::stoul(colour.substr(1), nullptr, 16)));
+                for (int y = 0; y < inside.height; ++y)
+                    std::copy_n(inside.pixels.begin() + y * inside.width, inside.width,
+                                chip.pixels.begin() + (y + 1) * chip.width + 1);
+                m_board.Add(std::move(chip));
+            }
             html += "<div class=\"swatch\"><span class=\"chip\" style=\"background:" +
                     (colour.empty() ? std::string("transparent") : colour) + "\"></span>" +
                     Escaped(name) + " <code>" + Escaped(value) + "</code></div>";
@@ -321,6 +433,7 @@ void SheetWriter::textSection(const SnapshotElement& element, const stylefile::S
 
 bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, std::string& error) {
     effects::LoadSharedPictures(); // the dots the preview draws its cells with
+    m_board.NewRow();
     html += "<section id=\"effects\"><h2>Dialog effects</h2><div class=\"effects\">";
     for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
         const std::string name = effects::EffectTable.name[index];
@@ -340,6 +453,7 @@ bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, 
             const std::string gifPath = m_scratch.File(name + ".gif");
             std::string gif, reason;
             if (effects::ExportPreview(index, kSheetTicks, gifPath, reason) && ReadWholeFile(gifPath, gif)) {
+                m_board.Add(Scaled(EffectFrame(index), kSmallScale));
                 // A GIF's logical screen size is at bytes 6 to 9.
                 const int width = std::uint8_t(gif[6]) | std::uint8_t(gif[7]) << 8;
                 const int height = std::uint8_t(gif[8]) | std::uint8_t(gif[9]) << 8;
@@ -461,13 +575,30 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& err) {
         return Usage("sheet needs a style file or manifest and -o OUT.html", err);
     std::string lower = output;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (lower.size() < 5 || lower.compare(lower.size() - 5, 5, ".html") != 0)
-        return Usage(output + ": the sheet is an HTML page; name it OUT.html", err);
+    auto endsWith = [&](const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        return lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
+    };
+    const bool png = endsWith(".png");
+    if (!png && !endsWith(".html"))
+        return Usage(output + ": name the sheet OUT.html (a page) or OUT.png (its pictures)", err);
     StyleSnapshot style;
     ScratchFolder scratch;
     std::string html, error;
-    if (!LoadSnapshot(input, style, error) || !scratch.Create(error) ||
-        !SheetWriter(scratch).Write(style, html, error) || !WriteOutput(output, html, error)) {
+    if (!LoadSnapshot(input, style, error) || !scratch.Create(error)) {
+        err << kProgram << error << '\n';
+        return kExitCompileFailed;
+    }
+    SheetWriter writer(scratch);
+    bool written = writer.Write(style, html, error);
+    if (written && png) {
+        Picture page = writer.Pictures().Compose();
+        const platform::PixelSurface surface{page.pixels.data(), page.width, page.height, page.width};
+        written = platform::WritePngFile(surface, output, error);
+    } else if (written) {
+        written = WriteOutput(output, html, error);
+    }
+    if (!written) {
         err << kProgram << error << '\n';
         return kExitCompileFailed;
     }

@@ -67,6 +67,23 @@ TEST(SheetCommandTest, TheSampleSheetHoldsTheStylesOwnPictures) {
     EXPECT_EQ(html.count("src=\"data:image/gif;base64,"), 12);
 }
 
+TEST(SheetCommandTest, ThePictureOfTheSheetStartsWithTheMainBitmap) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const ToolRun run = RunTool({"sheet", kSample + "sample.json", "-o", root.filePath("sheet.png")},
+                                root.path(), root.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage page(root.filePath("sheet.png"));
+    const QImage bitmap(kSample + "bitmap.bmp");
+    ASSERT_GE(page.width(), 8 + bitmap.width());
+    // The first row holds the main bitmap at 1:1, 8 pixels in and 24 down.
+    for (const QPoint p : {QPoint(0, 0), QPoint(479, 371), QPoint(240, 100), QPoint(30, 300)}) {
+        const QRgb a = page.pixel(p + QPoint(8, 24)), b = bitmap.pixel(p);
+        EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 21)
+            << p.x() << "," << p.y();
+    }
+}
+
 TEST(SheetCommandTest, ARefusedRequestWritesNothing) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
