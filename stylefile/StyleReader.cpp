@@ -115,15 +115,28 @@ bool StyleReader::Open(const std::string& path, const ReaderLimits& limits) {
     m_path = path;
     if (!inflateFile(path, limits))
         return false;
-    if (!m_reader.Open(m_inflated.Descriptor(), path, limits.maxElements))
+    const int descriptor = m_inflated.Descriptor();
+    const auto source = [descriptor](std::uint64_t offset, void* buffer, std::size_t size) {
+        auto* at = static_cast<unsigned char*>(buffer);
+        while (size > 0) {
+            const long long got = platform::ReadAt(descriptor, offset, at, size);
+            if (got <= 0)
+                return false;
+            at += got;
+            offset += std::uint64_t(got);
+            size -= std::size_t(got);
+        }
+        return true;
+    };
+    if (!m_reader.Open(source, m_inflatedSize, limits.maxElements))
         return fail("the inflated content is not a readable compound file: " + m_reader.Error());
     classify();
     return true;
 }
 
-void StyleReader::checkNames(const platform::StorageElement& storage, const std::string& prefix) {
+void StyleReader::checkNames(const cfb::StorageElement& storage, const std::string& prefix) {
     for (std::size_t i = 0; i < storage.children.size(); ++i) {
-        const platform::StorageElement& child = storage.children[i];
+        const cfb::StorageElement& child = storage.children[i];
         const std::string path = prefix + child.name;
         const std::size_t length = platform::Utf16Length(child.name);
         if (length == 0 || length > kMaxElementName)
@@ -141,9 +154,9 @@ void StyleReader::checkNames(const platform::StorageElement& storage, const std:
 
 namespace {
 
-const platform::StorageElement* findChild(const platform::StorageElement& storage,
+const cfb::StorageElement* findChild(const cfb::StorageElement& storage,
                                           std::string_view name) {
-    for (const platform::StorageElement& child : storage.children) {
+    for (const cfb::StorageElement& child : storage.children) {
         if (platform::SameElementName(child.name, name))
             return &child;
     }
@@ -153,12 +166,12 @@ const platform::StorageElement* findChild(const platform::StorageElement& storag
 } // namespace
 
 void StyleReader::classify() {
-    const platform::StorageElement& root = m_reader.Root();
+    const cfb::StorageElement& root = m_reader.Root();
     checkNames(root, "");
     m_components.assign(kComponentCount, nullptr);
     for (std::size_t row = 0; row < kComponentCount; ++row) {
         const StyleComponent& component = kStyleComponents[row];
-        const platform::StorageElement* element = findChild(root, component.label);
+        const cfb::StorageElement* element = findChild(root, component.label);
         if (element == nullptr) {
             if (!component.IsPath())
                 m_problems.push_back(std::string(component.label) + ": missing");
@@ -175,7 +188,7 @@ void StyleReader::classify() {
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
         EffectInFile& effect = m_effects[std::size_t(i)];
         effect.index = i;
-        const platform::StorageElement* element = findChild(root, effects::EffectTable.name[i]);
+        const cfb::StorageElement* element = findChild(root, effects::EffectTable.name[i]);
         if (element == nullptr) {
             m_problems.push_back(std::string(effects::EffectTable.name[i]) + ": missing");
             continue;
@@ -188,7 +201,7 @@ void StyleReader::classify() {
         effect.storage = element;
         readEffect(effect);
     }
-    for (const platform::StorageElement& child : root.children) {
+    for (const cfb::StorageElement& child : root.children) {
         bool known = false;
         for (const ListedElement& listed : m_listed)
             known = known || listed.element == &child;
@@ -202,12 +215,12 @@ void StyleReader::classify() {
 }
 
 void StyleReader::readEffect(EffectInFile& effect) {
-    const platform::StorageElement& storage = *effect.storage;
+    const cfb::StorageElement& storage = *effect.storage;
     const std::string prefix = storage.name + "/";
     // Listed in the order the compile creates them: Bitmap, Info, then
     // anything else, whatever order the file's directory gives.
     const std::size_t firstListed = m_listed.size();
-    for (const platform::StorageElement& child : storage.children)
+    for (const cfb::StorageElement& child : storage.children)
         m_listed.push_back({prefix + child.name, &child});
     const auto rank = [](const ListedElement& listed) {
         const std::string& name = listed.element->name;
@@ -218,7 +231,7 @@ void StyleReader::readEffect(EffectInFile& effect) {
     std::stable_sort(
         m_listed.begin() + std::ptrdiff_t(firstListed), m_listed.end(),
         [&](const ListedElement& a, const ListedElement& b) { return rank(a) < rank(b); });
-    for (const platform::StorageElement& child : storage.children) {
+    for (const cfb::StorageElement& child : storage.children) {
         const bool isInfo = platform::SameElementName(child.name, "Info");
         const bool isBitmap = platform::SameElementName(child.name, "Bitmap");
         if (!isInfo && !isBitmap) {
@@ -262,7 +275,7 @@ void StyleReader::readEffect(EffectInFile& effect) {
         m_problems.push_back(prefix + effect.bitmap->name + ": not a BMP file");
 }
 
-bool StyleReader::isStandardPicture(const platform::StorageElement& bitmap, int index) {
+bool StyleReader::isStandardPicture(const cfb::StorageElement& bitmap, int index) {
     platform::HRSRC resource =
         platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[index]);
     const auto* bytes =
@@ -280,13 +293,13 @@ bool StyleReader::isStandardPicture(const platform::StorageElement& bitmap, int 
     return read && same && at == size;
 }
 
-const platform::StorageElement* StyleReader::Component(const StyleComponent& row) const {
+const cfb::StorageElement* StyleReader::Component(const StyleComponent& row) const {
     const std::size_t index = std::size_t(&row - kStyleComponents.data());
     return index < m_components.size() ? m_components[index] : nullptr;
 }
 
-const platform::StorageElement* StyleReader::Find(std::string_view path) const {
-    const platform::StorageElement* at = &m_reader.Root();
+const cfb::StorageElement* StyleReader::Find(std::string_view path) const {
+    const cfb::StorageElement* at = &m_reader.Root();
     while (at != nullptr && !path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
@@ -296,14 +309,14 @@ const platform::StorageElement* StyleReader::Find(std::string_view path) const {
     return at == &m_reader.Root() ? nullptr : at;
 }
 
-bool StyleReader::Read(const platform::StorageElement& stream,
+bool StyleReader::Read(const cfb::StorageElement& stream,
                        const std::function<bool(const void*, std::size_t)>& sink) {
     if (!m_reader.ReadStream(stream, sink, kBlockSize))
         return fail(m_reader.Error());
     return true;
 }
 
-bool StyleReader::ReadAll(const platform::StorageElement& stream, std::size_t limit,
+bool StyleReader::ReadAll(const cfb::StorageElement& stream, std::size_t limit,
                           std::string& bytes) {
     bytes.clear();
     if (stream.isStorage || stream.size > limit)
@@ -316,7 +329,7 @@ bool StyleReader::ReadAll(const platform::StorageElement& stream, std::size_t li
 
 bool StyleReader::ReadText(const StyleComponent& row, std::string& text) {
     text.clear();
-    const platform::StorageElement* element = Component(row);
+    const cfb::StorageElement* element = Component(row);
     if (element == nullptr)
         return true;
     std::string bytes;

@@ -12,9 +12,10 @@
 // - a stream holds less than 4 GiB, as version 3 of the format stores it;
 // - the tree has at most 4096 elements (kMaxElements);
 // - an element's name has 1 to 31 characters.
-// A truncated or corrupt zlib stream, a compound file the reader refuses
-// (chains that loop or leave the file, directory entries reached twice),
-// and the limits above make Open fail with the reason. Problems inside a
+// A truncated or corrupt zlib stream, a compound file that cfb::Reader
+// refuses (chains that loop or leave the file, a sector that two chains
+// share, directory entries reached twice), and the limits above make Open
+// fail with the reason. Problems inside a
 // well-formed compound file (an Info record that is not six integers, a
 // stream where an effect's storage belongs, a missing element) are listed
 // by Problems(), each naming the element and the reason.
@@ -22,7 +23,7 @@
 // Element names are compared as the format compares them: without regard
 // to case.
 
-#include "platform/StorageReader.h"
+#include "cfb/Reader.h"
 #include "platform/TempFile.h"
 #include "stylefile/InfoRecord.h"
 #include "stylefile/StyleLayout.h"
@@ -48,9 +49,9 @@ struct ReaderLimits {
 // One effect's storage as the file holds it.
 struct EffectInFile {
     int index = 0;                                     // the effects::EffectTable row
-    const platform::StorageElement* storage = nullptr; // null when absent or not a storage
-    const platform::StorageElement* info = nullptr;
-    const platform::StorageElement* bitmap = nullptr;
+    const cfb::StorageElement* storage = nullptr; // null when absent or not a storage
+    const cfb::StorageElement* info = nullptr;
+    const cfb::StorageElement* bitmap = nullptr;
     std::optional<InfoRecord> record; // the parsed Info record
     bool standardBitmap = false;      // the Bitmap is byte for byte the built-in picture
 };
@@ -58,7 +59,7 @@ struct EffectInFile {
 // One line of the listing: an element's path ("NETGET/Bitmap") and kind.
 struct ListedElement {
     std::string path;
-    const platform::StorageElement* element = nullptr;
+    const cfb::StorageElement* element = nullptr;
 };
 
 class StyleReader {
@@ -69,7 +70,7 @@ public:
     bool Open(const std::string& path, const ReaderLimits& limits = {});
 
     const std::string& Error() const { return m_error; }
-    const platform::CompoundHeader& Header() const { return m_reader.Header(); }
+    const cfb::CompoundHeader& Header() const { return m_reader.Header(); }
     // Bytes after the end of the zlib stream (a good style file has none).
     std::uint64_t TrailingBytes() const { return m_trailingBytes; }
     std::uint64_t InflatedSize() const { return m_inflatedSize; }
@@ -80,27 +81,27 @@ public:
     const std::vector<ListedElement>& Elements() const { return m_listed; }
 
     // The root's element for the table's row, null when absent.
-    const platform::StorageElement* Component(const StyleComponent& row) const;
+    const cfb::StorageElement* Component(const StyleComponent& row) const;
     // The twelve effects in table order.
     const std::vector<EffectInFile>& Effects() const { return m_effects; }
     // Root elements that belong to no row and no effect, and the paths of
     // elements inside an effect other than its Info and Bitmap. The client
     // never looks at them, so they are no problem.
-    const std::vector<const platform::StorageElement*>& Unknown() const { return m_unknown; }
+    const std::vector<const cfb::StorageElement*>& Unknown() const { return m_unknown; }
     const std::vector<std::string>& UnknownInEffects() const { return m_unknownInEffects; }
 
     // The element at `path` ("Colors", "netget/bitmap"), null when none.
-    const platform::StorageElement* Find(std::string_view path) const;
+    const cfb::StorageElement* Find(std::string_view path) const;
 
     // Every problem that keeps the file from being what the client needs,
     // one line each ("ROOM/Info: ..."). Empty for a good style file.
     const std::vector<std::string>& Problems() const { return m_problems; }
 
     // Reads a stream in blocks into `sink` (false from it stops early).
-    bool Read(const platform::StorageElement& stream,
+    bool Read(const cfb::StorageElement& stream,
               const std::function<bool(const void*, std::size_t)>& sink);
     // A whole stream of at most `limit` bytes; false when longer.
-    bool ReadAll(const platform::StorageElement& stream, std::size_t limit, std::string& bytes);
+    bool ReadAll(const cfb::StorageElement& stream, std::size_t limit, std::string& bytes);
     // A text row's stream as UTF-8 (decoded from Windows-1252); "" when absent.
     bool ReadText(const StyleComponent& row, std::string& text);
 
@@ -108,19 +109,19 @@ private:
     bool fail(std::string reason);
     bool inflateFile(const std::string& path, const ReaderLimits& limits);
     void classify();
-    void checkNames(const platform::StorageElement& storage, const std::string& prefix);
+    void checkNames(const cfb::StorageElement& storage, const std::string& prefix);
     void readEffect(EffectInFile& effect);
-    bool isStandardPicture(const platform::StorageElement& bitmap, int index);
+    bool isStandardPicture(const cfb::StorageElement& bitmap, int index);
 
     std::string m_path;
     std::string m_error;
     platform::TempFile m_inflated;
-    platform::StorageReader m_reader;
+    cfb::Reader m_reader;
     std::uint64_t m_trailingBytes = 0;
     std::uint64_t m_inflatedSize = 0;
-    std::vector<const platform::StorageElement*> m_components; // by table row
+    std::vector<const cfb::StorageElement*> m_components; // by table row
     std::vector<EffectInFile> m_effects;
-    std::vector<const platform::StorageElement*> m_unknown;
+    std::vector<const cfb::StorageElement*> m_unknown;
     std::vector<std::string> m_unknownInEffects;
     std::vector<ListedElement> m_listed;
     std::vector<std::string> m_problems;

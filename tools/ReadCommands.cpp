@@ -23,7 +23,7 @@ namespace tools {
 
 namespace {
 
-using platform::StorageElement;
+using cfb::StorageElement;
 using stylefile::StyleReader;
 
 constexpr char kManifestName[] = "style.json";
@@ -338,7 +338,7 @@ int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::
         if (reader.TrailingBytes() > 0)
             problems.push_back(std::to_string(reader.TrailingBytes()) +
                                " bytes after the end of the zlib stream");
-        const platform::CompoundHeader& header = reader.Header();
+        const cfb::CompoundHeader& header = reader.Header();
         if (header.majorVersion != 3 || header.sectorShift != 9)
             problems.push_back("the compound file is version " +
                                std::to_string(header.majorVersion) + " with " +

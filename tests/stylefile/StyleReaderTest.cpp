@@ -97,7 +97,7 @@ TEST_F(StyleReaderTest, ReadsBackWhatTheCompilerWrote) {
     std::string text;
     ASSERT_TRUE(reader.ReadText(stylefile::kStyleComponents[0], text));
     EXPECT_EQ(text, "Blau \xE2\x82\xAC");
-    const platform::StorageElement* colors = reader.Find("COLORS");
+    const cfb::StorageElement* colors = reader.Find("COLORS");
     ASSERT_NE(colors, nullptr);
     std::string bytes;
     ASSERT_TRUE(reader.ReadAll(*colors, 1 << 20, bytes));
@@ -133,7 +133,7 @@ TEST_F(StyleReaderTest, ReadsACompoundFileOfAnotherWriter) {
         EXPECT_EQ(effect.record->dx, effect.index);
         EXPECT_FALSE(effect.standardBitmap);
     }
-    const platform::StorageElement* settings = reader.Find("Settings");
+    const cfb::StorageElement* settings = reader.Find("Settings");
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->size, 4097u);
 }

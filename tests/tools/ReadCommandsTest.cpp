@@ -189,7 +189,7 @@ TEST_F(ReadCommandsTest, AFileOfAnotherWriterListsVerifiesAndUnpacksToTheSameCon
     for (const stylefile::ListedElement& listed : before.Elements()) {
         if (listed.path == "Extra")
             continue;
-        const platform::StorageElement* twin = after.Find(listed.path);
+        const cfb::StorageElement* twin = after.Find(listed.path);
         ASSERT_NE(twin, nullptr) << listed.path;
         EXPECT_EQ(twin->isStorage, listed.element->isStorage) << listed.path;
         if (listed.element->isStorage)
