@@ -55,6 +55,17 @@ std::size_t dirEntry(const std::string& cfb, std::uint32_t entry) {
     return sectorOffset(get32(cfb, kFirstDirSector)) + entry * 128u;
 }
 
+// Where the allocation table holds the successor of `sector` (the table's
+// sectors all named in the header).
+std::size_t fatEntry(const std::string& cfb, std::uint32_t sector) {
+    return sectorOffset(get32(cfb, kDifat + 4 * (sector / 128))) + 4 * (sector % 128);
+}
+std::uint32_t lastOfChain(const std::string& cfb, std::uint32_t sector) {
+    while (get32(cfb, fatEntry(cfb, sector)) != 0xFFFFFFFE)
+        sector = get32(cfb, fatEntry(cfb, sector));
+    return sector;
+}
+
 // The directory entry of the first stream of `size` bytes.
 std::size_t streamEntry(const std::string& cfb, std::uint32_t size) {
     for (std::uint32_t e = 1; e < 64; ++e) {
@@ -68,7 +79,8 @@ std::size_t streamEntry(const std::string& cfb, std::uint32_t size) {
 class StyleReaderTest : public CompileFixture {
 protected:
     // The sample-like style: two texts, one component, one user picture.
-    std::string compileStyle() {
+    // With `metrics`, a second stream of the regular size (6000 bytes).
+    std::string compileStyle(bool metrics = false) {
         effects::EffectTableRestoreDefaults();
         for (int i = 0; i < effects::EFFECT_COUNT; ++i)
             effects::EffectSetFileName(i, effects::kStandardFileName);
@@ -78,6 +90,8 @@ protected:
         fields.description = "Blau \xE2\x82\xAC"; // "Blau €"
         fields.creator = "me";
         fields.colors = component("colors.txt", pseudoText(5000, 1));
+        if (metrics)
+            fields.metrics = component("metrics.txt", pseudoText(6000, 2));
         EXPECT_EQ(stylefile::CompileStyle(fields, output()).outcome,
                   stylefile::CompileOutcome::Success);
         return testing_cfb::ReadWholeFile(output());
@@ -201,6 +215,8 @@ TEST_F(StyleReaderTest, HostileCompoundFilesAreRefusedWithTheirReason) {
              put32(cfb, streamEntry(cfb, 2) + 120, 200);
          },
          "mini sector chain loops"},
+        {"mini stream cutoff other than 4096", [](std::string& cfb) { put32(cfb, 0x38, 0); },
+         "the mini stream cutoff is 0 bytes, not 4096"},
         {"wrong signature", [](std::string& cfb) { cfb[0] = 'X'; }, "signature"},
         {"header cut short", [](std::string& cfb) { cfb.resize(40); }, "header"},
     };
@@ -220,6 +236,115 @@ TEST_F(StyleReaderTest, HostileCompoundFilesAreRefusedWithTheirReason) {
             EXPECT_EQ(said.rfind(path, 0), 0u) << "the message names the file: " << said;
         }
     }
+}
+
+// A sector that two chains use would let a small file give the same bytes
+// over and over (a style of a few kilobytes unpacking to gigabytes): each is
+// refused, naming both owners.
+TEST_F(StyleReaderTest, SectorsSharedBetweenChainsAreRefusedNamingBothOwners) {
+    const std::string good = inflateAll(compileStyle(true));
+    constexpr std::size_t kStart = 116, kFatSectors = 0x2C, kFirstDifat = 0x44, kMiniFat = 0x3C;
+    // Room for a DIFAT: more than 236 sectors, the first of the padding at `spare`.
+    const auto pad = [](std::string& cfb) {
+        const auto spare = std::uint32_t(cfb.size() / 512 - 1);
+        cfb.append(300 * 512, '\0');
+        return spare;
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::string& cfb)> change;
+        std::vector<const char*> said; // parts of the error, all of them
+    } cases[] = {
+        {"two streams start at the same sector",
+         [](std::string& cfb) {
+             put32(cfb, streamEntry(cfb, 6000) + kStart,
+                   get32(cfb, streamEntry(cfb, 5000) + kStart));
+         },
+         {" is used by both ", "\"Colors\"", "\"Metrics\""}},
+        {"a stream's tail runs into another stream",
+         [](std::string& cfb) {
+             const std::uint32_t colors = get32(cfb, streamEntry(cfb, 5000) + kStart);
+             put32(cfb, fatEntry(cfb, lastOfChain(cfb, colors)),
+                   get32(cfb, streamEntry(cfb, 6000) + kStart));
+         },
+         {" is used by both ", "\"Colors\"", "\"Metrics\""}},
+        {"a stream inside the mini stream",
+         [](std::string& cfb) {
+             put32(cfb, streamEntry(cfb, 5000) + kStart, get32(cfb, dirEntry(cfb, 0) + kStart));
+         },
+         {"is used by both the mini stream and \"Colors\""}},
+        {"a stream over the directory",
+         [](std::string& cfb) {
+             put32(cfb, streamEntry(cfb, 6000) + kStart, get32(cfb, kFirstDirSector));
+         },
+         {"is used by both the directory and \"Metrics\""}},
+        {"the directory's chain runs into a stream",
+         [](std::string& cfb) {
+             put32(cfb, fatEntry(cfb, lastOfChain(cfb, get32(cfb, kFirstDirSector))),
+                   get32(cfb, streamEntry(cfb, 5000) + kStart));
+         },
+         {"is used by both the directory and \"Colors\""}},
+        {"an allocation-table sector claimed by a stream",
+         [](std::string& cfb) { put32(cfb, streamEntry(cfb, 5000) + kStart, get32(cfb, kDifat)); },
+         {"sector ", " is used by both the allocation table and \"Colors\""}},
+        {"the mini allocation table claimed by a stream",
+         [](std::string& cfb) {
+             put32(cfb, streamEntry(cfb, 6000) + kStart, get32(cfb, kMiniFat));
+         },
+         {"is used by both the mini allocation table and \"Metrics\""}},
+        {"two small streams share a mini sector",
+         [](std::string& cfb) {
+             put32(cfb, streamEntry(cfb, 2) + kStart, get32(cfb, streamEntry(cfb, 6) + kStart));
+         },
+         {"mini sector ", " is used by both ", "\"Description\"", "\"Creator\""}},
+        {"a small stream's chain runs into another's",
+         [](std::string& cfb) {
+             // NETGET's picture (15 bytes, one mini sector) grows into Description's.
+             const std::uint32_t user = get32(cfb, streamEntry(cfb, 15) + kStart);
+             put32(cfb, sectorOffset(get32(cfb, kMiniFat)) + 4 * user,
+                   get32(cfb, streamEntry(cfb, 6) + kStart));
+             put32(cfb, streamEntry(cfb, 15) + 120, 100);
+         },
+         {"mini sector ", " is used by both ", "\"Description\"", "\"NETGET/Bitmap\""}},
+        {"the allocation table lists one sector twice",
+         [](std::string& cfb) {
+             put32(cfb, kDifat + 4, get32(cfb, kDifat));
+             put32(cfb, kFatSectors, 2);
+         },
+         {"the allocation table lists sector ", " twice"}},
+        {"the allocation table's index loops",
+         [pad](std::string& cfb) {
+             const std::uint32_t spare = pad(cfb);
+             put32(cfb, kFatSectors, 300); // a second index sector is needed
+             put32(cfb, kFirstDifat, spare);
+             put32(cfb, sectorOffset(spare) + 508, spare);
+         },
+         {"the allocation table's index loops"}},
+        {"an index sector that is also an allocation-table sector",
+         [pad](std::string& cfb) {
+             const std::uint32_t spare = pad(cfb);
+             put32(cfb, kFatSectors, 110);
+             put32(cfb, kFirstDifat, spare);
+             put32(cfb, kDifat + 4, spare);
+             put32(cfb, sectorOffset(spare), spare + 1);
+         },
+         {"is used by both the allocation table's index and the allocation table"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cfb = good;
+        c.change(cfb);
+        const std::string path = write("shared.style", deflateAll(cfb));
+        StyleReader reader;
+        EXPECT_FALSE(reader.Open(path)) << "accepted";
+        EXPECT_EQ(reader.Error().rfind(path, 0), 0u) << reader.Error();
+        for (const char* part : c.said)
+            EXPECT_NE(reader.Error().find(part), std::string::npos) << reader.Error();
+    }
+    // The untouched file reads, so the table's refusals come from the damage.
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(write("shared.style", deflateAll(good)))) << reader.Error();
+    EXPECT_TRUE(reader.Problems().empty());
 }
 
 TEST_F(StyleReaderTest, BrokenZlibStreamsAndLimitsAreRefused) {

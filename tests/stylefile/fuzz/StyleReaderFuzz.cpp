@@ -2,13 +2,18 @@
 // even, a whole style file (a zlib stream); odd, the compound file inside
 // one, which is deflated here first, so that the fuzzer reaches the
 // compound-file reader instead of spending itself on zlib's checksum. Every
-// accepted file is listed and every stream read to its end.
+// accepted file is listed and every stream read to its end, and every file
+// is unpacked into a scratch folder of this process, emptied after each run.
+#include "ReadCommands.h"
+#include "StyleTool.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +48,22 @@ std::string fuzzFolder() {
     return tmp != nullptr ? tmp : "/tmp";
 }
 
+// Unpacks `path` into `folder`: a success leaves a manifest there, a
+// refusal says why; the folder is emptied afterwards.
+void unpack(const std::string& path, const std::string& folder) {
+    std::ostringstream out, err;
+    const int status = tools::UnpackStyle(path, folder, false, out, err);
+    std::error_code ec;
+    if (status == tools::kExitWritten &&
+        !std::filesystem::is_regular_file(folder + "/style.json", ec))
+        std::abort();
+    if (status != tools::kExitWritten && err.str().empty())
+        std::abort();
+    std::filesystem::remove_all(folder, ec);
+    if (ec)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static const std::string path =
         fuzzFolder() + "/style-reader-fuzz-" + std::to_string(::getpid()) + ".style";
+    static const std::string folder =
+        fuzzFolder() + "/style-reader-fuzz-" + std::to_string(::getpid()) + ".unpacked";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         std::abort();
@@ -73,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readEverything(reader);
     else if (reader.Error().empty())
         std::abort(); // every refusal says why
+    unpack(path, folder);
     std::remove(path.c_str());
     return 0;
 }

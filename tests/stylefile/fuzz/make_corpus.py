@@ -5,9 +5,10 @@ Usage: make_corpus.py <tessaly-style> <corpus folder>
 
 Each seed is one byte that says what follows (0: a style file, 1: the
 compound file inside one) and the bytes. The seeds are a small style
-compiled by the tool (no components, one picture of its own), a few broken
-zlib streams, and compound files with one field damaged: the loops, sectors
-outside the file and directory cycles that the reader must refuse."""
+compiled by the tool (two text components of the regular size, one picture
+of its own), a few broken zlib streams, and compound files with one field
+damaged: the loops, sectors outside the file, directory cycles and sectors
+that two chains share, which the reader must refuse."""
 
 import os
 import struct
@@ -21,9 +22,11 @@ def compile_style(tool, folder):
     with open(os.path.join(folder, "frame.bmp"), "wb") as f:
         f.write(b"BM" + bytes(60))
     with open(os.path.join(folder, "colors.txt"), "w") as f:
-        f.write("StandardBk:255,255,255\n")
+        f.write("StandardBk:255,255,255\n" * 200)  # 4600 bytes
+    with open(os.path.join(folder, "metrics.txt"), "w") as f:
+        f.write("Border:2\n" * 600)  # 5400 bytes
     with open(os.path.join(folder, "style.json"), "w") as f:
-        f.write('{"description": "seed", "colors": "colors.txt",'
+        f.write('{"description": "seed", "colors": "colors.txt", "metrics": "metrics.txt",'
                 ' "effects": {"NETGET": {"file": "frame.bmp", "dx": -1}}}')
     out = os.path.join(folder, "seed.style")
     subprocess.run([tool, "compile", os.path.join(folder, "style.json"), "-o", out], check=True)
@@ -39,11 +42,39 @@ def get32(data, at):
     return struct.unpack("<I", data[at:at + 4])[0]
 
 
+def stream_entry(cfb, dir_at, size):
+    """The directory offset of the first stream of `size` bytes."""
+    for at in range(dir_at, len(cfb) - 127, 128):
+        if cfb[at + 66] == 2 and get32(cfb, at + 120) == size:
+            return at
+    raise SystemExit(f"no stream of {size} bytes in the seed style")
+
+
 def damaged(cfb):
     dir_sector = get32(cfb, 0x30)
     fat_sector = get32(cfb, 0x4C)
+    fat_at = (fat_sector + 1) * 512
+    mini_fat_sector = get32(cfb, 0x3C)
     dir_at = (dir_sector + 1) * 512
     child = get32(cfb, dir_at + 76)
+    colors = stream_entry(cfb, dir_at, 4600)
+    metrics = stream_entry(cfb, dir_at, 5400)
+    description = stream_entry(cfb, dir_at, 4)
+    picture = stream_entry(cfb, dir_at, 62)
+
+    def last_of_chain(sector):
+        while get32(cfb, fat_at + 4 * sector) != 0xFFFFFFFE:
+            sector = get32(cfb, fat_at + 4 * sector)
+        return sector
+
+    def difat_loop(d):
+        # Enough allocation-table sectors for two index sectors; the first
+        # index sector names itself as the next.
+        spare = len(d) // 512 - 1
+        d.extend(bytes(300 * 512))
+        put32(d, 0x2C, 300)
+        put32(d, 0x44, spare)
+        put32(d, (spare + 1) * 512 + 508, spare)
 
     def change(fn):
         copy = bytearray(cfb)
@@ -60,6 +91,18 @@ def damaged(cfb):
         "name_too_long": change(lambda d: d.__setitem__(dir_at + child * 128 + 64, 66)),
         "sector_shift_13": change(lambda d: d.__setitem__(30, 13)),
         "cut_in_directory": cfb[:dir_at + 200],
+        "shared_start": change(lambda d: put32(d, metrics + 116, get32(d, colors + 116))),
+        "shared_tail": change(lambda d: put32(d, fat_at + 4 * last_of_chain(get32(d, colors + 116)),
+                                              get32(d, metrics + 116))),
+        "shared_mini_stream": change(lambda d: put32(d, colors + 116, get32(d, dir_at + 116))),
+        "shared_directory": change(lambda d: put32(d, metrics + 116, dir_sector)),
+        "shared_fat": change(lambda d: put32(d, colors + 116, fat_sector)),
+        "shared_mini_fat": change(lambda d: put32(d, colors + 116, mini_fat_sector)),
+        "shared_mini_sector": change(lambda d: put32(d, picture + 116,
+                                                     get32(d, description + 116))),
+        "fat_listed_twice": change(lambda d: (put32(d, 0x50, fat_sector), put32(d, 0x2C, 2))),
+        "difat_loop": change(difat_loop),
+        "mini_cutoff_0": change(lambda d: put32(d, 0x38, 0)),
     }
 
 
