@@ -180,9 +180,7 @@ struct Reader::File {
         return sector < sectorCount && readAt(sectorOffset(sector), out.data(), sectorSize);
     }
     // The mini sectors a stream may use: inside the mini stream and the mini FAT.
-    std::uint64_t miniLimit() const {
-        return std::min<std::uint64_t>(miniSectors, miniFat.size());
-    }
+    std::uint64_t miniLimit() const { return std::min<std::uint64_t>(miniSectors, miniFat.size()); }
 
     // Follows the chain that `claims`' newest owner starts at `start` to its
     // end, claiming every sector; the sectors in order into `sectors` when
@@ -244,8 +242,8 @@ struct Reader::File {
         for (std::uint32_t at : fatList) {
             if (at >= sectorCount)
                 return "a sector of the allocation table lies outside the file";
-            if (std::string problem = claims.Claim(
-                    at, "the allocation table lists sector " + std::to_string(at) + " twice");
+            if (std::string problem = claims.Claim(at, "the allocation table lists sector " +
+                                                           std::to_string(at) + " twice");
                 !problem.empty())
                 return problem;
         }
@@ -263,8 +261,8 @@ struct Reader::File {
         return {};
     }
 
-    std::string readDirectory(const unsigned char* header, Claims& claims,
-                              std::size_t maxElements, std::uint16_t majorVersion) {
+    std::string readDirectory(const unsigned char* header, Claims& claims, std::size_t maxElements,
+                              std::uint16_t majorVersion) {
         const std::uint32_t start = le32(header + header::kFirstDirectorySector);
         claims.AddChain("the directory", &fat, start);
         std::vector<std::uint32_t> sectors;
@@ -346,8 +344,8 @@ struct Reader::File {
             todo.pop_back();
             const Entry& e = entries[index];
             const std::string name = "directory entry " + std::to_string(index);
-            if (index != 0 && (e.nameBytes < 4 || e.nameBytes > 2 * (kMaxNameChars + 1) ||
-                               e.nameBytes % 2 != 0))
+            if (index != 0 &&
+                (e.nameBytes < 4 || e.nameBytes > 2 * (kMaxNameChars + 1) || e.nameBytes % 2 != 0))
                 return name + ": its name is not 1 to 31 characters";
             const bool stream = e.type == std::uint8_t(EntryType::Stream);
             if (index != 0 && !stream && e.type != std::uint8_t(EntryType::Storage))
