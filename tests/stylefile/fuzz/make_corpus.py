@@ -106,6 +106,29 @@ def damaged(cfb):
     }
 
 
+def nested_storages(count):
+    """A compound file of `count` storages, each inside the one before (the
+    deepest tree the element limit allows), built here from nothing."""
+    def entry(name, kind, child=0xFFFFFFFF):
+        units = name.encode("utf-16-le") + b"\0\0"
+        return (units.ljust(64, b"\0") +
+                struct.pack("<HBBIII", len(units), kind, 1, 0xFFFFFFFF, 0xFFFFFFFF, child) +
+                bytes(36) + struct.pack("<IQ", 0xFFFFFFFE, 0))
+    entries = [entry("Root Entry", 5, 1)]
+    entries += [entry(f"S{i}", 1, i + 1 if i < count else 0xFFFFFFFF) for i in range(1, count + 1)]
+    entries += [bytes(128)] * (-len(entries) % 4)
+    dir_sectors = len(entries) // 4
+    fat_sectors = (dir_sectors + 127) // 127
+    fat = [i + 1 for i in range(dir_sectors - 1)] + [0xFFFFFFFE] + [0xFFFFFFFD] * fat_sectors
+    fat += [0xFFFFFFFF] * (fat_sectors * 128 - len(fat))
+    header = (bytes.fromhex("D0CF11E0A1B11AE1") + bytes(16) +
+              struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + bytes(6) +
+              struct.pack("<9I", 0, fat_sectors, 0, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0) +
+              struct.pack("<109I", *([dir_sectors + i for i in range(fat_sectors)] +
+                                     [0xFFFFFFFF] * (109 - fat_sectors))))
+    return header + b"".join(entries) + struct.pack(f"<{len(fat)}I", *fat)
+
+
 def main():
     tool, corpus = sys.argv[1], sys.argv[2]
     os.makedirs(corpus, exist_ok=True)
@@ -120,6 +143,7 @@ def main():
         "style_bad_checksum": b"\0" + style[:-1] + bytes([style[-1] ^ 1]),
         "not_compound": b"\1" + b"x" * 600,
         "bomb": b"\0" + zlib.compress(bytes(40 << 20), 9),
+        "nested_storages": b"\0" + zlib.compress(nested_storages(4000), 9),
     }
     for name, data in damaged(cfb).items():
         seeds["compound_" + name] = b"\1" + data
