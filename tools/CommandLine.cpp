@@ -161,6 +161,15 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
         return fail("option '--depfile' is for compile only");
     if (!m_depfilePath.empty() && m_outputPath == stylefile::kStandardOutput)
         return fail("option '--depfile' needs a file as the output, not standard output");
+    if (m_watch && m_action != ToolAction::Compile)
+        return fail("option '--watch' is for compile only");
+    if (!m_watch && (!m_execCommand.empty() || m_pollMs != 0))
+        return fail(std::string("option '") + (m_pollMs != 0 ? "--poll" : "--exec") +
+                    "' needs '--watch'");
+    if (m_watch && m_outputPath == stylefile::kStandardOutput)
+        return fail("option '--watch' needs a file as the output, not standard output");
+    if (m_watch && (m_manifestPath.empty() || m_manifestPath == "-"))
+        return fail("option '--watch' needs a manifest file to watch, not standard input");
     return true;
 }
 
@@ -219,6 +228,27 @@ bool CommandLine::parseCompileArguments(const std::vector<std::string>& args, bo
             if (!takeValue(args, i, name, given, m_depfilePath))
                 return false;
             return !m_depfilePath.empty() || fail("the dependency file's path is empty");
+        }
+        if (arg == "--watch") {
+            m_watch = true;
+            return true;
+        }
+        if (name == "--exec") {
+            if (!takeValue(args, i, name, given, m_execCommand))
+                return false;
+            return !m_execCommand.empty() || fail("the command of '--exec' is empty");
+        }
+        if (name == "--poll") {
+            std::string interval;
+            if (!takeValue(args, i, name, given, interval))
+                return false;
+            const std::optional<std::int64_t> ms = ParseInteger(interval, kMinPollMs, kMaxPollMs);
+            if (!ms)
+                return fail("option '--poll' needs milliseconds from " +
+                            std::to_string(kMinPollMs) + " to " + std::to_string(kMaxPollMs) +
+                            ", not '" + interval + "'");
+            m_pollMs = unsigned(*ms);
+            return true;
         }
         if (name == "-j" || name == "--jobs") {
             std::string count;
@@ -470,6 +500,16 @@ std::string CommandLine::Usage() {
              "                         --check; the style file is written all the same)\n"
              "      --depfile FILE     write a Make rule: OUTPUT depends on the manifest and\n"
              "                         every file it names, as absolute paths\n"
+             "      --watch            compile, then watch the manifest and every file it\n"
+             "                         names (the list is read again when the manifest\n"
+             "                         changes) and compile again once changes settle,\n"
+             "                         one line per build; a failed build keeps the last\n"
+             "                         good style file; Ctrl-C or SIGTERM ends it (exit 0)\n"
+             "      --exec CMD         with --watch: run the shell command CMD after each\n"
+             "                         good build; its failure is told, the watch goes on\n"
+             "      --poll MS          with --watch: look at the files every MS\n"
+             "                         milliseconds (10 to 60000) instead of waiting for\n"
+             "                         the system's notices, for network file systems\n"
              "  -v, --verbose          list what goes into the style file\n"
              "  -h, --help             show this help\n"
              "      --version          show the version\n"
@@ -542,7 +582,8 @@ std::string CommandLine::Usage() {
              "file and read from there.\n"
              "\n"
              "Exit status: 0 written (check: nothing found, or found without --strict;\n"
-             "verify: every file is good), 1 the compile failed, or with --strict a check\n"
+             "verify: every file is good; compile --watch: ended by Ctrl-C or SIGTERM),\n"
+             "1 the compile failed, or with --strict a check\n"
              "found something, or a style file could not be read (verify: a problem was\n"
              "found), or a preview could not be rendered, 2 a usage error. diff: 0 the\n"
              "same, 1 different, 2 trouble (a file that cannot be read or compiled).\n";

@@ -4,6 +4,7 @@
 //   tessaly-style compile [MANIFEST] [--description TEXT] [--creator TEXT]
 //                 [--bitmap PATH] ... [--jobs N] [--check] [--strict]
 //                 [--depfile FILE] [--verbose] -o OUTPUT
+//                 [--watch [--exec CMD] [--poll MS]]
 //   tessaly-style check [MANIFEST] [options as compile, -o not needed]
 //   tessaly-style deps [MANIFEST] [options as compile, -o not needed]
 //   tessaly-style list STYLE [--json]
@@ -44,6 +45,9 @@ enum class ToolAction {
 
 // The most threads --jobs takes.
 inline constexpr unsigned kMaxJobs = 256;
+// The range of --poll, in milliseconds.
+inline constexpr unsigned kMinPollMs = 10;
+inline constexpr unsigned kMaxPollMs = 60000;
 
 // A text member set on the command line; it overrides the manifest.
 struct FieldOverride {
@@ -75,8 +79,10 @@ class CommandLine {
 public:
     // Parses `args` (without the program's name). False, with error() set,
     // on a missing or unknown command, an unknown option, an option without
-    // its value, a second manifest, a compile without -o, or --depfile for
-    // another command than compile or with standard output as the output.
+    // its value, a second manifest, a compile without -o, --depfile for
+    // another command than compile or with standard output as the output,
+    // or --watch with standard input or output, or --exec and --poll
+    // without --watch.
     bool Parse(const std::vector<std::string>& args);
 
     ToolAction action() const { return m_action; }
@@ -89,6 +95,12 @@ public:
     // Findings make the exit status 1.
     bool strict() const { return m_strict; }
     const std::string& depfilePath() const { return m_depfilePath; } // "" when none
+    // compile --watch: compile again whenever an input changes; --exec's
+    // command line ("" for none) runs after each good build; --poll's
+    // interval (0: the system's change notifications).
+    bool watch() const { return m_watch; }
+    const std::string& execCommand() const { return m_execCommand; }
+    unsigned pollMs() const { return m_pollMs; }
     const std::vector<FieldOverride>& overrides() const { return m_overrides; }
     // The reading commands: the style files (one for list, extract and
     // unpack), the element of extract, list's --json and unpack's --force.
@@ -131,6 +143,9 @@ private:
     bool m_check = false;
     bool m_strict = false;
     std::string m_depfilePath;
+    bool m_watch = false;
+    std::string m_execCommand;
+    unsigned m_pollMs = 0;
     std::vector<FieldOverride> m_overrides;
     std::vector<std::string> m_stylePaths;
     std::string m_element;

@@ -8,6 +8,7 @@
 #include "ReadCommands.h"
 #include "StyleInputs.h"
 #include "StyleManifest.h"
+#include "WatchCommand.h"
 #include "effects/PreviewExport.h"
 #include "effects/SharedPictures.h"
 
@@ -85,11 +86,20 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
     default:
         break;
     }
+    if (commandLine.watch())
+        return WatchAndCompile(commandLine, m_out, m_err);
+    return CompileOnce(commandLine, compiling);
+}
+
+int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling,
+                           CompileReport* report, std::function<bool()> cancel) {
     StyleManifest manifest = StyleManifest::Defaults();
     if (!readManifest(commandLine.manifestPath(), manifest))
         return kExitUsage;
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
+    if (report != nullptr)
+        report->inputs = StyleInputs(manifest, commandLine.manifestPath());
     if (commandLine.action() == ToolAction::Deps) {
         for (const std::string& input : StyleInputs(manifest, commandLine.manifestPath()))
             m_out << input << '\n';
@@ -114,6 +124,10 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
 
     stylefile::CompileOptions options;
     options.jobs = commandLine.jobs();
+    if (cancel)
+        options.writing = [&cancel](const std::string&, std::uint64_t, std::uint64_t) {
+            return !cancel();
+        };
     compiling = true;
     const stylefile::CompileResult result =
         stylefile::CompileStyle(manifest.fields, commandLine.outputPath(), options);
@@ -125,6 +139,8 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
         ReportFailure(result, m_err);
         return kExitCompileFailed;
     }
+    if (report != nullptr)
+        report->written = true;
     if (!commandLine.depfilePath().empty() &&
         !writeDepfile(commandLine.depfilePath(),
                       MakeDependencies(commandLine.outputPath(),

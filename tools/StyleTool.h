@@ -3,6 +3,7 @@
 // sets up the effect table as the main dialog does, and calls the compile
 // core. main() only hands it the streams.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ inline constexpr int kExitWritten = 0; // style file written, or help / version 
 inline constexpr int kExitCompileFailed = 1;
 inline constexpr int kExitUsage = 2; // bad command line or manifest; nothing written
 
+// What one compile did, for a caller that runs many (compile --watch).
+struct CompileReport {
+    // The files the style is made from (StyleInputs), once the manifest has
+    // been read; empty when it could not be.
+    std::vector<std::string> inputs;
+    // Whether the style file was written.
+    bool written = false;
+};
+
 class StyleTool {
 public:
     // `out` receives --help, --version and --verbose; `err` errors and warnings.
@@ -26,6 +36,14 @@ public:
     // Runs with `args` (without the program's name) and gives the exit
     // status. Running out of memory anywhere is an error exit like any other.
     int Run(const std::vector<std::string>& args);
+
+    // One compile as the command line asks: the manifest with the options
+    // over it, the checks, the style file and the dependency file. Gives
+    // the exit status; `report`, when given, receives what it did, and
+    // `cancel`, when given, is asked while the compound file is written:
+    // true stops the compile, leaving the output as it was.
+    int CompileOnce(const CommandLine& commandLine, bool& compiling,
+                    CompileReport* report = nullptr, std::function<bool()> cancel = {});
 
 private:
     // The run itself; sets `compiling` once the compile core has started.

@@ -7,5 +7,5 @@ target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 
 tessaly_add_test(NAME platform_core_test
     SOURCES StorageTest.cpp CodePageTest.cpp TempFileTest.cpp OutputFileTest.cpp FileReaderTest.cpp
-            FileStreamTest.cpp FilePathTest.cpp ProcessorsTest.cpp
+            FileStreamTest.cpp FilePathTest.cpp ProcessorsTest.cpp FileWatcherTest.cpp
     LIBS tessaly_platform_core tessaly_test_cfbreader Qt6::Core)

@@ -62,6 +62,19 @@ TEST(CommandLineTest, EveryFieldHasItsOption) {
     EXPECT_FALSE(commandLine.verbose());
 }
 
+TEST(CommandLineTest, WatchTakesACommandAndAPollingInterval) {
+    CommandLine plain;
+    ASSERT_TRUE(plain.Parse({"compile", "m.json", "-o", "x"})) << plain.error();
+    EXPECT_FALSE(plain.watch());
+    CommandLine watch;
+    ASSERT_TRUE(watch.Parse({"compile", "m.json", "--watch", "--exec", "cp x \"$HOME/s\"", "-o",
+                             "x", "--poll=250"}))
+        << watch.error();
+    EXPECT_TRUE(watch.watch());
+    EXPECT_EQ(watch.execCommand(), "cp x \"$HOME/s\"");
+    EXPECT_EQ(watch.pollMs(), 250u);
+}
+
 TEST(CommandLineTest, DoubleDashEndsTheOptions) {
     CommandLine commandLine;
     ASSERT_TRUE(commandLine.Parse({"compile", "-o", "x.style", "--", "--odd.json"}));
@@ -107,6 +120,17 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong) {
         {{"compile", "-o", "x", "--jobs=-1"}, "not '-1'"},
         {{"compile", "-o", "x", "--jobs=+3"}, "not '+3'"},
         {{"compile", "-o", "x", "-j", ""}, "not ''"},
+        {{"compile", "m.json", "-o", "x", "--exec", "cp x y"}, "'--exec' needs '--watch'"},
+        {{"compile", "m.json", "-o", "x", "--poll=100"}, "'--poll' needs '--watch'"},
+        {{"compile", "m.json", "-o", "-", "--watch"}, "not standard output"},
+        {{"compile", "-", "-o", "x", "--watch"}, "not standard input"},
+        {{"compile", "-o", "x", "--watch"}, "needs a manifest file"},
+        {{"check", "m.json", "--watch"}, "'--watch' is for compile only"},
+        {{"compile", "m.json", "-o", "x", "--watch", "--exec="}, "command of '--exec' is empty"},
+        {{"compile", "m.json", "-o", "x", "--watch", "--poll", "9"},
+         "'--poll' needs milliseconds from 10 to 60000, not '9'"},
+        {{"compile", "m.json", "-o", "x", "--watch", "--poll", "60001"}, "not '60001'"},
+        {{"compile", "m.json", "-o", "x", "--watch", "--poll", "1s"}, "not '1s'"},
         {{"preview", "--ticks", "5", "-o", "a.gif"}, "needs an effect's name"},
         {{"preview", "m.json", "ROOM", "x", "--ticks", "5", "-o", "a.gif"},
          "needs an effect's name"},
