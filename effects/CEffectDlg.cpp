@@ -127,9 +127,15 @@ void CEffectDlg::Refresh() {
     m_bPaused = FALSE;
     m_nPreviewInterval = EffectTable.interval[m_nEffect];
     m_nTimer = SetTimer(PREVIEW_TIMER_ID, m_nPreviewInterval);
+    watchPicture();
 }
 
 void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
+    if (nIDEvent == PICTURE_WATCH_TIMER_ID) {
+        if (!m_pictureWatch.OnTick().empty())
+            reloadPicture();
+        return;
+    }
     if (nIDEvent != PREVIEW_TIMER_ID || m_rcPreview.left == INT_MAX) {
         CDialog::OnTimer(nIDEvent);
         return;
@@ -232,6 +238,7 @@ void CEffectDlg::ExportAnimation() {
 void CEffectDlg::OnDestroy() {
     CDialog::OnDestroy();
     stopTimer();
+    m_pictureWatch.Stop();
 }
 
 void CEffectDlg::OnRefresh() {

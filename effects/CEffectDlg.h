@@ -26,9 +26,17 @@
 // the row, as Refresh stores them) as an animated GIF, the same file the
 // batch compiler's preview command writes for that row. Refresh restarts
 // the preview running, also after a pause.
+//
+// The picture is live: while the stored File names a picture file, the
+// editor watches it (timer PICTURE_WATCH_TIMER_ID), and when the file
+// changes on disk, by a save in place or a new file renamed over it, the
+// preview loads it again within half a second as Refresh would (the row as
+// stored; what is typed stays typed). A picture that cannot be used then is
+// named in the picture note, and shows again once it is fixed.
 
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
+#include "effects/FileWatchTimer.h"
 #include "platform/Types.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataExchange.h"
@@ -47,6 +55,8 @@ public:
     using enum res::effect_editor_dlg::Control;
 
     static constexpr platform::UINT PREVIEW_TIMER_ID = 1234;
+    // The timer that looks for changes of the picture file.
+    static constexpr platform::UINT PICTURE_WATCH_TIMER_ID = 1235;
 
     // The top-left corner, in dialog units, of the preview's free area:
     // right of the "Style" and "Animation" boxes and below "Interval:" (a
@@ -135,7 +145,13 @@ private:
     void placePreview();
     void applyChoice(EffectChoice choice);
 
+    // The live picture (PictureWatch.cpp): watches the stored File's
+    // picture, and loads it again when it has changed.
+    void watchPicture();
+    void reloadPicture();
+
     platform::PreviewWidgetRef m_preview; // owned by the window
+    FileWatchTimer m_pictureWatch{PICTURE_WATCH_TIMER_ID};
 };
 
 } // namespace effects
