@@ -38,6 +38,8 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
     MapCommand(IDC_SAVE, BN_CLICKED, &CTessalyDlg::OnSave);
     MapCommand(IDC_SAVE_AS, BN_CLICKED, &CTessalyDlg::OnSaveAs);
     MapCommand(IDC_RECENT, BN_CLICKED, &CTessalyDlg::OnRecent);
+    MapCommand(IDC_WRITE_AGAIN, BN_CLICKED, &CTessalyDlg::OnWriteAgain);
+    MapCommand(IDC_WRITE_ON_CHANGE, BN_CLICKED, &CTessalyDlg::OnWriteOnChange);
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents)
         MapCommand(row.editId, EN_CHANGE, &CTessalyDlg::OnFieldChanged);
 }
@@ -83,6 +85,7 @@ BOOL CTessalyDlg::OnInitDialog() {
     AddAccelerator("Ctrl+O", IDC_OPEN);
     AddAccelerator("Ctrl+S", IDC_SAVE);
     AddAccelerator("Ctrl+Shift+S", IDC_SAVE_AS);
+    AddAccelerator("Ctrl+R", IDC_WRITE_AGAIN);
     DragAcceptFiles(TRUE);
     m_projectCommands.Start(m_strStartFile);
     return TRUE;
@@ -109,13 +112,24 @@ void CTessalyDlg::OnOK() {
     const std::optional<std::string> path = app::AskStylePath();
     if (!path)
         return;
-    SetDlgItemText(IDC_STATUS, "");
     // Every outcome, failures included, leaves the dialog open, so that a
     // mistyped path costs the user no field and no effect edit.
-    const stylefile::CompileResult result = app::CompileWithProgress(*this, fields, *path);
-    // A cancelled run left everything as it was; there is nothing to tell.
-    if (!result.Cancelled())
-        SetDlgItemText(IDC_STATUS, app::ShowCompileOutcome(*this, result, *path));
+    m_writeAgain.Write(fields, *path, "");
+}
+
+void CTessalyDlg::OnWriteAgain() {
+    m_writeAgain.OnWriteAgain();
+}
+
+void CTessalyDlg::OnWriteOnChange() {
+    m_writeAgain.OnWriteOnChange();
+}
+
+void CTessalyDlg::OnTimer(UINT nIDEvent) {
+    if (nIDEvent == app::WriteAgain::WATCH_TIMER_ID)
+        m_writeAgain.OnTimer();
+    else
+        CDialog::OnTimer(nIDEvent);
 }
 
 void CTessalyDlg::OnCancel() {

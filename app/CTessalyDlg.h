@@ -5,6 +5,7 @@
 // "Advanced..." the effect list; the system menu carries the About entry.
 
 #include "app/ProjectCommands.h"
+#include "app/WriteAgain.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
@@ -67,6 +68,11 @@ public:
     // or save, "Save changes?" (Save, Discard, Cancel) first; without, the
     // dialog ends at once.
     void OnCancel() override;
+    // "Write Again" (Ctrl+R) and "Write again when a file changes": see
+    // app::WriteAgain.
+    void OnWriteAgain();
+    void OnWriteOnChange();
+    void OnTimer(platform::UINT nIDEvent) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
 
     // The project: "Open..." (Ctrl+O) opens a project or a style file,
@@ -109,4 +115,8 @@ private:
     void OnFieldChanged();
 
     app::ProjectCommands m_projectCommands{*this};
+
+public:
+    // Writes the style files of OnOK and "Write Again".
+    app::WriteAgain m_writeAgain{*this};
 };

@@ -81,6 +81,7 @@ bool ProjectCommands::OpenFile(const std::string& path) {
     }
     applyState(manifest);
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS, "");
+    m_dlg.m_writeAgain.Forget();
     UpdateTitle();
     return true;
 }

@@ -11,10 +11,6 @@ FileWatchTimer::~FileWatchTimer() {
 }
 
 void FileWatchTimer::Watch(platform::CDialog& dialog, const std::vector<std::string>& paths) {
-    if (paths.empty()) {
-        Stop();
-        return;
-    }
     std::string error;
     if (m_watcher == nullptr)
         m_watcher = platform::FileWatcher::Create(0, error);
@@ -23,7 +19,7 @@ void FileWatchTimer::Watch(platform::CDialog& dialog, const std::vector<std::str
         m_watcher = platform::FileWatcher::Create(kTickMs, error);
     // A folder that cannot be watched leaves its files unwatched; the
     // others are watched all the same.
-    if (paths != m_paths)
+    if (paths != m_paths || !Watching())
         m_watcher->SetFiles(paths, error);
     m_watcher->Wait(0); // what happened before now is no change
     m_pending.clear();

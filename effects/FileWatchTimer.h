@@ -30,8 +30,9 @@ public:
     FileWatchTimer(const FileWatchTimer&) = delete;
     FileWatchTimer& operator=(const FileWatchTimer&) = delete;
 
-    // Watches `paths` from now on, ticking on `dialog`'s timer; no paths
-    // stop the watch and the timer. Changes seen before are forgotten.
+    // Watches `paths` from now on (none: the timer ticks, nothing is
+    // watched), ticking on `dialog`'s timer. Changes seen before are
+    // forgotten.
     void Watch(platform::CDialog& dialog, const std::vector<std::string>& paths);
     void Stop();
 
