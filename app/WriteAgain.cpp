@@ -2,26 +2,16 @@
 
 #include "StyleInputs.h"
 #include "StyleManifest.h"
+#include "WatchCommand.h"
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "platform/ui/UiHost.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 namespace app {
 
 namespace {
-
-// The local time of day, "HH:MM:SS".
-std::string ClockNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now))
-        std::strftime(text, sizeof text, "%H:%M:%S", local);
-    return text;
-}
 
 // "colors.txt, room.bmp changed".
 std::string ChangedFiles(const std::vector<std::string>& paths) {
@@ -49,7 +39,7 @@ void WriteAgain::Write(const stylefile::StyleFields& fields, const std::string& 
         return;
     m_lastPath = path;
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS,
-                         status + " at " + ClockNow() + (why.empty() ? "" : ": " + why));
+                         status + " at " + tools::TimeOfDay() + (why.empty() ? "" : ": " + why));
     updateWatch();
 }
 

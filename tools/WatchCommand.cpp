@@ -32,15 +32,6 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// The local time of day, "HH:MM:SS".
-std::string ClockNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now))
-        std::strftime(text, sizeof text, "%H:%M:%S", local);
-    return text;
-}
-
 std::string WithThousands(std::uintmax_t n) {
     std::string digits = std::to_string(n);
     for (int at = int(digits.size()) - 3; at > 0; at -= 3)
@@ -150,7 +141,7 @@ private:
         } else {
             outcome = "failed, " + output + " left as it was: " + JoinedMessages(messages.str());
         }
-        m_out << BuildLine(ClockNow(), changed, m_base, outcome) << '\n' << std::flush;
+        m_out << BuildLine(TimeOfDay(), changed, m_base, outcome) << '\n' << std::flush;
         if (report.written && !m_commandLine.execCommand().empty())
             runExec();
     }
@@ -191,6 +182,14 @@ private:
 };
 
 } // namespace
+
+std::string TimeOfDay() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%H:%M:%S", local);
+    return text;
+}
 
 std::string BuildLine(const std::string& clock, const std::vector<std::string>& changed,
                       const std::string& base, const std::string& outcome) {
