@@ -124,10 +124,14 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling,
 
     stylefile::CompileOptions options;
     options.jobs = commandLine.jobs();
-    if (cancel)
+    if (cancel) {
+        // Asked while the compound file is written and while it is deflated
+        // (so the deflating follows the writing; the bytes are the same).
         options.writing = [&cancel](const std::string&, std::uint64_t, std::uint64_t) {
             return !cancel();
         };
+        options.progress = [&cancel](std::uint64_t, std::uint64_t) { return !cancel(); };
+    }
     compiling = true;
     const stylefile::CompileResult result =
         stylefile::CompileStyle(manifest.fields, commandLine.outputPath(), options);
