@@ -79,6 +79,12 @@ public:
             build(changed);
             if (platform::StopRequested())
                 break;
+            if (changed.empty())
+                m_err << kPrefix << "watching " << m_watched.size()
+                      << (m_watched.size() == 1 ? " file" : " files")
+                      << (m_watcher->Polls() ? " by polling" : "")
+                      << "; Ctrl-C ends\n"
+                      << std::flush;
             changed = waitForChanges();
         }
         m_err << kPrefix << "stopped watching\n" << std::flush;

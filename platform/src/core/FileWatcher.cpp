@@ -198,7 +198,11 @@ private:
     bool addWatch(const std::string& folder, std::string& reason) {
         const int wd = ::inotify_add_watch(m_fd, folder.c_str(), kFolderEvents);
         if (wd < 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
+            // ENOSPC here is the limit of watches, not a full disk.
+            if (errno == ENOSPC)
+                reason = "the system's limit of watched folders is reached "
+                         "(fs.inotify.max_user_watches)";
+            else if (errno != ENOENT && errno != ENOTDIR)
                 reason = std::strerror(errno);
             return false;
         }
