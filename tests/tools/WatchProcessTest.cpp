@@ -143,29 +143,46 @@ TEST_F(WatchProcessTest, BuildsAtEverySaveKeepsTheLastGoodStyleAndEndsCleanlyOnC
                                         ".*style\\.json.*"));
     EXPECT_EQ(ReadBytes(Out("x.style")), lastGood);
 
-    // Fixed, and naming a file that is not there yet: the build says which;
-    // the file, once saved, builds, and is watched from then on.
+    // Fixed, and naming a new file (not watched before: writing it built
+    // nothing): it builds again, and the new file is watched from then on.
+    ASSERT_TRUE(WriteBytes(Work("metrics.txt"), "PanelBottomMargin:15\r\n"));
     SaveByRename("style.json", R"({"colors": "colors.txt", "metrics": "metrics.txt"})");
     builds = WaitForBuilds(6);
     ASSERT_EQ(builds.size(), 6u) << m_err;
-    EXPECT_THAT(builds[5], HasSubstr(" style.json: failed, "));
-    EXPECT_THAT(builds[5], HasSubstr("metrics.txt"));
-    EXPECT_EQ(ReadBytes(Out("x.style")), lastGood);
-    ASSERT_TRUE(WriteBytes(Work("metrics.txt"), "PanelBottomMargin:15\r\n"));
+    EXPECT_THAT(builds[5], HasSubstr(" style.json: wrote "));
+    EXPECT_EQ(ReadBytes(Out("x.style")), CompiledOnce());
+    SaveByRename("metrics.txt", "PanelBottomMargin:16\r\n");
     builds = WaitForBuilds(7);
     ASSERT_EQ(builds.size(), 7u) << m_err;
     EXPECT_THAT(builds[6], HasSubstr(" metrics.txt: wrote "));
-    SaveByRename("metrics.txt", "PanelBottomMargin:16\r\n");
-    builds = WaitForBuilds(8);
-    ASSERT_EQ(builds.size(), 8u) << m_err;
-    EXPECT_THAT(builds[7], HasSubstr(" metrics.txt: wrote "));
     EXPECT_EQ(ReadBytes(Out("x.style")), CompiledOnce());
 
-    // A file the manifest does not name changes nothing.
+    // A file named before it exists: the build says which; once saved, it
+    // builds.
+    const QByteArray beforeFonts = ReadBytes(Out("x.style"));
+    SaveByRename("style.json",
+                 R"({"colors": "colors.txt", "metrics": "metrics.txt", "fonts": "fonts.txt"})");
+    builds = WaitForBuilds(8);
+    ASSERT_EQ(builds.size(), 8u) << m_err;
+    EXPECT_THAT(builds[7], HasSubstr(" style.json: failed, "));
+    EXPECT_THAT(builds[7], HasSubstr("fonts.txt"));
+    EXPECT_EQ(ReadBytes(Out("x.style")), beforeFonts);
+    ASSERT_TRUE(WriteBytes(Work("fonts.txt"), "RoomName:Arial,*14,BU\r\n"));
+    builds = WaitForBuilds(9);
+    ASSERT_EQ(builds.size(), 9u) << m_err;
+    EXPECT_THAT(builds[8], HasSubstr(" fonts.txt: wrote "));
+    EXPECT_EQ(ReadBytes(Out("x.style")), CompiledOnce());
+
+    // A file the manifest does not name is no change: saved together with
+    // one it names, the build names only that one.
     ASSERT_TRUE(WriteBytes(Work("notes.txt"), "not part of the style"));
+    SaveByRename("colors.txt", "StandardBk:13,14,15\r\n");
+    builds = WaitForBuilds(10);
+    ASSERT_EQ(builds.size(), 10u) << m_err;
+    EXPECT_THAT(builds[9], MatchesRegex("[0-9:]{8} colors\\.txt: wrote .*"));
 
     EXPECT_EQ(Stop(SIGINT), 0) << m_err;
-    EXPECT_EQ(WaitForBuilds(9).size(), 8u) << m_out;
+    EXPECT_EQ(WaitForBuilds(11).size(), 10u) << m_out;
     EXPECT_THAT(m_err, HasSubstr("stopped watching"));
     EXPECT_EQ(Entries(TempDir()), QStringList());
     EXPECT_EQ(Entries(m_root.filePath("out")), QStringList{"x.style"});
