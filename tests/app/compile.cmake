@@ -27,3 +27,13 @@ add_test(NAME app_project_e2e_xvfb
         ${CMAKE_CURRENT_BINARY_DIR}/project-e2e-dialog.png)
 set_tests_properties(app_project_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 100
     RESOURCE_LOCK xvfb)
+
+# "Write Again" (Ctrl+R) and "Write again when a file changes" in the real
+# program with real keys, timers and file notices, against the batch
+# compiler; about 2 seconds.
+add_test(NAME app_write_again_e2e_xvfb
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/write-again-e2e-xvfb.sh $<TARGET_FILE:tessaly>
+        $<TARGET_FILE:tessaly-style> ${PROJECT_SOURCE_DIR}
+        ${CMAKE_CURRENT_BINARY_DIR}/write-again-e2e-dialog.png)
+set_tests_properties(app_write_again_e2e_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90
+    RESOURCE_LOCK xvfb)
