@@ -1,8 +1,7 @@
 // The effect editor's live picture: the stored File's picture file is
 // watched, and a change on disk loads it again as Refresh would.
-#include "effects/CEffectDlg.h"
-
 #include "dib/Dib.h"
+#include "effects/CEffectDlg.h"
 #include "effects/PreviewRun.h"
 
 namespace effects {

@@ -2,10 +2,10 @@
 
 #include "CommandLine.h"
 #include "DiffCommand.h"
-#include "SheetCommand.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
 #include "ReadCommands.h"
+#include "SheetCommand.h"
 #include "StyleInputs.h"
 #include "StyleManifest.h"
 #include "WatchCommand.h"
@@ -91,8 +91,8 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
     return CompileOnce(commandLine, compiling);
 }
 
-int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling,
-                           CompileReport* report, std::function<bool()> cancel) {
+int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, CompileReport* report,
+                           std::function<bool()> cancel) {
     StyleManifest manifest = StyleManifest::Defaults();
     if (!readManifest(commandLine.manifestPath(), manifest))
         return kExitUsage;

@@ -82,8 +82,7 @@ public:
             if (changed.empty())
                 m_err << kPrefix << "watching " << m_watched.size()
                       << (m_watched.size() == 1 ? " file" : " files")
-                      << (m_watcher->Polls() ? " by polling" : "")
-                      << "; Ctrl-C ends\n"
+                      << (m_watcher->Polls() ? " by polling" : "") << "; Ctrl-C ends\n"
                       << std::flush;
             changed = waitForChanges();
         }

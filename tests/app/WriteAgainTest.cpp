@@ -32,8 +32,8 @@ protected:
     // Saves as image editors and vim save: a new file renamed over the old.
     void saveByRename(const std::string& name, const std::string& bytes) {
         component(name + ".new", bytes);
-        ASSERT_EQ(std::rename((root() + "/" + name + ".new").c_str(), (root() + "/" + name).c_str()),
-                  0);
+        ASSERT_EQ(
+            std::rename((root() + "/" + name + ".new").c_str(), (root() + "/" + name).c_str()), 0);
     }
 
     // The style file `tessaly-style compile` writes for the project now.
@@ -172,7 +172,8 @@ TEST_F(WriteAgainTest, AFailedWriteIsToldAndKeepsTheLastStyleFile) {
         EXPECT_EQ(status(d).substr(status(d).size() - 20), ": colors.txt changed");
     });
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, stylefile::OutcomeMessage(stylefile::CompileOutcome::WriteFailed));
+    EXPECT_EQ(host.messages[0].text,
+              stylefile::OutcomeMessage(stylefile::CompileOutcome::WriteFailed));
     EXPECT_NE(host.messages[0].detail.find("colors.txt"), std::string::npos)
         << host.messages[0].detail;
     EXPECT_EQ(ReadWholeFile(output()), batchCompiled());

@@ -67,8 +67,8 @@ TEST(CommandLineTest, WatchTakesACommandAndAPollingInterval) {
     ASSERT_TRUE(plain.Parse({"compile", "m.json", "-o", "x"})) << plain.error();
     EXPECT_FALSE(plain.watch());
     CommandLine watch;
-    ASSERT_TRUE(watch.Parse({"compile", "m.json", "--watch", "--exec", "cp x \"$HOME/s\"", "-o",
-                             "x", "--poll=250"}))
+    ASSERT_TRUE(watch.Parse(
+        {"compile", "m.json", "--watch", "--exec", "cp x \"$HOME/s\"", "-o", "x", "--poll=250"}))
         << watch.error();
     EXPECT_TRUE(watch.watch());
     EXPECT_EQ(watch.execCommand(), "cp x \"$HOME/s\"");

@@ -247,8 +247,7 @@ private:
                 if (folders == m_folders.end())
                     continue;
                 const std::set<std::string> names = folders->second;
-                const bool gone =
-                    (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
+                const bool gone = (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
                 for (const std::string& folder : names) {
                     markFolder(folder, gone || event->len == 0 ? nullptr : event->name);
                     if (gone) {
@@ -286,9 +285,9 @@ private:
     std::vector<std::string> m_files;
     std::vector<bool> m_changed;
     std::vector<Name> m_names;
-    std::map<std::string, int> m_watches;          // folder -> watch descriptor
+    std::map<std::string, int> m_watches;           // folder -> watch descriptor
     std::map<int, std::set<std::string>> m_folders; // watch descriptor -> folders
-    std::set<std::string> m_missing;               // folders not watched (yet)
+    std::set<std::string> m_missing;                // folders not watched (yet)
     Clock::time_point m_lastRetry{};
 };
 
