@@ -2,10 +2,10 @@
 
 #include "CommandLine.h"
 #include "DiffCommand.h"
+#include "SheetCommand.h"
 #include "InputListing.h"
 #include "ManifestParser.h"
 #include "ReadCommands.h"
-#include "SheetCommand.h"
 #include "StyleInputs.h"
 #include "StyleManifest.h"
 #include "WatchCommand.h"
