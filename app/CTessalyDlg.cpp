@@ -87,7 +87,11 @@ BOOL CTessalyDlg::OnInitDialog() {
     AddAccelerator("Ctrl+Shift+S", IDC_SAVE_AS);
     AddAccelerator("Ctrl+R", IDC_WRITE_AGAIN);
     DragAcceptFiles(TRUE);
-    m_projectCommands.Start(m_strStartFile);
+    // The project is opened once the window is up, so that a message about
+    // it stands over the dialog.
+    m_projectCommands.Start();
+    if (!m_strStartFile.empty())
+        RunWhenShown([this] { OpenFile(m_strStartFile); });
     return TRUE;
 }
 

@@ -15,10 +15,8 @@ using namespace platform;
 
 ProjectCommands::ProjectCommands(CTessalyDlg& dlg) : m_dlg(dlg) {}
 
-void ProjectCommands::Start(const std::string& startFile) {
+void ProjectCommands::Start() {
     m_project.Reset(currentState());
-    if (!startFile.empty())
-        OpenFile(startFile);
     UpdateTitle();
 }
 

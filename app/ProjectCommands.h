@@ -17,9 +17,9 @@ class ProjectCommands {
 public:
     explicit ProjectCommands(CTessalyDlg& dlg);
 
-    // Once the window is up: what it shows is the saved state of a new
-    // project; then `startFile`, when not empty, is opened.
-    void Start(const std::string& startFile);
+    // Once the window is made: what it shows is the saved state of a new
+    // project.
+    void Start();
 
     // "Open..." (Ctrl+O): after ConfirmDiscard, the open dialog.
     void Open();

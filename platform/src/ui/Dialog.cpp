@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -476,6 +477,11 @@ BOOL CDialog::OnCommand(int id, UINT code) {
 void CDialog::SendCommand(int id, UINT code) {
     if (m_window != nullptr)
         OnCommand(id, code);
+}
+
+void CDialog::RunWhenShown(std::function<void()> work) {
+    if (m_window != nullptr)
+        QTimer::singleShot(0, m_window, std::move(work));
 }
 
 void CDialog::handleEnter() {

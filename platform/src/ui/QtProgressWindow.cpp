@@ -1,8 +1,11 @@
 #include "QtProgressWindow.h"
 
+#include "WindowPlacement.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QWindow>
 
 namespace platform {
 
@@ -34,6 +37,16 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+QString labelOf(const std::string& text, std::uint64_t done, std::uint64_t total) {
+    QString label = QString::fromStdString(text);
+    if (total != 0) {
+        const QLocale locale(QLocale::English);
+        label += QStringLiteral("\n%1 of %2 bytes")
+                     .arg(locale.toString(qulonglong(done)), locale.toString(qulonglong(total)));
+    }
+    return label;
+}
+
 } // namespace
 
 QtProgressWindow::QtProgressWindow(QWidget* owner, const std::string& title, unsigned delayMs)
@@ -48,24 +61,40 @@ QtProgressWindow::~QtProgressWindow() {
     delete m_dialog;
 }
 
+bool QtProgressWindow::isOwn(QObject* receiver) const {
+    if (m_dialog == nullptr)
+        return false;
+    // Real input reaches a top-level window's QWindow before any widget in
+    // it; a shortcut (Escape) reaches the QShortcut the dialog owns.
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        return window == m_dialog->windowHandle();
+    for (QObject* object = receiver; object != nullptr; object = object->parent())
+        if (object == m_dialog)
+            return true;
+    return false;
+}
+
 bool QtProgressWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type()))
         return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    const bool inDialog = m_dialog != nullptr && widget != nullptr &&
-                          (widget == m_dialog || m_dialog->isAncestorOf(widget)) &&
-                          event->type() != QEvent::Close;
-    if (inDialog)
-        return false;
-    // A window asked to close says no, rather than closing unasked.
-    if (event->type() == QEvent::Close)
+    if (event->type() == QEvent::Close) {
+        // The progress window's close request is Cancel; it stays up until
+        // the work has stopped. Any other window asked to close says no,
+        // rather than closing unasked.
+        if (isOwn(watched))
+            m_cancelled = true;
         event->ignore();
-    return true;
+        return true;
+    }
+    return !isOwn(watched);
 }
 
-void QtProgressWindow::show() {
+void QtProgressWindow::show(const QString& label) {
     m_dialog = new QProgressDialog(m_owner);
     m_dialog->setWindowTitle(m_title);
+    // A title and a close box (which cancels), as a dialog has.
+    m_dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint);
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
@@ -73,6 +102,10 @@ void QtProgressWindow::show() {
     m_dialog->setRange(0, kSteps);
     m_dialog->setMinimumWidth(360);
     QObject::connect(m_dialog, &QProgressDialog::canceled, this, [this] { m_cancelled = true; });
+    // Sized for its text before it is placed, so that it is centred as it
+    // will be drawn.
+    m_dialog->setLabelText(label);
+    CentreOverOwner(*m_dialog, m_owner);
     m_dialog->show();
 }
 
@@ -81,19 +114,17 @@ bool QtProgressWindow::Update(const std::string& text, std::uint64_t done, std::
         return false;
     bool shown = false;
     if (m_dialog == nullptr && m_started.elapsed() >= qint64(m_delayMs)) {
-        show();
+        show(labelOf(text, done, total));
         shown = true;
     }
     if (m_dialog != nullptr) {
-        const QLocale locale(QLocale::English);
-        QString label = QString::fromStdString(text);
-        if (total != 0) {
-            label +=
-                QStringLiteral("\n%1 of %2 bytes")
-                    .arg(locale.toString(qulonglong(done)), locale.toString(qulonglong(total)));
+        if (total != 0)
             m_dialog->setValue(int(std::min<std::uint64_t>(done, total) * kSteps / total));
-        }
-        m_dialog->setLabelText(label);
+        const QSize before = m_dialog->size();
+        m_dialog->setLabelText(labelOf(text, done, total));
+        // A longer text widens the window; it stays centred.
+        if (m_dialog->size() != before)
+            CentreOverOwner(*m_dialog, m_owner);
     }
     if (shown || m_lastEvents.elapsed() >= kEventsEveryMs) {
         QCoreApplication::processEvents();

@@ -1,8 +1,10 @@
 #pragma once
 // The real progress window: a QProgressDialog that appears after a delay,
-// over an application-wide filter that drops the user's input to every
-// other window while the work runs, so that nothing typed during it lands
-// in a field afterwards.
+// centred over its owner's window, over an application-wide filter that
+// drops the user's input to every other window while the work runs, so that
+// nothing typed during it lands in a field afterwards. Its own input passes:
+// Cancel, Escape, Space or Enter on the button, and the close request, which
+// cancels too.
 
 #include "platform/ui/UiHost.h"
 
@@ -25,7 +27,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void show();
+    // Whether `receiver` is the progress window, its QWindow or an object
+    // inside it (a button, the Escape shortcut).
+    bool isOwn(QObject* receiver) const;
+    // Makes the window, with `label`, centred over the owner's window.
+    void show(const QString& label);
 
     QPointer<QWidget> m_owner;
     QString m_title;

@@ -1,6 +1,7 @@
 #include "QtUiHost.h"
 
 #include "QtProgressWindow.h"
+#include "WindowPlacement.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
@@ -102,6 +103,7 @@ int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::str
             added->setText(QStringLiteral("&Discard"));
         answers.emplace_back(added, id);
     }
+    CentreOverOwner(box, owner);
     box.exec();
     for (auto [button, id] : answers)
         if (box.clickedButton() == button)

@@ -170,6 +170,11 @@ public:
 
     // Sends a command as a control would.
     void SendCommand(int id, UINT code = 0);
+    // Runs `work` once the modal run has begun, that is after the window is
+    // on the screen (called from OnInitDialog: a message box it shows is
+    // then placed over the window, not where the window is yet to appear).
+    // Dropped when the window is gone before.
+    void RunWhenShown(std::function<void()> work);
 
     // While the window exists, the key sequence `keys` ("Ctrl+O",
     // "Ctrl+Shift+S") sends BN_CLICKED for command `id`, whichever control
