@@ -13,9 +13,7 @@ platform::BOOL CTessalyApp::InitInstance() {
 
     CTessalyDlg dlg;
     // "tessaly FILE" opens a project or a style file at start.
-    const std::vector<std::string> args = platform::CommandLineArguments();
-    if (!args.empty())
-        dlg.m_strStartFile = args.front();
+    dlg.m_strStartFile = m_strStartFile;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;

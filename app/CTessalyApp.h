@@ -4,6 +4,8 @@
 
 #include "platform/ui/WinApp.h"
 
+#include <string>
+
 class CTessalyApp : public platform::CWinApp {
 public:
     CTessalyApp();
@@ -12,4 +14,8 @@ public:
     // dialog modally and returns FALSE once it has closed, so the
     // application ends.
     platform::BOOL InitInstance() override;
+
+    // The file the command line names (main reads it), opened once the dialog is shown;
+    // empty for none.
+    std::string m_strStartFile;
 };

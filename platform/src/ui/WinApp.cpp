@@ -1,8 +1,6 @@
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QStringList>
 
 namespace platform {
 
@@ -18,14 +16,6 @@ void CWinApp::EnableControlContainer() {}
 
 BOOL CWinApp::Enable3dControls() {
     return TRUE;
-}
-
-std::vector<std::string> CommandLineArguments() {
-    std::vector<std::string> args;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i)
-        args.push_back(QFile::encodeName(all[i]).toStdString());
-    return args;
 }
 
 int RunApplication(CWinApp& app) {

@@ -7,8 +7,6 @@
 
 #include "platform/Types.h"
 
-#include <string>
-#include <vector>
 
 namespace platform {
 
@@ -34,10 +32,6 @@ public:
     // The window that stands for the application while it runs.
     CDialog* m_pMainWnd = nullptr;
 };
-
-// The arguments the program was started with, without the program's own
-// name (system encoding).
-std::vector<std::string> CommandLineArguments();
 
 // Runs `app` in an existing QApplication: InitInstance, then Run when it
 // returned TRUE. Returns the exit code (0 when InitInstance returned FALSE).
