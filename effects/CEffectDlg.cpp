@@ -95,6 +95,12 @@ void CEffectDlg::placePreview() {
     PlaceChild(m_preview, m_rcPreview);
     m_preview->KeepClearOfSiblings();
     m_preview->SetContextMenuHandler([this](const QPoint& at) { OnPreviewMenu(at); });
+    m_preview->SetRepaintHandler([this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
+}
+
+void CEffectDlg::clearPreview() {
+    if (m_preview != nullptr)
+        m_preview->Clear();
 }
 
 void CEffectDlg::StoreToTable() {
@@ -124,6 +130,9 @@ void CEffectDlg::Refresh() {
     m_strPictureNote = PreviewPictureNote(m_strFile, picture);
     SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
     RestartPreview(m_animator, m_nEffect, picture);
+    // What the last run drew goes: a smaller grid, other cells or another
+    // style leave nothing of it around the new one.
+    clearPreview();
     m_bPaused = FALSE;
     m_nPreviewInterval = EffectTable.interval[m_nEffect];
     m_nTimer = SetTimer(PREVIEW_TIMER_ID, m_nPreviewInterval);

@@ -12,8 +12,10 @@
 //
 // The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID straight
 // into the device context of a PreviewWidget placed at m_rcPreview (the
-// animator's origin is the widget's own top-left corner); it is drawn only
-// on timer ticks and keeps its last picture between them. The widget covers
+// animator's origin is the widget's own top-left corner); a tick paints the
+// grid over the last one. Refresh clears the area, and so does a repaint of
+// the whole area (the window uncovered or shown), which then paints the
+// grid as it stands. The widget covers
 // the whole free area, so every cell and Bitmap pixel that fits there shows
 // at any cell size. When the File's picture cannot be used, the note under
 // "Refresh" names the file and the reason (no message box; the row is stored
@@ -143,6 +145,8 @@ private:
     void previewTick();
     void loadFromTable();
     void placePreview();
+    // Empties the preview area (the dialog's background colour).
+    void clearPreview();
     void applyChoice(EffectChoice choice);
 
     // The live picture (PictureWatch.cpp): watches the stored File's

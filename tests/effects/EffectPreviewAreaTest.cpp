@@ -4,6 +4,7 @@
 // picture that cannot be used.
 #include "EffectDialogsFixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <string>
 
@@ -67,6 +68,44 @@ TEST_F(EffectDialogTest, EveryCellThatFitsShowsAtAnyCellSize) {
             }
         });
     }
+}
+
+TEST_F(EffectDialogTest, RefreshAndAWholeRepaintLeaveNothingOfAnEarlierGrid) {
+    // 5 x 5 cells, then 40 x 40: the old grid's dot at column 1 (x 5 to 9)
+    // lies in the gap between two new dots and must not stay on screen.
+    const std::string lit = file("lit.bmp", OneBitBmp(16, 16, [](int, int) { return true; }));
+    RunEditor(0, [&](CEffectDlg& d) {
+        Click(d, 1020); // Scroll: every dot lit from the first tick
+        Type(d, 1012, QString::fromStdString(lit));
+        Click(d, 1024);
+        Tick(d, 2);
+        PreviewWidget* preview = Preview(d);
+        const QImage& s = preview->Surface();
+        const std::uint32_t background = At(s, s.width() - 1, s.height() - 1);
+        ASSERT_EQ(At(s, 5, 0), dibtest::kCellLit[0][0]) << "the 5 x 5 grid's second dot";
+        Type(d, 1027, "40");
+        Type(d, 1028, "40");
+        Click(d, 1024);
+        EXPECT_EQ(At(s, 5, 0), background) << "Refresh clears the area";
+        Tick(d, 2);
+        EXPECT_EQ(At(s, 0, 0), dibtest::kCellLit[0][0]);
+        EXPECT_EQ(At(s, 40, 0), dibtest::kCellLit[0][0]);
+        EXPECT_EQ(At(s, 5, 0), background) << "a tick paints the new grid only";
+
+        // Back to 5 x 5 cells behind the editor's back (no Refresh): the
+        // ticks paint the small grid over the large one's dots, and a
+        // repaint of the whole area clears what the grid no longer covers.
+        d.m_animator.m_nCellWidth = 5;
+        d.m_animator.m_nCellHeight = 5;
+        Tick(d, 1);
+        ASSERT_EQ(At(s, 120, 0), dibtest::kCellLit[0][0]) << "a dot of the large grid is left";
+        QCoreApplication::processEvents(); // the ticks' own repaints
+        ASSERT_EQ(At(s, 120, 0), dibtest::kCellLit[0][0]);
+        preview->repaint();
+        EXPECT_EQ(At(s, 120, 0), background);
+        EXPECT_EQ(At(s, 5, 0), dibtest::kCellLit[0][0]) << "the grid is painted again";
+        EXPECT_EQ(At(s, 75, 75), dibtest::kCellLit[0][0]);
+    });
 }
 
 TEST_F(EffectDialogTest, BitmapWindowsShowUpToTheAreasEdge) {

@@ -227,7 +227,10 @@ TEST_F(EffectDialogTest, RefreshRestartsTheTimerAndTheEndStopsIt) {
         EXPECT_EQ(host.TimerInterval(d, 1234), 40u);
         EXPECT_EQ(d.m_animator.m_nStepCount, 0u);
         EXPECT_EQ(d.m_animator.m_dZoom, 0.1);
-        EXPECT_EQ(Preview(d)->Surface(), before) << "Refresh draws nothing";
+        QImage cleared = before;
+        cleared.fill(Preview(d)->palette().color(Preview(d)->backgroundRole()));
+        EXPECT_NE(before, cleared);
+        EXPECT_EQ(Preview(d)->Surface(), cleared) << "Refresh clears the area, draws nothing";
     });
     dlg.DoModal();
     EXPECT_EQ(dlg.m_nTimer, 0u);

@@ -15,7 +15,25 @@ PreviewWidget::PreviewWidget(QWidget* parent)
       m_dc(std::make_unique<DeviceContext>([this] { return PixelsOf(m_surface); })) {
     // The surface covers the whole widget and is painted opaquely.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_dc->SetDrawnCallback([this](const QRect& rect) { update(rect); });
+    m_dc->SetDrawnCallback([this](const QRect& rect) { drawn(rect); });
+}
+
+void PreviewWidget::drawn(const QRect& rect) {
+    // The repaint handler draws inside a paint event, which shows it.
+    if (m_redrawing)
+        return;
+    m_asked += rect;
+    update(rect);
+}
+
+void PreviewWidget::Clear() {
+    m_surface.fill(palette().color(backgroundRole()));
+    m_asked += rect();
+    update();
+}
+
+void PreviewWidget::SetRepaintHandler(std::function<void(DeviceContext&)> handler) {
+    m_repaint = std::move(handler);
 }
 
 PreviewWidget::~PreviewWidget() = default;
@@ -54,6 +72,16 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PreviewWidget::paintEvent(QPaintEvent* event) {
+    // The whole widget: what its mask leaves of it.
+    const QRegion whole = mask().isEmpty() ? QRegion(rect()) : mask() & rect();
+    const bool full = (whole - event->region()).isEmpty();
+    if (m_repaint && full && !(whole - m_asked).isEmpty()) {
+        m_surface.fill(palette().color(backgroundRole()));
+        m_redrawing = true;
+        m_repaint(*m_dc);
+        m_redrawing = false;
+    }
+    m_asked = QRegion();
     QPainter painter(this);
     painter.drawImage(event->rect(), m_surface, event->rect());
 }

@@ -4,7 +4,10 @@
 // the surface keeps its last picture between draws, so parts that a draw
 // does not touch keep showing what was there. The surface starts in the
 // widget's background colour and follows the widget's size, keeping its
-// pixels (new parts in the background colour).
+// pixels (new parts in the background colour). Clear empties it. With a
+// repaint handler, a repaint of the whole widget that no drawing asked for
+// (it was uncovered, shown, resized) clears it too and has the handler draw
+// the picture again, so nothing stale outlives it.
 //
 // A context menu belongs to whoever sets the widget's context-menu handler:
 // a right-click on the widget and the Menu key while it has
@@ -14,6 +17,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -36,6 +40,12 @@ public:
     void KeepClearOfSiblings();
     const QImage& Surface() const { return m_surface; }
 
+    // Fills the surface with the widget's background colour.
+    void Clear();
+    // `handler` draws the current picture through the context it is given
+    // (after a clear, on a repaint of the whole widget); null for none.
+    void SetRepaintHandler(std::function<void(DeviceContext&)> handler);
+
     // `handler` gets the global position where the menu is to appear: the
     // mouse pointer's, or for a key the widget's top-left corner. Null
     // leaves the context menu to the widget's parent, as without a handler.
@@ -48,10 +58,15 @@ protected:
 
 private:
     QImage blankSurface(const QSize& size) const;
+    // The drawing asked for `rect` to be shown.
+    void drawn(const QRect& rect);
 
     QImage m_surface; // declared before m_dc, which draws onto it
     std::unique_ptr<DeviceContext> m_dc;
     std::function<void(const QPoint&)> m_contextMenu;
+    std::function<void(DeviceContext&)> m_repaint;
+    QRegion m_asked;          // what drawing asked to show since the last paint
+    bool m_redrawing = false; // the repaint handler is drawing
 };
 
 // A reference to a preview widget owned by its window: null once the window
