@@ -121,6 +121,34 @@ void CEffectDlg::storeMembers() {
     EffectTable.height[i] = m_nHeight;
 }
 
+bool CEffectDlg::typedDiffersFromRow() const {
+    const int i = m_nEffect;
+    const char* name = EffectTable.fileName[i];
+    const bool singleCycle = (EffectTable.flags[i] & EFFECT_SINGLE_CYCLE) != 0;
+    return m_strFile != (name != nullptr ? name : "") || m_nDX != EffectTable.dx[i] ||
+           m_nDY != EffectTable.dy[i] || m_nInterval != EffectTable.interval[i] ||
+           m_nWidth != EffectTable.width[i] || m_nHeight != EffectTable.height[i] ||
+           (m_bSingleCycle != 0) != singleCycle;
+}
+
+void CEffectDlg::OnOK() {
+    // A failing field is reported and keeps the editor open.
+    if (!UpdateData(TRUE))
+        return;
+    if (typedDiffersFromRow()) {
+        switch (platform::AppMessageBox(kApplyQuestion, platform::MB_APPLYDISCARDCANCEL)) {
+        case platform::IDYES:
+            storeMembers();
+            break;
+        case platform::IDNO:
+            break; // the row keeps what the last Refresh stored
+        default:
+            return;
+        }
+    }
+    EndDialog(platform::IDOK);
+}
+
 void CEffectDlg::Refresh() {
     StoreToTable();
     stopTimer();

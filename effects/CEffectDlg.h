@@ -6,9 +6,11 @@
 // Bitmap, Memory) and the animation radio buttons (Scroll, Flip, Zoom)
 // change the row's flags at once. The text fields and Single Cycle reach the
 // row only through Refresh (the "Refresh" button, and once at the end of
-// OnInitDialog), which also restarts the preview. Closing stores nothing:
-// "Close" and Enter run the OK exchange into the members (a failing field
-// keeps the editor open), Escape and the close box end it with no exchange.
+// OnInitDialog), which also restarts the preview. "Close" and Enter run the
+// OK exchange into the members (a failing field keeps the editor open);
+// values that differ from the row ask "Apply the typed values?" (Apply
+// stores them, Discard drops them, Cancel stays). Escape and the close box
+// end it with no exchange, storing nothing.
 //
 // The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID straight
 // into the device context of a PreviewWidget placed at m_rcPreview (the
@@ -71,6 +73,9 @@ public:
     // The filter of the File field's browse button.
     static constexpr const char* kFileFilter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 
+    // The question of "Close" when the fields differ from the row.
+    static constexpr const char* kApplyQuestion = "Apply the typed values?";
+
     // The preview's context menu.
     enum : platform::UINT { ID_PREVIEW_PAUSE = 1, ID_PREVIEW_STEP, ID_PREVIEW_EXPORT };
     // The save dialog of "Export Animation...".
@@ -112,6 +117,11 @@ public:
 
     void DoDataExchange(platform::DataExchange& dx) override;
     platform::BOOL OnInitDialog() override;
+    // "Close" and Enter: the exchange (a failing field keeps the editor
+    // open); typed values that differ from the row ask kApplyQuestion first:
+    // Apply stores them as Refresh would, Discard leaves the row as the last
+    // Refresh stored it, Cancel keeps the editor open.
+    void OnOK() override;
     // A preview tick: Step, then Paint into the preview widget.
     void OnTimer(platform::UINT nIDEvent) override;
     // Stops the preview timer.
@@ -140,6 +150,8 @@ public:
 private:
     void StoreToTable();
     void storeMembers();
+    // Whether the members (after an exchange) differ from the row.
+    bool typedDiffersFromRow() const;
     // Stops the preview timer, if one runs.
     void stopTimer();
     void previewTick();

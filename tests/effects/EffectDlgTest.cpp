@@ -99,21 +99,34 @@ TEST_F(EffectDialogTest, RadioButtonsChangeTheRowAtOnceAndKeepOneOfEachSet) {
     EXPECT_EQ(EffectTable.flags[0], keep | EFFECT_SCROLL);
 }
 
-TEST_F(EffectDialogTest, FieldsReachTheRowOnlyThroughRefresh) {
+TEST_F(EffectDialogTest, TypedValuesReachTheRowThroughRefreshOrTheQuestionOnClose) {
+    // DX 3, Interval 250 and Single Cycle off typed into ENDAPP's row; then
+    // the editor is closed. "Close" and Enter ask "Apply the typed values?"
+    // while the fields differ from the row: Apply stores them, Discard keeps
+    // the row as the last Refresh stored it, Cancel keeps the editor open
+    // (Escape then ends it). Escape and the close box never ask.
     struct Case {
         const char* how; // how the editor is closed
         bool refreshFirst;
-        LONG dxAfter;
+        int answer; // to the question; 0: none is asked
+        bool stored;
         int result;
     };
     const std::vector<Case> cases = {
-        {"Close", false, 1, IDOK},     {"Close", true, 3, IDOK},          {"Enter", false, 1, IDOK},
-        {"Escape", true, 3, IDCANCEL}, {"close box", false, 1, IDCANCEL},
+        {"Close", false, IDNO, false, IDOK},      {"Close", false, IDYES, true, IDOK},
+        {"Close", false, IDCANCEL, false, IDCANCEL}, {"Close", true, 0, true, IDOK},
+        {"Enter", false, IDNO, false, IDOK},      {"Enter", false, IDYES, true, IDOK},
+        {"Escape", true, 0, true, IDCANCEL},      {"Escape", false, 0, false, IDCANCEL},
+        {"close box", false, 0, false, IDCANCEL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.how) + (c.refreshFirst ? " after Refresh" : ""));
+        SCOPED_TRACE(std::string(c.how) + (c.refreshFirst ? " after Refresh" : "") + ", answer " +
+                     std::to_string(c.answer));
         EffectTableRestoreDefaults();
         EffectSetFileName(6, kStandardFileName);
+        host.messages.clear();
+        if (c.answer != 0)
+            host.QueueMessageAnswer(c.answer);
         const int result = RunEditor(6, [&](CEffectDlg& d) {
             Type(d, 1013, "3");
             Type(d, 1023, "250");
@@ -129,17 +142,25 @@ TEST_F(EffectDialogTest, FieldsReachTheRowOnlyThroughRefresh) {
                 QTest::keyClick(dx, Qt::Key_Escape);
             else
                 d.Window()->close();
+            EXPECT_EQ(d.IsOpen(), c.answer == IDCANCEL);
+            if (d.IsOpen())
+                QTest::keyClick(dx, Qt::Key_Escape);
             EXPECT_FALSE(d.IsOpen());
         });
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(EffectTable.dx[6], c.dxAfter);
-        EXPECT_EQ(EffectTable.interval[6], c.refreshFirst ? 250u : 100u);
-        EXPECT_EQ(EffectTable.flags[6] & EFFECT_SINGLE_CYCLE,
-                  c.refreshFirst ? 0u : EFFECT_SINGLE_CYCLE);
+        if (c.answer != 0) {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].text, "Apply the typed values?");
+            EXPECT_EQ(host.messages[0].flags & MB_TYPEMASK, MB_APPLYDISCARDCANCEL);
+        } else {
+            EXPECT_TRUE(host.messages.empty());
+        }
+        EXPECT_EQ(EffectTable.dx[6], c.stored ? 3 : 1);
+        EXPECT_EQ(EffectTable.interval[6], c.stored ? 250u : 100u);
+        EXPECT_EQ(EffectTable.flags[6] & EFFECT_SINGLE_CYCLE, c.stored ? 0u : EFFECT_SINGLE_CYCLE);
         EXPECT_EQ(EffectTable.flags[6] & EFFECT_FLIP, EFFECT_FLIP);
         EXPECT_STREQ(EffectTable.fileName[6], "(Standard)");
     }
-    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(EffectDialogTest, OpeningAndClosingKeepsTheRowWithAFreshName) {

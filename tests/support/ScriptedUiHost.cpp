@@ -40,8 +40,10 @@ int ScriptedUiHost::MessageBox(QWidget* owner, const std::string& text, const st
         return answer;
     }
     const UINT type = flags & MB_TYPEMASK;
-    return (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL) ? IDYES
-                                                                                        : IDOK;
+    return (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL ||
+            type == MB_APPLYDISCARDCANCEL)
+               ? IDYES
+               : IDOK;
 }
 
 std::optional<std::string> ScriptedUiHost::fileAnswer(bool save, const FileDialogRequest& r) {

@@ -51,6 +51,10 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(UINT flags) {
         return {{QMessageBox::Save, IDYES},
                 {QMessageBox::Discard, IDNO},
                 {QMessageBox::Cancel, IDCANCEL}};
+    case MB_APPLYDISCARDCANCEL:
+        return {{QMessageBox::Apply, IDYES},
+                {QMessageBox::Discard, IDNO},
+                {QMessageBox::Cancel, IDCANCEL}};
     default:
         return {{QMessageBox::Ok, IDOK}};
     }
@@ -96,11 +100,13 @@ int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::str
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (auto [button, id] : buttonsOf(flags)) {
         QPushButton* added = box.addButton(button);
-        // Alt+S and Alt+D answer the question before changes are lost.
+        // Alt+S (or Alt+A) and Alt+D answer the question before changes are lost.
         if (button == QMessageBox::Save)
             added->setText(QStringLiteral("&Save"));
         else if (button == QMessageBox::Discard)
             added->setText(QStringLiteral("&Discard"));
+        else if (button == QMessageBox::Apply)
+            added->setText(QStringLiteral("&Apply"));
         answers.emplace_back(added, id);
     }
     CentreOverOwner(box, owner);

@@ -90,7 +90,8 @@ int AppMessageBox(const std::string& text, UINT flags, const std::string& detail
         const UINT type = flags & MB_TYPEMASK;
         if (type == MB_OK || type == MB_OKCANCEL)
             flags |= MB_ICONEXCLAMATION;
-        else if (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL)
+        else if (type == MB_YESNO || type == MB_YESNOCANCEL || type == MB_SAVEDISCARDCANCEL ||
+                 type == MB_APPLYDISCARDCANCEL)
             flags |= MB_ICONQUESTION;
     }
     return Host().MessageBox(ActiveWindow(), text, AppName(), flags, detail);

@@ -84,6 +84,9 @@ inline constexpr UINT MB_YESNO = 0x4;
 // Save (IDYES), Discard (IDNO) and Cancel (IDCANCEL): the question before
 // changes are lost.
 inline constexpr UINT MB_SAVEDISCARDCANCEL = 0x8;
+// Apply (IDYES), Discard (IDNO) and Cancel (IDCANCEL): the question before
+// typed values are left unused.
+inline constexpr UINT MB_APPLYDISCARDCANCEL = 0x9;
 inline constexpr UINT MB_TYPEMASK = 0xF;
 inline constexpr UINT MB_ICONHAND = 0x10;
 inline constexpr UINT MB_ICONQUESTION = 0x20;
