@@ -98,6 +98,16 @@ void CEffectDlg::placePreview() {
     m_preview->SetRepaintHandler([this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
 }
 
+void CEffectDlg::showPictureNote(const std::string& note) {
+    m_strPictureNote = note;
+    SetDlgItemText(IDC_PICTURE_NOTE, note);
+    // The whole note shows: it wraps at its width, and the editor grows
+    // downward as far as it needs (back again for a shorter one).
+    FitTextHeight(IDC_PICTURE_NOTE);
+    if (m_preview != nullptr)
+        m_preview->KeepClearOfSiblings();
+}
+
 void CEffectDlg::clearPreview() {
     if (m_preview != nullptr)
         m_preview->Clear();
@@ -155,8 +165,7 @@ void CEffectDlg::Refresh() {
     // The picture note names the File's picture when it cannot be used (no
     // message box); the row stores the File text all the same.
     const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadWithWaitCursor);
-    m_strPictureNote = PreviewPictureNote(m_strFile, picture);
-    SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
+    showPictureNote(PreviewPictureNote(m_strFile, picture));
     RestartPreview(m_animator, m_nEffect, picture);
     // What the last run drew goes: a smaller grid, other cells or another
     // style leave nothing of it around the new one.

@@ -157,6 +157,8 @@ private:
     void previewTick();
     void loadFromTable();
     void placePreview();
+    // Shows `note` under "Refresh", whole.
+    void showPictureNote(const std::string& note);
     // Empties the preview area (the dialog's background colour).
     void clearPreview();
     void applyChoice(EffectChoice choice);

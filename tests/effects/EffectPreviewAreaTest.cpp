@@ -207,9 +207,42 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
             Click(d, 1024);
             EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE), c.note);
             EXPECT_EQ(d.m_strPictureNote, c.note);
+            // Every line of it shows, inside the editor.
+            EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+            EXPECT_LE(note->geometry().bottom(), d.Window()->height());
             ASSERT_NE(EffectTable.fileName[0], nullptr);
             EXPECT_EQ(std::string(EffectTable.fileName[0]), c.file) << "stored as always";
         }
     });
     EXPECT_TRUE(host.messages.empty()) << "no message box";
+}
+
+TEST_F(EffectDialogTest, ALongPictureNoteGrowsTheEditorAndAShortOneGivesTheRoomBack) {
+    // A header size that no picture has: the reason is a long sentence, and
+    // a long file name makes it longer.
+    dibtest::Bytes bytes(64, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const std::uint32_t header = 762605422;
+    for (int k = 0; k < 4; ++k)
+        bytes[14 + k] = std::uint8_t(header >> (8 * k));
+    const std::string bad = file("a-picture-with-a-rather-long-name-bad.bmp",
+                                 std::string(bytes.begin(), bytes.end()));
+    RunEditor(0, [&](CEffectDlg& d) {
+        auto* note = qobject_cast<QLabel*>(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE));
+        ASSERT_NE(note, nullptr);
+        const int height = d.Window()->height();
+        const int noteHeight = note->height();
+        Type(d, 1012, QString::fromStdString(bad));
+        Click(d, 1024);
+        ASSERT_GT(d.m_strPictureNote.size(), 80u) << d.m_strPictureNote;
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_GT(note->height(), noteHeight) << "more lines than the template gives";
+        EXPECT_GT(d.Window()->height(), height);
+        EXPECT_LE(note->geometry().bottom(), d.Window()->height());
+        Type(d, 1012, "(Standard)");
+        Click(d, 1024);
+        EXPECT_EQ(note->height(), noteHeight);
+        EXPECT_EQ(d.Window()->height(), height);
+    });
 }

@@ -592,6 +592,24 @@ QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
     return platform::MapDialogRect(m_units, x, y, cx, cy);
 }
 
+void CDialog::FitTextHeight(int id) {
+    const Control* c = find(id);
+    auto* label = c != nullptr ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
+    if (label == nullptr || m_window == nullptr || !m_template)
+        return;
+    const QRect given = MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy);
+    const int needed =
+        label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    label->resize(label->width(), std::max(given.height(), needed));
+    const int templateHeight = MapDialogRect(0, 0, m_template->cx, m_template->cy).height();
+    const int margin = std::max(0, templateHeight - (given.y() + given.height()));
+    const int height = std::max(templateHeight, label->y() + label->height() + margin);
+    if (m_window->minimumHeight() == m_window->maximumHeight())
+        m_window->setFixedHeight(height);
+    else
+        m_window->resize(m_window->width(), height);
+}
+
 const CDialog::Control* CDialog::find(int id) const {
     if (id == IDC_STATIC)
         return nullptr;

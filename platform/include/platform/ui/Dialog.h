@@ -136,6 +136,12 @@ public:
     std::string GetDlgItemText(int id) const;
     void CheckDlgButton(int id, UINT check); // 0 unchecked, 1 checked
     UINT IsDlgButtonChecked(int id) const;
+    // Fits the height of label `id` (a wrapping one) to its whole text at
+    // its width, never below its template height, and the dialog's height
+    // to what the label then needs below it (the template's margin), never
+    // below the template's: a long text grows the dialog, a short one gives
+    // the room back.
+    void FitTextHeight(int id);
     // Puts the focus into control `id` (an edit gets its text selected).
     void GotoDlgCtrl(int id);
     // Id of the control holding the focus inside the window, or 0.
