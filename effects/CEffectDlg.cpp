@@ -100,7 +100,20 @@ void CEffectDlg::placePreview() {
 
 void CEffectDlg::showPictureNote(const std::string& note) {
     m_strPictureNote = note;
-    SetDlgItemText(IDC_PICTURE_NOTE, note);
+    showNote();
+}
+
+void CEffectDlg::showPreviewStatus(const std::string& status) {
+    m_strPreviewStatus = status;
+    showNote();
+}
+
+void CEffectDlg::showNote() {
+    std::string text = m_strPictureNote;
+    if (!text.empty() && !m_strPreviewStatus.empty())
+        text += "\n";
+    text += m_strPreviewStatus;
+    SetDlgItemText(IDC_PICTURE_NOTE, text);
     // The whole note shows: it wraps at its width, and the editor grows
     // downward as far as it needs (back again for a shorter one).
     FitTextHeight(IDC_PICTURE_NOTE);
@@ -165,6 +178,7 @@ void CEffectDlg::Refresh() {
     // The picture note names the File's picture when it cannot be used (no
     // message box); the row stores the File text all the same.
     const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadWithWaitCursor);
+    m_strPreviewStatus.clear(); // running again
     showPictureNote(PreviewPictureNote(m_strFile, picture));
     RestartPreview(m_animator, m_nEffect, picture);
     // What the last run drew goes: a smaller grid, other cells or another
@@ -223,12 +237,14 @@ void CEffectDlg::PauseOrResume() {
     if (m_bPaused) {
         m_bPaused = FALSE;
         m_nTimer = SetTimer(PREVIEW_TIMER_ID, m_nPreviewInterval);
+        showPreviewStatus("");
         return;
     }
     if (m_nTimer == 0)
         return;
     stopTimer();
     m_bPaused = TRUE;
+    showPreviewStatus(kPausedStatus);
 }
 
 void CEffectDlg::stopTimer() {
@@ -276,7 +292,9 @@ void CEffectDlg::ExportAnimation() {
         error = "an animation is saved as a GIF image, whose name ends in .gif";
         break;
     }
-    if (!done)
+    if (done)
+        showPreviewStatus("Exported the animation to " + *path);
+    else
         platform::AppMessageBox("Couldn't export the animation to " + *path, platform::MB_OK,
                                 error);
 }

@@ -28,8 +28,9 @@
 // "Resume" starts it again at the pace it had; "Step" takes one tick, paused
 // or running; "Export Animation..." writes the fields as typed (stored into
 // the row, as Refresh stores them) as an animated GIF, the same file the
-// batch compiler's preview command writes for that row. Refresh restarts
-// the preview running, also after a pause.
+// batch compiler's preview command writes for that row, and tells where in
+// the note. While paused, the note says so. Refresh restarts the preview
+// running, also after a pause.
 //
 // The picture is live: while the stored File names a picture file, the
 // editor watches it (timer PICTURE_WATCH_TIMER_ID), and when the file
@@ -73,6 +74,8 @@ public:
     // The filter of the File field's browse button.
     static constexpr const char* kFileFilter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 
+    // The note's status line while the preview is paused.
+    static constexpr const char* kPausedStatus = "Paused: right-click for Resume";
     // The question of "Close" when the fields differ from the row.
     static constexpr const char* kApplyQuestion = "Apply the typed values?";
 
@@ -110,6 +113,9 @@ public:
     // What the picture note says: empty, or the File's name and why its
     // picture cannot be used.
     std::string m_strPictureNote;
+    // What the preview last did, under the picture note: kPausedStatus while
+    // paused, where "Export Animation..." wrote its file; empty otherwise.
+    std::string m_strPreviewStatus;
     platform::UINT m_nTimer;  // the running preview timer, 0 for none
     platform::BOOL m_bPaused; // the preview's timer is stopped by "Pause"
     // The interval the preview was started with by the last Refresh.
@@ -157,8 +163,11 @@ private:
     void previewTick();
     void loadFromTable();
     void placePreview();
-    // Shows `note` under "Refresh", whole.
+    // The note under "Refresh", shown whole: the picture note, then the
+    // preview's status on a line of its own.
     void showPictureNote(const std::string& note);
+    void showPreviewStatus(const std::string& status);
+    void showNote();
     // Empties the preview area (the dialog's background colour).
     void clearPreview();
     void applyChoice(EffectChoice choice);

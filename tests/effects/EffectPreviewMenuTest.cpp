@@ -103,6 +103,8 @@ TEST_F(PreviewMenuTest, PauseResumeAndStepRunTheEditorsOwnTicks) {
         const QImage paused = Surface(d);
         EXPECT_FALSE(host.FireTimer(d, CEffectDlg::PREVIEW_TIMER_ID));
         EXPECT_EQ(Surface(d), paused) << "the picture stays";
+        EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE), CEffectDlg::kPausedStatus)
+            << "the note says the preview is paused";
 
         // Step while paused: exactly one tick, and still paused.
         EXPECT_EQ(Shown(Menu(d, CEffectDlg::ID_PREVIEW_STEP)),
@@ -117,6 +119,7 @@ TEST_F(PreviewMenuTest, PauseResumeAndStepRunTheEditorsOwnTicks) {
         Menu(d, CEffectDlg::ID_PREVIEW_PAUSE);
         ASSERT_TRUE(host.TimerRunning(d, CEffectDlg::PREVIEW_TIMER_ID));
         EXPECT_EQ(host.TimerInterval(d, CEffectDlg::PREVIEW_TIMER_ID), 40u);
+        EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE), "");
         Tick(d, 1);
         EXPECT_EQ(Surface(d), model.Tick());
         // Step while running: one tick more; the timer keeps running.
@@ -131,6 +134,7 @@ TEST_F(PreviewMenuTest, PauseResumeAndStepRunTheEditorsOwnTicks) {
         Click(d, 1024);
         EXPECT_EQ(host.TimerInterval(d, CEffectDlg::PREVIEW_TIMER_ID), 60u);
         EXPECT_EQ(d.m_animator.m_nStepCount, 0u);
+        EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE), "") << "running again";
         EXPECT_EQ(Menu(d, 0).front().text, "&Pause");
 
         // A preview whose timer could not be started has nothing to pause.
@@ -167,6 +171,9 @@ TEST_F(PreviewMenuTest, ExportWritesTheFramesTheEditorPaints) {
             Type(d, 1023, "70");
             Menu(d, CEffectDlg::ID_PREVIEW_EXPORT);
             EXPECT_EQ(EffectTable.interval[c.row], 70u) << "the export stored the fields";
+            EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE),
+                      "Exported the animation to " + out)
+                << "the note tells where the file went";
             std::vector<int> delays;
             const std::vector<QImage> frames = GifFrames(out, &delays);
             ASSERT_EQ(frames.size(), CEffectDlg::kExportTicks);
@@ -189,7 +196,7 @@ TEST_F(PreviewMenuTest, ExportWritesTheFramesTheEditorPaints) {
         EXPECT_EQ(r.defaultExt, "gif");
         EXPECT_EQ(r.initialFile, std::string(EffectTable.name[c.row]) + ".gif");
         EXPECT_TRUE(r.overwritePrompt);
-        EXPECT_TRUE(host.messages.empty()) << "success shows nothing";
+        EXPECT_TRUE(host.messages.empty()) << "success shows no message box";
         host.fileRequests.clear();
     }
 }
