@@ -85,12 +85,17 @@ bool ProjectCommands::OpenFile(const std::string& path) {
 }
 
 bool ProjectCommands::openStyle(const std::string& path) {
-    const std::string folder = UnpackFolderFor(path);
-    const std::string question = "Open " + std::filesystem::path(path).filename().string() +
-                                 " as a project?\n\nIts parts will be unpacked into the folder\n" +
-                                 folder;
+    const UnpackFolder target = UnpackFolderFor(path);
+    const std::string& folder = target.folder;
+    const std::string question =
+        "Open " + std::filesystem::path(path).filename().string() + " as a project?\n\n" +
+        (target.earlier ? "Its parts were unpacked before into the folder\n"
+                        : "Its parts will be unpacked into the folder\n") +
+        folder;
     if (AppMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
+    if (target.earlier)
+        return OpenFile(UnpackedManifestPath(path, folder));
     std::string manifest;
     std::string error;
     if (!UnpackStyleFile(path, folder, manifest, error)) {

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <stdlib.h>
+#include <vector>
 
 namespace app {
 
@@ -17,6 +22,79 @@ bool isFree(const std::filesystem::path& folder) {
         return true;
     return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error);
 }
+
+// The regular files under `folder`, by their path relative to it.
+std::map<std::string, std::filesystem::path> filesUnder(const std::filesystem::path& folder) {
+    std::map<std::string, std::filesystem::path> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file(error))
+            files[it->path().lexically_relative(folder).generic_string()] = it->path();
+    }
+    return files;
+}
+
+bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
+        return false;
+    std::ifstream left(a, std::ios::binary);
+    std::ifstream right(b, std::ios::binary);
+    std::vector<char> x(1 << 16);
+    std::vector<char> y(1 << 16);
+    while (left && right) {
+        left.read(x.data(), std::streamsize(x.size()));
+        right.read(y.data(), std::streamsize(y.size()));
+        if (left.gcount() != right.gcount() ||
+            !std::equal(x.begin(), x.begin() + left.gcount(), y.begin()))
+            return false;
+    }
+    return left.eof() && right.eof();
+}
+
+// Whether `folder` holds the same files with the same bytes as `fresh`.
+bool sameContent(const std::filesystem::path& folder, const std::filesystem::path& fresh) {
+    const auto have = filesUnder(folder);
+    const auto want = filesUnder(fresh);
+    if (have.size() != want.size())
+        return false;
+    for (const auto& [name, path] : want) {
+        const auto it = have.find(name);
+        if (it == have.end() || !sameBytes(it->second, path))
+            return false;
+    }
+    return true;
+}
+
+// A fresh unpack of `path` in a temporary folder, removed with the object.
+class FreshUnpack {
+public:
+    explicit FreshUnpack(const std::string& path) {
+        std::error_code error;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(error) / "tessaly-unpack-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data()) != nullptr) {
+            m_folder = pattern;
+            std::string manifest;
+            std::string problem;
+            m_done = UnpackStyleFile(path, m_folder.string(), manifest, problem);
+        }
+    }
+    ~FreshUnpack() {
+        std::error_code error;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, error);
+    }
+    FreshUnpack(const FreshUnpack&) = delete;
+    FreshUnpack& operator=(const FreshUnpack&) = delete;
+    // The folder, or empty when the unpack failed.
+    std::filesystem::path Folder() const { return m_done ? m_folder : std::filesystem::path(); }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_done = false;
+};
 
 // The last line of `text` without its line feed.
 std::string lastLine(std::string text) {
@@ -35,13 +113,26 @@ bool IsStyleFile(const std::string& path) {
     return extension == ".style";
 }
 
-std::string UnpackFolderFor(const std::string& path) {
+UnpackFolder UnpackFolderFor(const std::string& path) {
     const std::filesystem::path style(path);
     const std::filesystem::path base = style.parent_path() / style.stem();
+    std::optional<FreshUnpack> fresh; // made once a taken folder needs comparing
     std::filesystem::path folder = base;
-    for (int n = 2; !isFree(folder); ++n)
+    for (int n = 2; !isFree(folder); ++n) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) {
+            if (!fresh)
+                fresh.emplace(path);
+            if (!fresh->Folder().empty() && sameContent(folder, fresh->Folder()))
+                return {folder.string(), true};
+        }
         folder = base.string() + "-" + std::to_string(n);
-    return folder.string();
+    }
+    return {folder.string(), false};
+}
+
+std::string UnpackedManifestPath(const std::string& path, const std::string& folder) {
+    return (std::filesystem::path(folder) / std::filesystem::path(path).stem()).string() + ".json";
 }
 
 bool UnpackStyleFile(const std::string& path, const std::string& folder, std::string& manifest,
@@ -59,7 +150,17 @@ bool UnpackStyleFile(const std::string& path, const std::string& folder, std::st
         error = text.empty() ? path + ": cannot be unpacked" : text;
         return false;
     }
-    manifest = lastLine(out.str());
+    // The unpack names its manifest style.json; the project is named after
+    // the style.
+    const std::string written = lastLine(out.str());
+    manifest = UnpackedManifestPath(path, folder);
+    std::error_code renameError;
+    if (written != manifest)
+        std::filesystem::rename(written, manifest, renameError);
+    if (renameError) {
+        error = manifest + ": " + renameError.message();
+        return false;
+    }
     return true;
 }
 

@@ -10,15 +10,29 @@ namespace app {
 // Whether `path` names a style file (its extension is ".style", in any case).
 bool IsStyleFile(const std::string& path);
 
+// Where the style file `path` is opened as a project.
+struct UnpackFolder {
+    std::string folder;
+    // The folder holds what unpacking `path` gives already (an earlier
+    // unpack, unchanged): its manifest is opened as it stands.
+    bool earlier = false;
+};
+
 // The folder proposed for unpacking the style file `path`: beside it, named
-// after it ("/styles/blue.style" -> "/styles/blue"); when that name is taken
-// by a file or a folder that is not empty, "/styles/blue-2" and so on, so an
-// unpack never writes over anything.
-std::string UnpackFolderFor(const std::string& path);
+// after it ("/styles/blue.style" -> "/styles/blue"). A folder of that name
+// that holds exactly the files unpacking gives (an earlier unpack) is
+// offered again; when the name is taken otherwise (a file, a folder with
+// other content), "/styles/blue-2" and so on, so an unpack never writes
+// over anything.
+UnpackFolder UnpackFolderFor(const std::string& path);
+
+// The manifest of style file `path` unpacked into `folder`: named after the
+// style ("/styles/blue/blue.json"), so the project carries its name.
+std::string UnpackedManifestPath(const std::string& path, const std::string& folder);
 
 // Unpacks the style file `path` into `folder` (made when missing; it must be
-// empty). True with `manifest` set to the manifest written there; false
-// with `error` naming the file and the reason.
+// empty), with the manifest at UnpackedManifestPath. True with `manifest`
+// set to it; false with `error` naming the file and the reason.
 bool UnpackStyleFile(const std::string& path, const std::string& folder, std::string& manifest,
                      std::string& error);
 

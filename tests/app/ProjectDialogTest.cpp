@@ -337,7 +337,8 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS).rfind(outDir() + "/harbour-2/", 0), 0u);
         EXPECT_EQ(effects::EffectTable.interval[4], 250u);
-        EXPECT_EQ(d.CurrentProject().Path(), outDir() + "/harbour-2/style.json");
+        EXPECT_EQ(d.CurrentProject().Path(), outDir() + "/harbour-2/harbour.json");
+        EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u) << "named after the style";
         EXPECT_FALSE(d.IsModified());
         pressEnter(d);
     });
@@ -348,6 +349,37 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(style));
     EXPECT_EQ(ReadWholeFile(outDir() + "/harbour/taken.txt"), "already here");
+    EXPECT_EQ(app::Project::Recent().front(), outDir() + "/harbour-2/harbour.json");
+    EXPECT_FALSE(std::filesystem::exists(outDir() + "/harbour-2/style.json"));
+
+    // Opened again: the folder of the first time holds the same content and
+    // is offered again, nothing unpacked anew. Once a file in it changed, a
+    // new folder is.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed" : "unchanged");
+        if (changed)
+            component("out/harbour-2/Colors.txt", "Text:1,2,3\n");
+        host.messages.clear();
+        host.QueueFileAnswer(style);
+        host.QueueMessageAnswer(IDOK);
+        CTessalyDlg reopen;
+        RunMain(reopen, [&](CTessalyDlg& d) {
+            d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+            EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
+            EXPECT_EQ(d.CurrentProject().Path(), outDir() + (changed ? "/harbour-3" : "/harbour-2") +
+                                                     "/harbour.json");
+        });
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text,
+                  changed ? "Open harbour.style as a project?\n\nIts parts will be unpacked into "
+                            "the folder\n" +
+                                outDir() + "/harbour-3"
+                          : "Open harbour.style as a project?\n\nIts parts were unpacked before "
+                            "into the folder\n" +
+                                outDir() + "/harbour-2");
+        EXPECT_EQ(std::filesystem::exists(outDir() + "/harbour-3"), changed);
+    }
+    std::filesystem::remove_all(outDir() + "/harbour-3");
 
     // Cancel at the question, then a file that is no style.
     const std::string broken = component("broken.style", "not a zlib stream");

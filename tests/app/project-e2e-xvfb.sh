@@ -76,8 +76,8 @@ confirm_name "$open" 'xdotool search --onlyvisible --name "^tessaly$" >/dev/null
 question=$(window '^tessaly$') || fail "no question before the style file was unpacked"
 xdotool windowfocus --sync "$question"
 xdotool key Return
-project="$work/out/first/style.json"
-wid=$(window '^style.json - Corvane Style File Compiler') ||
+project="$work/out/first/first.json"
+wid=$(window '^first.json - Corvane Style File Compiler') ||
   fail "the unpacked project was never shown"
 [ -f "$project" ] || fail "no project was unpacked into $work/out/first"
 
@@ -98,7 +98,7 @@ xdotool key Tab Tab Tab Return Escape
 xdotool windowfocus --sync "$list"
 xdotool key Escape
 deadline=$((SECONDS + 20))
-until xdotool search --onlyvisible --name '^style.json\* - ' >/dev/null; do
+until xdotool search --onlyvisible --name '^first.json\* - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended after the effect editor"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title never showed the unsaved mark"
   sleep 0.05
@@ -110,7 +110,7 @@ fi
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+s
 deadline=$((SECONDS + 20))
-until xdotool search --onlyvisible --name '^style.json - ' >/dev/null; do
+until xdotool search --onlyvisible --name '^first.json - ' >/dev/null; do
   kill -0 "$pid" 2>/dev/null || fail "the program ended while saving"
   [ "$SECONDS" -lt "$deadline" ] || fail "the title kept the unsaved mark after Ctrl+S"
   sleep 0.05
