@@ -4,6 +4,8 @@
 // NETGET's strip in the Bitmap style, the Memory style at 7 by 7 cells,
 // ENDAPP's 464-pixel picture in a Bitmap window as wide, and the note on a
 // picture that cannot be used, and the preview's context menu open over it;
+// ROOM's preview after 5 by 5 cells and then 40 by 40, a long picture note,
+// and the question of "Close" with typed values;
 // the example project opened and written once
 // (with the line that tells where the style file went), the progress window
 // and a failure's message with its detail as the desktop shows them, and
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
 
 using namespace effects;
 
@@ -122,6 +125,33 @@ bool previewMenuShot(platform::CDialog& d, const QString& path) {
     return ok;
 }
 
+// The message box that `ask` shows, as the desktop's own host shows it,
+// drawn over a picture of the dialog `d` where it stands.
+bool questionShot(platform::CDialog& d, const std::function<void()>& ask, const QString& path) {
+    bool ok = false;
+    platform::UiHost* scripted = platform::SetHost(nullptr);
+    QTimer::singleShot(300, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box != nullptr && box != d.Window()) {
+            const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
+            const QRect boxRect(box->mapToGlobal(QPoint(0, 0)) - origin, box->size());
+            const QRect all = d.Window()->rect().united(boxRect);
+            QPixmap shot(all.size());
+            shot.fill(Qt::white);
+            QPainter painter(&shot);
+            painter.drawPixmap(-all.topLeft(), d.Window()->grab());
+            painter.drawPixmap(boxRect.topLeft() - all.topLeft(), box->grab());
+            painter.end();
+            ok = shot.save(path);
+            box->close();
+        }
+        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    });
+    ask();
+    platform::SetHost(scripted);
+    return ok;
+}
+
 void tick(testsupport::ScriptedUiHost& host, platform::CDialog& d, int n) {
     for (int k = 0; k < n; ++k)
         host.FireTimer(d, CEffectDlg::PREVIEW_TIMER_ID);
@@ -154,6 +184,9 @@ int main(int argc, char* argv[]) {
     });
     main.DoModal();
     ok &= projectShots(host, out);
+    // The example project's effect values stay out of the editor's pictures
+    // (the next main dialog names the built-in pictures again).
+    EffectTableRestoreDefaults();
 
     // With a wider desktop font the labels keep every word.
     const QFont usual = QApplication::font();
@@ -238,6 +271,61 @@ int main(int argc, char* argv[]) {
         ok &= save(d, out.filePath("effect-editor-refused.png"));
     });
     refused.DoModal();
+
+    // 5 by 5 cells, then 40 by 40: Refresh clears the area, so nothing of
+    // the small grid stays between the large grid's dots.
+    CEffectDlg grown;
+    grown.m_nEffect = EffectFindByName("ROOM");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SendCommand(CEffectDlg::IDC_PIN, platform::BN_CLICKED);
+        d.SendCommand(CEffectDlg::IDC_SCROLL, platform::BN_CLICKED);
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "5");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "5");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 8);
+        d.SetDlgItemText(CEffectDlg::IDC_WIDTH, "40");
+        d.SetDlgItemText(CEffectDlg::IDC_HEIGHT, "40");
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 8);
+        ok &= save(d, out.filePath("effect-editor-5-then-40.png"));
+    });
+    grown.DoModal();
+
+    // A long note: a bitmap header no picture has, under a long file name.
+    // The note wraps and the editor grows to show all of it.
+    QTemporaryDir pictures;
+    const QString bad = pictures.filePath(QStringLiteral("harbour-frames-bad.bmp"));
+    {
+        QByteArray bytes(64, '\0');
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        const quint32 header = 762605422;
+        for (int k = 0; k < 4; ++k)
+            bytes[14 + k] = char((header >> (8 * k)) & 0xFF);
+        QFile file(bad);
+        ok &= file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    CEffectDlg longNote;
+    longNote.m_nEffect = EffectFindByName("TIP");
+    host.QueueModal([&](platform::CDialog& d) {
+        d.SetDlgItemText(CEffectDlg::IDC_FILE, bad.toStdString());
+        d.SendCommand(CEffectDlg::IDC_REFRESH, platform::BN_CLICKED);
+        tick(host, d, 3);
+        ok &= save(d, out.filePath("effect-editor-long-note.png"));
+    });
+    longNote.DoModal();
+
+    // Interval 300 typed, then "Close": the question before it is lost.
+    CEffectDlg typed;
+    typed.m_nEffect = EffectFindByName("LOGIN");
+    host.QueueModal([&](platform::CDialog& d) {
+        tick(host, d, 6);
+        d.SetDlgItemText(CEffectDlg::IDC_INTERVAL, "300");
+        ok &= questionShot(
+            d, [&] { d.SendCommand(platform::IDOK, platform::BN_CLICKED); },
+            out.filePath("effect-editor-apply-question.png"));
+    });
+    typed.DoModal();
 
     // The preview's menu over QMARK's running Zoom.
     CEffectDlg menu;
