@@ -23,13 +23,14 @@ constexpr std::string_view kHelp =
 // Qt's options, which QApplication takes off the command line itself; the
 // first ones take a value.
 constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
-    "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet", "-display",
-    "-geometry", "-name", "-title", "-visual"};
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-style",  "-stylesheet",
+    "-display",     "-geometry",           "-name",          "-title",  "-visual"};
 constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount", "-nograb",
                                                       "-dograb", "-sync"};
 
-template <std::size_t N> bool among(const std::array<std::string_view, N>& list, std::string_view s) {
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 

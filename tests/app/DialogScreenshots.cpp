@@ -93,6 +93,27 @@ bool projectShots(testsupport::ScriptedUiHost& host, const QDir& out) {
     return ok;
 }
 
+// A picture of the dialog `d` with the window `top` (a menu, a message box)
+// drawn over it where it stands; `top` is closed then. False without one.
+bool saveOver(platform::CDialog& d, QWidget* top, const QString& path) {
+    bool ok = false;
+    if (top != nullptr) {
+        const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
+        const QRect topRect(top->mapToGlobal(QPoint(0, 0)) - origin, top->size());
+        const QRect all = d.Window()->rect().united(topRect);
+        QPixmap shot(all.size());
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(-all.topLeft(), d.Window()->grab());
+        painter.drawPixmap(topRect.topLeft() - all.topLeft(), top->grab());
+        painter.end();
+        ok = shot.save(path);
+        top->close();
+    }
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
 // The preview's context menu as the desktop's own host shows it, right-
 // clicked at (24, 40) of the preview, drawn over a picture of the dialog.
 bool previewMenuShot(platform::CDialog& d, const QString& path) {
@@ -103,20 +124,7 @@ bool previewMenuShot(platform::CDialog& d, const QString& path) {
     platform::UiHost* scripted = platform::SetHost(nullptr);
     QTimer::singleShot(300, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu != nullptr) {
-            const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
-            const QRect menuRect(menu->mapToGlobal(QPoint(0, 0)) - origin, menu->size());
-            const QRect all = d.Window()->rect().united(menuRect);
-            QPixmap shot(all.size());
-            shot.fill(Qt::white);
-            QPainter painter(&shot);
-            painter.drawPixmap(-all.topLeft(), d.Window()->grab());
-            painter.drawPixmap(menuRect.topLeft() - all.topLeft(), menu->grab());
-            painter.end();
-            ok = shot.save(path);
-            menu->close();
-        }
-        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+        ok = saveOver(d, menu, path);
     });
     const QPoint at(24, 40);
     QContextMenuEvent click(QContextMenuEvent::Mouse, at, preview->mapToGlobal(at));
@@ -132,20 +140,7 @@ bool questionShot(platform::CDialog& d, const std::function<void()>& ask, const 
     platform::UiHost* scripted = platform::SetHost(nullptr);
     QTimer::singleShot(300, [&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (box != nullptr && box != d.Window()) {
-            const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
-            const QRect boxRect(box->mapToGlobal(QPoint(0, 0)) - origin, box->size());
-            const QRect all = d.Window()->rect().united(boxRect);
-            QPixmap shot(all.size());
-            shot.fill(Qt::white);
-            QPainter painter(&shot);
-            painter.drawPixmap(-all.topLeft(), d.Window()->grab());
-            painter.drawPixmap(boxRect.topLeft() - all.topLeft(), box->grab());
-            painter.end();
-            ok = shot.save(path);
-            box->close();
-        }
-        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+        ok = saveOver(d, box != d.Window() ? box : nullptr, path);
     });
     ask();
     platform::SetHost(scripted);

@@ -366,8 +366,8 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
         RunMain(reopen, [&](CTessalyDlg& d) {
             d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
             EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
-            EXPECT_EQ(d.CurrentProject().Path(), outDir() + (changed ? "/harbour-3" : "/harbour-2") +
-                                                     "/harbour.json");
+            EXPECT_EQ(d.CurrentProject().Path(),
+                      outDir() + (changed ? "/harbour-3" : "/harbour-2") + "/harbour.json");
         });
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text,

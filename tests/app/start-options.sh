@@ -33,5 +33,6 @@ check version 0 "^tessaly $version\$" '^$' --version
 check help-before-a-file 0 '^Usage' '^$' some.json --help
 check unknown-option 2 '^$' "unknown option '--frobnicate'" --frobnicate
 check unknown-short-option 2 '^$' "^Usage: tessaly" -x
+check qt-options-left-to-qt 0 '^Usage' '^$' -platform offscreen -reverse --help
 check two-files 2 '^$' "one FILE at most" a.json b.json
 exit "$failed"

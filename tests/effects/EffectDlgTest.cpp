@@ -113,10 +113,10 @@ TEST_F(EffectDialogTest, TypedValuesReachTheRowThroughRefreshOrTheQuestionOnClos
         int result;
     };
     const std::vector<Case> cases = {
-        {"Close", false, IDNO, false, IDOK},      {"Close", false, IDYES, true, IDOK},
+        {"Close", false, IDNO, false, IDOK},         {"Close", false, IDYES, true, IDOK},
         {"Close", false, IDCANCEL, false, IDCANCEL}, {"Close", true, 0, true, IDOK},
-        {"Enter", false, IDNO, false, IDOK},      {"Enter", false, IDYES, true, IDOK},
-        {"Escape", true, 0, true, IDCANCEL},      {"Escape", false, 0, false, IDCANCEL},
+        {"Enter", false, IDNO, false, IDOK},         {"Enter", false, IDYES, true, IDOK},
+        {"Escape", true, 0, true, IDCANCEL},         {"Escape", false, 0, false, IDCANCEL},
         {"close box", false, 0, false, IDCANCEL},
     };
     for (const Case& c : cases) {

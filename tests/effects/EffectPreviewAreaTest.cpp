@@ -226,8 +226,8 @@ TEST_F(EffectDialogTest, ALongPictureNoteGrowsTheEditorAndAShortOneGivesTheRoomB
     const std::uint32_t header = 762605422;
     for (int k = 0; k < 4; ++k)
         bytes[14 + k] = std::uint8_t(header >> (8 * k));
-    const std::string bad = file("a-picture-with-a-rather-long-name-bad.bmp",
-                                 std::string(bytes.begin(), bytes.end()));
+    const std::string bad =
+        file("a-picture-with-a-rather-long-name-bad.bmp", std::string(bytes.begin(), bytes.end()));
     RunEditor(0, [&](CEffectDlg& d) {
         auto* note = qobject_cast<QLabel*>(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE));
         ASSERT_NE(note, nullptr);

@@ -7,7 +7,6 @@
 
 #include "platform/Types.h"
 
-
 namespace platform {
 
 class CDialog;
