@@ -1,6 +1,8 @@
 // The real progress window: while it runs the program's other windows take
 // no key and no close (what is typed is dropped, not delivered later); it
-// appears only after its delay; Cancel in it makes Update return false.
+// appears only after its delay, centred over its owner; Cancel in it,
+// Escape and its close request, also sent to its QWindow as the window
+// system sends them, make Update return false.
 #include "platform/ui/UiHost.h"
 #include "support/TestApp.h"
 
@@ -10,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -71,6 +74,44 @@ TEST_F(ProgressWindowTest, AppearsAfterItsDelayAndCancels) {
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_FALSE(progress->Update("Compressing", 10, 20));
+}
+
+// Real input reaches a top-level window's QWindow first, not a widget in
+// it: a click on Cancel, Escape and the close request, each sent so, stop
+// the work; a key sent so to another window is dropped. The window stands
+// centred over its owner.
+TEST_F(ProgressWindowTest, InputThroughItsWindowCancelsAndItIsCentredOverItsOwner) {
+    m_window->setGeometry(200, 150, 400, 300);
+    for (const char* how : {"click", "Escape", "close"}) {
+        SCOPED_TRACE(how);
+        const std::unique_ptr<ProgressWindow> progress =
+            Host().BeginProgress(m_window.get(), "Working", 0);
+        EXPECT_TRUE(progress->Update("Writing Bitmap", 1, 3));
+        QProgressDialog* shown = shownProgress();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->parentWidget(), m_window.get());
+        EXPECT_EQ(shown->geometry().center(), m_window->geometry().center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QWindow* window = shown->windowHandle();
+        ASSERT_NE(window, nullptr);
+
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_X);
+        EXPECT_EQ(m_window->text(), QString()) << "the owner takes no key";
+        EXPECT_TRUE(progress->Update("Writing Bitmap", 2, 3));
+
+        const std::string kind = how;
+        if (kind == "click") {
+            QPushButton* cancel = shown->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              cancel->mapTo(shown, cancel->rect().center()));
+        } else if (kind == "Escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            window->close();
+        }
+        EXPECT_FALSE(progress->Update("Writing Bitmap", 3, 3));
+    }
 }
 
 } // namespace
