@@ -1,5 +1,6 @@
 #include "app/StyleUnpack.h"
 
+#include "platform/TempFile.h"
 #include "tools/ReadCommands.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <stdlib.h>
 #include <vector>
 
 namespace app {
@@ -71,28 +71,18 @@ bool sameContent(const std::filesystem::path& folder, const std::filesystem::pat
 class FreshUnpack {
 public:
     explicit FreshUnpack(const std::string& path) {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "tessaly-unpack-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()) != nullptr) {
-            m_folder = pattern;
-            std::string manifest;
-            std::string problem;
-            m_done = UnpackStyleFile(path, m_folder.string(), manifest, problem);
-        }
+        std::string manifest;
+        std::string problem;
+        m_done =
+            !m_folder.Path().empty() && UnpackStyleFile(path, m_folder.Path(), manifest, problem);
     }
-    ~FreshUnpack() {
-        std::error_code error;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, error);
-    }
-    FreshUnpack(const FreshUnpack&) = delete;
-    FreshUnpack& operator=(const FreshUnpack&) = delete;
     // The folder, or empty when the unpack failed.
-    std::filesystem::path Folder() const { return m_done ? m_folder : std::filesystem::path(); }
+    std::filesystem::path Folder() const {
+        return m_done ? std::filesystem::path(m_folder.Path()) : std::filesystem::path();
+    }
 
 private:
-    std::filesystem::path m_folder;
+    platform::TempFolder m_folder;
     bool m_done = false;
 };
 

@@ -45,8 +45,24 @@ TEST(TempPath, FollowsTmpdir) {
     setenv("TMPDIR", dir.path().toStdString().c_str(), 1);
     EXPECT_EQ(platform::TempPath(), dir.path().toStdString());
     // A folder that does not exist stays named, so that using it fails.
+    // A temporary folder: new and empty under it each time, gone with
+    // everything in it when the object goes.
+    std::string made;
+    {
+        platform::TempFolder one;
+        platform::TempFolder two;
+        made = one.Path();
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.rfind(dir.path().toStdString() + "/tessaly-", 0), 0u) << made;
+        EXPECT_NE(two.Path(), made);
+        EXPECT_TRUE(std::filesystem::is_empty(made));
+        std::filesystem::create_directory(made + "/inner");
+        std::ofstream(made + "/inner/file") << "x";
+    }
+    EXPECT_FALSE(std::filesystem::exists(made));
     setenv("TMPDIR", (dir.path().toStdString() + "/gone/").c_str(), 1);
     EXPECT_EQ(platform::TempPath(), dir.path().toStdString() + "/gone");
+    EXPECT_EQ(platform::TempFolder().Path(), "") << "no folder to make it in";
     if (old != nullptr)
         setenv("TMPDIR", saved.c_str(), 1);
     else

@@ -18,6 +18,21 @@ namespace platform {
 // not set), without a trailing separator.
 std::string TempPath();
 
+// A new, empty folder in TempPath() under a unique name ("tessaly-" and six
+// characters), removed with everything in it when the object goes. Path()
+// is empty when no folder could be made.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // A temporary file. Move-only; the destructor closes it, and a file that
 // still has a temporary name loses it.
 class TempFile {

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -46,6 +48,18 @@ std::string TempPath() {
     if (path.isEmpty())
         return QDir::cleanPath(qEnvironmentVariable("TMPDIR")).toStdString();
     return path.toStdString();
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = TempPath() + "/tessaly-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, error);
 }
 
 TempFile::~TempFile() {
