@@ -33,9 +33,9 @@ void CEffectDlg::reloadPicture() {
     // The row as stored, not the fields as typed: only the picture changed.
     const std::string file = StoredFileText(m_nEffect);
     const PreviewPicture picture = LoadPreviewPicture(m_nEffect, file, LoadWithWaitCursor);
-    m_strPictureNote = PreviewPictureNote(file, picture);
-    SetDlgItemText(IDC_PICTURE_NOTE, m_strPictureNote);
+    showPictureNote(PreviewPictureNote(file, picture));
     RestartPreview(m_animator, m_nEffect, picture);
+    clearPreview(); // nothing of the old picture stays
     // A paused preview shows the new picture at once; a running one at its
     // next tick.
     if (m_bPaused)
