@@ -134,12 +134,24 @@ run() {
   xdotool type --delay 2 -- "$old"
   confirm_name "$save" '[ "$(xdotool search --onlyvisible --name "^Save As$" | wc -l)" -ge 2 ]' ||
     fail "$how: the save dialog never took $old"
+  # The file dialog asks whether to replace the old file: a second "Save As"
+  # window. Answer Yes on that window itself, again until it is gone (a busy
+  # machine may show it before it takes keys).
+  local question=""
   for ((n = 0; n < 200; n++)); do
-    question=$(xdotool getwindowfocus)
-    [ "$question" != "$save" ] && break
+    question=$(xdotool search --onlyvisible --name '^Save As$' | grep -v -x "$save" | head -n 1)
+    [ -z "$question" ] || break
     xdotool sleep 0.02
   done
-  xdotool key alt+y
+  [ -n "$question" ] || fail "$how: no question whether to replace $old"
+  for ((n = 0; n < 20; n++)); do
+    xdotool windowfocus --sync "$question" 2>/dev/null
+    xdotool key --window "$question" alt+y 2>/dev/null || xdotool key alt+y
+    for ((wait = 0; wait < 20; wait++)); do
+      xwininfo -id "$question" 2>/dev/null | grep -q IsViewable || break 2
+      xdotool sleep 0.05
+    done
+  done
   local progress
   progress=$(window '^Writing Style File$' 10) || fail "$how: no progress window"
   check_placed "$how" "$progress" "$wid"
