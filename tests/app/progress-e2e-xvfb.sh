@@ -72,6 +72,11 @@ EOF
 old="$work/out/old.style"
 "$tool" compile "$src/examples/sample/sample.json" -o "$old" || fail "tessaly-style failed"
 old_sum=$(sha256sum <"$old")
+# The save dialog opens in the remembered folder, so only the file's name is
+# typed: a long path typed on a busy machine can lose keys to the dialog's
+# completion list, and the write would go elsewhere.
+mkdir -p "$work/config/Corvane"
+printf '[1.0]\nSettings\\StyleDir=%s/\n' "$work/out" >"$work/config/Corvane/Tessaly.conf"
 
 # The geometry of window $1 as "X Y WIDTH HEIGHT" (the client area, in
 # screen pixels).
@@ -131,7 +136,7 @@ run() {
   local save
   save=$(window '^Save As$') || fail "$how: no save dialog"
   xdotool windowfocus --sync "$save"
-  xdotool type --delay 2 -- "$old"
+  xdotool type --delay 2 -- "$(basename "$old")"
   confirm_name "$save" '[ "$(xdotool search --onlyvisible --name "^Save As$" | wc -l)" -ge 2 ]' ||
     fail "$how: the save dialog never took $old"
   # The file dialog asks whether to replace the old file: a second "Save As"
