@@ -23,6 +23,10 @@ struct Block {
     std::size_t dictionarySize = 0;
     std::size_t dataSize = 0;
     bool last = false;
+    // From a RandomSource: where the block's data starts, and whether its
+    // reading failed.
+    std::uint64_t offset = 0;
+    bool readFailed = false;
     // Raw deflate data of the block, ending on a byte boundary.
     std::vector<unsigned char> output;
     std::size_t outputSize = 0;
@@ -79,6 +83,17 @@ void compressBlock(z_stream& z, Block& block) {
     block.result = Z_OK;
 }
 
+// Reads the block's dictionary and data from `source` at the block's offset
+// and takes their check value.
+void fillBlock(RandomSource& source, Block& block) {
+    const std::size_t held = block.dictionarySize + block.dataSize;
+    block.input.resize(std::max(block.input.size(), held));
+    block.readFailed =
+        held > 0 && !source.ReadAt(block.offset - block.dictionarySize, block.input.data(), held);
+    if (!block.readFailed)
+        block.adler = adler32(1, block.data(), uInt(block.dataSize));
+}
+
 int initRaw(z_stream& z, int level) {
     return deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, kDeflateMemoryLevel, Z_DEFAULT_STRATEGY);
 }
@@ -90,7 +105,8 @@ bool aborted(const DeflateOptions& options) {
 // The threads that compress blocks, and the queue they take them from.
 class WorkerPool {
 public:
-    WorkerPool(unsigned count, const DeflateOptions& options) : m_options(options) {
+    WorkerPool(unsigned count, const DeflateOptions& options, RandomSource* random)
+        : m_options(options), m_random(random) {
         // A thread the system cannot start (no memory for its stack) leaves
         // the work to those that started; with none, the failure goes to the
         // caller, and never a running thread is left unjoined.
@@ -154,7 +170,10 @@ private:
                 block->result = init;
             else
                 try {
-                    compressBlock(z, *block);
+                    if (m_random != nullptr)
+                        fillBlock(*m_random, *block);
+                    if (!block->readFailed)
+                        compressBlock(z, *block);
                 } catch (const std::bad_alloc&) {
                     block->result = Z_MEM_ERROR;
                 }
@@ -169,6 +188,7 @@ private:
     }
 
     const DeflateOptions& m_options;
+    RandomSource* const m_random;
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_finished;
@@ -180,8 +200,9 @@ private:
 // Reads the input into blocks, has them compressed, and writes them in order.
 class Deflater {
 public:
-    Deflater(ByteSource& source, ByteSink& sink, const DeflateOptions& options, z_stream& stream)
-        : m_source(source), m_sink(sink), m_options(options), m_stream(stream),
+    Deflater(ByteSource* source, RandomSource* random, ByteSink& sink,
+             const DeflateOptions& options, z_stream& stream)
+        : m_source(source), m_random(random), m_sink(sink), m_options(options), m_stream(stream),
           m_blockSize(std::max<std::size_t>(options.blockSize, 1)),
           m_jobs(std::max(options.jobs, 1u)) {
         // Each thread has one block in hand and one waiting, and the caller
@@ -200,7 +221,7 @@ public:
             unsigned char header[2];
             zlibHeader(m_options.level, header);
             if (Write(header, sizeof header) && WriteHead())
-                Pump();
+                m_random != nullptr ? PumpRandom() : Pump();
         } catch (...) {
             // The threads are ended and the stream freed before the
             // exception goes on to the caller.
@@ -245,10 +266,17 @@ private:
             return true;
         m_head.resize(wanted);
         std::size_t got = 0;
-        while (got < wanted) {
+        if (m_random != nullptr) {
+            got = std::size_t(std::min<std::uint64_t>(wanted, m_random->Size()));
+            if (!m_random->ReadAt(0, m_head.data(), got)) {
+                m_outcome.status = DeflateStatus::ReadFailed;
+                return false;
+            }
+        }
+        while (m_random == nullptr && got < wanted) {
             if (CheckAbort())
                 return false;
-            const long long n = m_source.Read(m_head.data() + got, wanted - got);
+            const long long n = m_source->Read(m_head.data() + got, wanted - got);
             if (n < 0) {
                 m_outcome.status = DeflateStatus::ReadFailed;
                 return false;
@@ -277,7 +305,8 @@ private:
         if (m_options.storedHead == 0)
             return true;
         std::vector<unsigned char> head = m_head;
-        if (!m_source.RereadHead(head.data(), head.size())) {
+        // A source read at any offset is complete from the start.
+        if (m_random == nullptr && !m_source->RereadHead(head.data(), head.size())) {
             m_outcome.status = DeflateStatus::ReadFailed;
             return false;
         }
@@ -313,7 +342,7 @@ private:
             if (CheckAbort())
                 return false;
             const long long got =
-                m_source.Read(block.input.data() + block.dictionarySize + block.dataSize,
+                m_source->Read(block.input.data() + block.dictionarySize + block.dataSize,
                               m_blockSize - block.dataSize);
             if (got < 0) {
                 m_outcome.status = DeflateStatus::ReadFailed;
@@ -336,11 +365,14 @@ private:
         // Past one block the threads compress while this one reads and
         // writes, even a single thread; one block is done here at once.
         if (!block.last && !m_pool)
-            m_pool = std::make_unique<WorkerPool>(m_jobs, m_options);
+            m_pool = std::make_unique<WorkerPool>(m_jobs, m_options, m_random);
         if (m_pool) {
             m_pool->Submit(&block);
         } else {
-            compressBlock(m_stream, block);
+            if (m_random != nullptr)
+                fillBlock(*m_random, block);
+            if (!block.readFailed)
+                compressBlock(m_stream, block);
             block.done = true;
         }
     }
@@ -352,6 +384,10 @@ private:
             m_pool->Wait(&block);
         if (CheckAbort())
             return false;
+        if (block.readFailed) {
+            m_outcome.status = DeflateStatus::ReadFailed;
+            return false;
+        }
         if (block.result != Z_OK) {
             m_outcome.status = DeflateStatus::ZlibFailed;
             m_outcome.zlibResult = block.result;
@@ -400,6 +436,40 @@ private:
         while (m_written <= pending)
             if (!WriteNext())
                 return;
+        Finish();
+    }
+
+    // From a RandomSource: the blocks are cut where reading in order would
+    // cut them, each knowing its offset and dictionary, and read by the
+    // thread that compresses it.
+    void PumpRandom() {
+        const std::uint64_t start = m_head.size();
+        const std::uint64_t rest = m_random->Size() - start;
+        const std::uint64_t blocks = rest == 0 ? 1 : (rest + m_blockSize - 1) / m_blockSize;
+        std::uint64_t next = 0;
+        while (m_written < blocks) {
+            for (; next < blocks && next - m_written < m_slots.size(); ++next) {
+                if (CheckAbort())
+                    return;
+                Block& block = Slot(next);
+                block.offset = start + next * m_blockSize;
+                block.dictionarySize =
+                    std::size_t(std::min<std::uint64_t>(block.offset - start, kDeflateDictionarySize));
+                block.dataSize =
+                    std::size_t(std::min<std::uint64_t>(m_blockSize, m_random->Size() - block.offset));
+                block.last = next + 1 == blocks;
+                block.done = false;
+                block.readFailed = false;
+                Submit(next);
+            }
+            if (!WriteNext())
+                return;
+        }
+        Finish();
+    }
+
+    // The head and the trailer, once every block is written.
+    void Finish() {
         if (!FinishHead(m_outcome.consumed - m_head.size()))
             return;
         const unsigned char trailer[4] = {
@@ -408,7 +478,8 @@ private:
         Write(trailer, sizeof trailer);
     }
 
-    ByteSource& m_source;
+    ByteSource* const m_source;   // read in order, or
+    RandomSource* const m_random; // read at any offset
     ByteSink& m_sink;
     const DeflateOptions& m_options;
     z_stream& m_stream;
@@ -428,7 +499,13 @@ private:
 DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const DeflateOptions& options,
                                z_stream* stream) {
     z_stream own{};
-    return Deflater(source, sink, options, stream != nullptr ? *stream : own).Run();
+    return Deflater(&source, nullptr, sink, options, stream != nullptr ? *stream : own).Run();
+}
+
+DeflateOutcome ParallelDeflate(RandomSource& source, ByteSink& sink, const DeflateOptions& options,
+                               z_stream* stream) {
+    z_stream own{};
+    return Deflater(nullptr, &source, sink, options, stream != nullptr ? *stream : own).Run();
 }
 
 unsigned DefaultDeflateJobs() {

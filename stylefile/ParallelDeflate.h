@@ -52,6 +52,18 @@ public:
     }
 };
 
+// Where the input comes from when its size is known beforehand and any
+// stretch of it can be read from any thread: each block then reads its own
+// input (and the dictionary before it) on the thread that compresses it.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads exactly `size` bytes at `offset` into `buffer`; false on failure.
+    // Called from several threads at once.
+    virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+};
+
 // Where the output goes.
 class ByteSink {
 public:
@@ -114,9 +126,13 @@ struct DeflateOutcome {
 DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const DeflateOptions& options,
                                z_stream* stream = nullptr);
 
+// The same from a source read at any offset: the same bytes as the source's
+// content given in order, read by the compressing threads themselves.
+DeflateOutcome ParallelDeflate(RandomSource& source, ByteSink& sink, const DeflateOptions& options,
+                               z_stream* stream = nullptr);
+
 // The most threads "all cores" means: past it each thread adds about 1 MiB
-// (its deflate state and two blocks in flight) for little speed, as one
-// thread writes the compound file; at 16 the compile's peak memory stays
+// (its deflate state and two blocks in flight) for little speed; at 16 the compile's peak memory stays
 // under 32 MiB.
 inline constexpr unsigned kMaxDefaultDeflateJobs = 16;
 

@@ -1,7 +1,6 @@
 #include "stylefile/StreamWriters.h"
 
 #include "platform/CodePage.h"
-#include "platform/FileReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +11,6 @@ namespace stylefile {
 namespace {
 
 char16_t g_wideBuffer[kWideBufferSize];
-unsigned char g_copyBuffer[kCopyBufferSize];
 
 int fail(StreamError* error, std::string path, std::string reason, bool fileFailed = false) {
     if (error != nullptr) {
@@ -33,24 +31,8 @@ std::string baseName(std::string_view path) {
     return std::string(name.substr(0, 255));
 }
 
-// Copies everything `file` holds into `stream`; 0 with `error` set on failure.
-int copyFile(platform::FileReader& file, const char* path, platform::StorageStream& stream,
-             StreamError* error, const CopyObserver* copied) {
-    for (;;) {
-        const long long got = file.Read(g_copyBuffer, sizeof g_copyBuffer);
-        if (got < 0)
-            return fail(error, path, file.Error(), true);
-        if (got == 0)
-            return 1;
-        if (!stream.Write(g_copyBuffer, std::size_t(got)))
-            return fail(error, {}, stream.Error());
-        if (copied != nullptr && *copied && !(*copied)(std::size_t(got)))
-            return fail(error, {}, "cancelled");
-    }
-}
-
 // Commits and releases `stream`; a failure of either fails the writer.
-int finishStream(platform::StorageStream& stream, StreamError* error) {
+int finishStream(cfb::StorageStream& stream, StreamError* error) {
     const bool committed = stream.Commit();
     std::string reason = stream.Error();
     if (!stream.Release() && committed)
@@ -74,14 +56,14 @@ const char16_t* AnsiToWide(const char* text) {
     return g_wideBuffer;
 }
 
-int WriteTextStream(platform::Storage& storage, const char* text, const char16_t* name,
+int WriteTextStream(cfb::Storage& storage, const char* text, const char16_t* name,
                     StreamError* error) {
     return WriteMemoryStream(storage, text, std::strlen(text), name, error);
 }
 
-int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t size,
+int WriteMemoryStream(cfb::Storage& storage, const void* data, std::size_t size,
                       const char16_t* name, StreamError* error) {
-    platform::StorageStream stream = storage.CreateStream(name);
+    cfb::StorageStream stream = storage.CreateStream(name);
     if (!stream.IsOpen())
         return fail(error, {}, stream.Error());
     if (!stream.Write(data, size)) {
@@ -92,26 +74,27 @@ int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t 
     return finishStream(stream, error);
 }
 
-int WriteFileStream(const char* path, platform::Storage& storage, const char16_t* name,
-                    StreamError* error, const CopyObserver* copied) {
-    const std::string base = baseName(path);
-    platform::FileReader file;
-    if (!file.Open(path))
-        return fail(error, path, file.Error(), true);
-    if (file.Size() > platform::kMaxStreamSize)
-        return fail(error, path,
-                    "the file is 4 GiB or larger; a version 3 compound file holds streams of "
-                    "less than 4 GiB",
-                    true);
-    platform::StorageStream stream =
-        storage.CreateStream(name != nullptr ? name : AnsiToWide(base.c_str()));
+int WriteFileStream(const char* path, cfb::Storage& storage, const char16_t* name,
+                    StreamError* error) {
+    std::string reason;
+    std::shared_ptr<ComponentFile> file = OpenComponent(path, reason);
+    if (!file)
+        return fail(error, path, reason, true);
+    const std::u16string streamName = name != nullptr ? name : AnsiToWide(baseName(path).c_str());
+    return WriteComponentStream(std::move(file), storage, streamName.c_str(), error);
+}
+
+int WriteComponentStream(std::shared_ptr<ComponentFile> file, cfb::Storage& storage,
+                         const char16_t* name, StreamError* error) {
+    cfb::StorageStream stream = storage.CreateStream(name);
     if (!stream.IsOpen())
         return fail(error, {}, stream.Error());
-    if (!copyFile(file, path, stream, error, copied)) {
+    const std::uint64_t size = file->Size();
+    if (!stream.WriteFrom(std::move(file), size)) {
+        std::string reason = stream.Error();
         stream.Release();
-        return 0;
+        return fail(error, {}, reason);
     }
-    file.Close();
     return finishStream(stream, error);
 }
 

@@ -1,26 +1,24 @@
 #pragma once
-// The stream writers of the compile: each creates one stream in a storage,
-// fills it, commits and releases it, so that at most one stream is open.
+// The stream writers of the compile: each creates one stream in a storage of
+// the compound file being planned (cfb::Storage), gives it its content,
+// commits and releases it, so that at most one stream is open.
 // They return 1 for success and 0 for failure; when `error` is given, a
 // failure also leaves there what failed and why.
 //
-// The process-wide buffers (the name conversion buffer of AnsiToWide and
-// the copy buffer of WriteFileStream) serve one compile at a time on the
-// user-interface thread.
+// The process-wide name conversion buffer of AnsiToWide serves one compile
+// at a time on the user-interface thread.
 
-#include "platform/Storage.h"
+#include "cfb/Storage.h"
+#include "stylefile/ComponentFile.h"
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
 
 namespace stylefile {
 
 // Size of the conversion buffer, in UTF-16 units with the terminator.
 inline constexpr std::size_t kWideBufferSize = 1024;
-// Size of the copy buffer, in bytes: large, so that copying a big component
-// costs few system calls, and still a fixed bound.
-inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 
 // What a failed writer could not do.
 struct StreamError {
@@ -42,25 +40,26 @@ const char16_t* AnsiToWide(const char* text);
 // Creates the stream `name` in `storage` and writes the bytes of the
 // zero-terminated `text` into it without the terminator (an empty text gives
 // an empty stream). 0 when the stream cannot be created, written or closed.
-int WriteTextStream(platform::Storage& storage, const char* text, const char16_t* name,
+int WriteTextStream(cfb::Storage& storage, const char* text, const char16_t* name,
                     StreamError* error = nullptr);
 
 // The same for `size` bytes at `data`.
-int WriteMemoryStream(platform::Storage& storage, const void* data, std::size_t size,
+int WriteMemoryStream(cfb::Storage& storage, const void* data, std::size_t size,
                       const char16_t* name, StreamError* error = nullptr);
 
-// Copies the file `path`, byte for byte, into a new stream of `storage` in
-// blocks of kCopyBufferSize bytes. The stream is named `name`, or, when
-// `name` is null, after the file's base name (without folder and extension).
-// 0 when the file cannot be opened, names a folder, is 4 GiB or larger, or
-// cannot be read to its end, and when the stream cannot be created, written
-// or closed; the file is never stored in part without a 0 result.
-//
-// `copied`, when given, is called after each block with the block's size;
-// returning false stops the copy, and the writer fails with the reason
-// "cancelled".
-using CopyObserver = std::function<bool(std::size_t bytes)>;
-int WriteFileStream(const char* path, platform::Storage& storage, const char16_t* name,
-                    StreamError* error = nullptr, const CopyObserver* copied = nullptr);
+// Makes the file `path`, byte for byte, the content of a new stream of
+// `storage`: the file is opened and its size taken now (a pipe is copied
+// into a temporary file first, see ComponentFile), and it is read when the
+// compound file's bytes are produced. The stream is named `name`, or, when
+// `name` is null, after the file's base name (without folder and
+// extension). 0 when the file cannot be opened, names a folder, is 4 GiB or
+// larger, or cannot be read to its end, and when the stream cannot be
+// created or closed.
+int WriteFileStream(const char* path, cfb::Storage& storage, const char16_t* name,
+                    StreamError* error = nullptr);
+
+// The same for a component already open (ComponentFile).
+int WriteComponentStream(std::shared_ptr<ComponentFile> file, cfb::Storage& storage,
+                         const char16_t* name, StreamError* error = nullptr);
 
 } // namespace stylefile

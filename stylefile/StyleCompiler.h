@@ -2,14 +2,17 @@
 // The compile core: turns a style's field values and the effect table into a
 // style file. The main dialog and the batch compiler both call CompileStyle.
 //
-// A run creates a temporary "TY" file in the temporary folder, writes the
-// compound file into it, and deflates it at level 6 into the output
-// (platform::OutputFile; for a large style going to a file, while the
-// compound file is written): a regular file is replaced in one step only when
-// the new one is complete, a device, FIFO or socket is written in place, a
-// folder is refused. Temporary files are held by descriptor and vanish on
-// every path. A failed run leaves a file that stood at the output path as
-// it was.
+// A run opens every component file and plans the compound file's layout
+// from their sizes (cfb/), then deflates it at level 6 into the output
+// (platform::OutputFile): each compression block reads its bytes straight
+// from the component files on the thread that compresses it, so no
+// compound file is ever written. A regular output file is replaced in one
+// step only when the new one is complete, a device, FIFO or socket is
+// written in place, a folder is refused. Only a component that is a pipe
+// goes through a temporary file (held by descriptor, without a name where
+// the system allows). A failed run leaves a file that stood at the output
+// path as it was; a component that changes size or cannot be read while
+// the style is compiled fails the run with its path and the reason.
 
 #include "stylefile/StyleLayout.h"
 
@@ -58,19 +61,16 @@ struct CompileOptions {
     // Threads that deflate the style file: 0 for one per core. The style
     // file's bytes are the same for every count.
     unsigned jobs = 0;
-    // Called on the compiling thread while the style file is deflated, after
-    // each block, with the compound file's bytes done and its size.
-    // Returning false cancels the run: ZipFailed with the reason
-    // kCancelledReason, and the output is left as it was. With it set, the
-    // deflating always follows the writing of the compound file (the bytes
-    // are the same).
+    // The compound file's bytes go into the compression as one stream; after
+    // each block the calling thread tells where it stands, with the bytes
+    // of the compound file done and its size: to `writing`, with the
+    // element ("LargeAVI", "TIP/Bitmap"), while a component of 4096 bytes or
+    // more goes by (and once before the first block), and to `progress` for
+    // the rest (the small streams and the tables); with only one of them
+    // set, it is told everything. Returning false cancels the run, and the
+    // output is left as it was: from `writing` WriteFailed, from `progress`
+    // ZipFailed, both with the reason kCancelledReason.
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
-    // Called on the compiling thread while the compound file is written:
-    // before each element ("Description", "Colors", "TIP/Bitmap") and after
-    // each block copied into it, with the element, the bytes of component
-    // and picture files copied so far and their sum. Returning false
-    // cancels the run: WriteFailed with the reason kCancelledReason, and the
-    // output is left as it was.
     std::function<bool(const std::string& element, std::uint64_t done, std::uint64_t total)>
         writing;
 };

@@ -176,7 +176,7 @@ int ZlibEngine::CompressDescriptors(int input, int output, int level) {
     return run(level);
 }
 
-int ZlibEngine::CompressSource(ByteSource& input, int output, int level) {
+int ZlibEngine::CompressSource(RandomSource& input, int output, int level) {
     start();
     m_output = platform::OpenDescriptorStream(output, "wb");
     return run(level, &input);
@@ -189,7 +189,7 @@ void ZlibEngine::start() {
 
 // Compresses `input`, else the open m_input, into m_output, which may have
 // failed to open.
-int ZlibEngine::run(int level, ByteSource* input) {
+int ZlibEngine::run(int level, RandomSource* input) {
     if (m_output == nullptr) {
         closeFiles();
         return 0;
@@ -215,9 +215,8 @@ int ZlibEngine::run(int level, ByteSource* input) {
 }
 
 // Deflates the open input into the open output and reports how it ended.
-void ZlibEngine::compress(int level, ByteSource* input) {
+void ZlibEngine::compress(int level, RandomSource* input) {
     FileSource file(m_input);
-    ByteSource& source = input != nullptr ? *input : file;
     FileSink sink(m_output);
     DeflateOptions options;
     options.level = level;
@@ -225,10 +224,11 @@ void ZlibEngine::compress(int level, ByteSource* input) {
     options.storedHead = m_storedHead;
     options.abort = &m_abortRequested;
     if (m_progress) {
-        const std::uint64_t total = input != nullptr ? 0 : remainingSize(m_input);
+        const std::uint64_t total = input != nullptr ? input->Size() : remainingSize(m_input);
         options.progress = [this, total](std::uint64_t consumed) { m_progress(consumed, total); };
     }
-    const DeflateOutcome outcome = ParallelDeflate(source, sink, options, this);
+    const DeflateOutcome outcome = input != nullptr ? ParallelDeflate(*input, sink, options, this)
+                                                    : ParallelDeflate(file, sink, options, this);
     switch (outcome.status) {
     case DeflateStatus::Done:
         m_result = Z_STREAM_END;

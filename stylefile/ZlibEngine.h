@@ -54,10 +54,11 @@ public:
     // works on duplicates and never opens a file by name.
     int CompressDescriptors(int input, int output, int level);
 
-    // The same from `input`, a source that the caller feeds (it may still be
-    // writing the file it serves), into the open `output` as above. Neither
-    // is closed; no progress total is known.
-    int CompressSource(ByteSource& input, int output, int level);
+    // The same from `input`, a source of known size read at any offset (the
+    // compressing threads read their blocks themselves), into the open
+    // `output` as above, which stays the caller's. The progress total is the
+    // source's size.
+    int CompressSource(RandomSource& input, int output, int level);
 
     // The first `size` bytes of the input go stored, and may be completed by
     // the input last (DeflateOptions::storedHead); 0, the default, stores
@@ -89,8 +90,8 @@ public:
 
 private:
     void start();
-    int run(int level, ByteSource* input = nullptr);
-    void compress(int level, ByteSource* input);
+    int run(int level, RandomSource* input = nullptr);
+    void compress(int level, RandomSource* input);
     void report();
     void closeFiles();
 

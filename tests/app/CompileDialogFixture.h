@@ -6,7 +6,7 @@
 
 #include "StyleReadback.h"
 #include "AppFixture.h"
-#include "platform/Storage.h"
+#include "cfb/Storage.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ protected:
     }
 
     void TearDown() override {
-        platform::SetStorageFaultHook({});
+        cfb::SetStorageFaultHook({});
         for (const auto& [name, value] : m_saved) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);

@@ -15,6 +15,8 @@
 #include <thread>
 
 using namespace platform;
+using cfb::SetStorageFaultHook;
+using cfb::StorageOp;
 using apptest::CompileTest;
 using testing_cfb::ReadWholeFile;
 

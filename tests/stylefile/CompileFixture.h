@@ -6,7 +6,7 @@
 #include "StyleReadback.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
-#include "platform/Storage.h"
+#include "cfb/Storage.h"
 #include "stylefile/StyleCompiler.h"
 
 #include <QTemporaryDir>
@@ -35,7 +35,7 @@ protected:
             setenv("TMPDIR", m_oldTmpdir.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        platform::SetStorageFaultHook({});
+        cfb::SetStorageFaultHook({});
         platform::SetResourceFilter({});
         effects::EffectTableRestoreDefaults();
     }

@@ -294,9 +294,9 @@ struct FailureCase {
     const char* pathPart = ""; // what failedPath must name
 };
 
-std::function<int(platform::StorageOp, std::u16string_view)> failAt(platform::StorageOp op,
+std::function<int(cfb::StorageOp, std::u16string_view)> failAt(cfb::StorageOp op,
                                                                     std::u16string name) {
-    return [op, name](platform::StorageOp o, std::u16string_view n) {
+    return [op, name](cfb::StorageOp o, std::u16string_view n) {
         return o == op && n == name ? ENOSPC : 0;
     };
 }
@@ -309,7 +309,7 @@ public:
 };
 
 TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    using Op = platform::StorageOp;
+    using Op = cfb::StorageOp;
     const char* kWrite = "Couldn't create Style file";
     const FailureCase cases[] = {
         {"missing component",
@@ -345,28 +345,28 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
          CompileOutcome::WriteFailed, kWrite, "PFF resource 161", "effect ROOM"},
         {"Description not written",
          [](CompileFixture&, auto&, auto&) {
-             platform::SetStorageFaultHook(failAt(Op::Write, u"Description"));
+             cfb::SetStorageFaultHook(failAt(Op::Write, u"Description"));
          },
          CompileOutcome::WriteFailed, kWrite, "No space left on device"},
         {"Info not written",
          [](CompileFixture&, auto&, auto&) {
-             platform::SetStorageFaultHook(failAt(Op::Write, u"Info"));
+             cfb::SetStorageFaultHook(failAt(Op::Write, u"Info"));
          },
          CompileOutcome::WriteFailed, kWrite, "No space left on device"},
         {"compound file not completed",
          [](CompileFixture&, auto&, auto&) {
-             platform::SetStorageFaultHook(failAt(Op::Release, u""));
+             cfb::SetStorageFaultHook(failAt(Op::Release, u""));
          },
          CompileOutcome::WriteFailed, kWrite, "No space left on device"},
         {"compound file not created",
          [](CompileFixture&, auto&, auto&) {
-             platform::SetStorageFaultHook(failAt(Op::CreateDocfile, u""));
+             cfb::SetStorageFaultHook(failAt(Op::CreateDocfile, u""));
          },
          CompileOutcome::StorageFileFailed, "Couldn't create the storage file\n",
          "No space left on device"},
         {"sub-storage not created",
          [](CompileFixture&, auto&, auto&) {
-             platform::SetStorageFaultHook(failAt(Op::CreateStorage, u"LOGIN"));
+             cfb::SetStorageFaultHook(failAt(Op::CreateStorage, u"LOGIN"));
          },
          CompileOutcome::SubStorageFailed, "Couldn't create a storage\n",
          "No space left on device"},
@@ -386,7 +386,7 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
         for (const bool isLarge : {false, true}) {
             SCOPED_TRACE(std::string(c.label) + (isLarge ? ", large" : ", small"));
             effects::EffectTableRestoreDefaults();
-            platform::SetStorageFaultHook({});
+            cfb::SetStorageFaultHook({});
             platform::SetResourceFilter({});
             ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
             stylefile::StyleFields fields;

@@ -8,7 +8,6 @@
 namespace {
 
 using stylefile::AnsiToWide;
-using stylefile::kCopyBufferSize;
 using stylefile::StreamError;
 using stylefile::WriteFileStream;
 using stylefile::WriteMemoryStream;
@@ -16,18 +15,22 @@ using stylefile::WriteTextStream;
 
 class StreamWritersTest : public CompileFixture {
 protected:
-    std::string compound() const { return root() + "/writers.cfb"; }
-    std::map<std::string, testing_cfb::Element> readBack() const {
+    // The planned file of the released root `storage`, read back with libgsf.
+    std::map<std::string, testing_cfb::Element> readBack(const cfb::Storage& storage) const {
+        std::string bytes(std::size_t(storage.Planned()->Size()), '\0');
+        cfb::ReadError readError;
+        EXPECT_TRUE(storage.Planned()->ReadAt(0, bytes.data(), bytes.size(), readError))
+            << readError.reason;
         std::string error;
-        auto elements = testing_cfb::ReadCompound(testing_cfb::ReadWholeFile(compound()), &error);
+        auto elements = testing_cfb::ReadCompound(bytes, &error);
         EXPECT_TRUE(error.empty()) << error;
         return elements;
     }
 };
 
 TEST_F(StreamWritersTest, WritersStoreExactBytesAndNameStreamsAfterTheFile) {
-    platform::Storage storage = platform::Storage::CreateDocfile(compound());
-    const std::string copied = pseudoText(2 * kCopyBufferSize + 20000, 3); // several copy blocks
+    cfb::Storage storage = cfb::Storage::CreateDocfile();
+    const std::string copied = pseudoText(2 * 1024 * 1024 + 20000, 3);
     const std::string named = component("Colors.scheme.txt", copied);
     const std::string unnamed = component("Metrics.txt", "Border:2");
     const char binary[] = {'B', 'M', '\0', '\x7F', '\xFF'};
@@ -40,7 +43,7 @@ TEST_F(StreamWritersTest, WritersStoreExactBytesAndNameStreamsAfterTheFile) {
     EXPECT_EQ(WriteFileStream(named.c_str(), storage, nullptr), 1); // only the last dot goes
     ASSERT_TRUE(storage.Release());
 
-    const auto elements = readBack();
+    const auto elements = readBack(storage);
     EXPECT_EQ(elements.size(), 6u);
     EXPECT_EQ(elements.at("Empty").bytes, "");
     EXPECT_EQ(elements.at("Info").bytes, "8,-1,2,100,5,5");
@@ -50,23 +53,25 @@ TEST_F(StreamWritersTest, WritersStoreExactBytesAndNameStreamsAfterTheFile) {
     EXPECT_EQ(elements.at("Colors.scheme").bytes, copied);
 }
 
-TEST_F(StreamWritersTest, AFailedWriteMidCopyFailsTheCopy) {
-    int writes = 0;
-    platform::SetStorageFaultHook([&writes](platform::StorageOp op, std::u16string_view) {
-        return op == platform::StorageOp::Write && ++writes == 2 ? EIO : 0;
+TEST_F(StreamWritersTest, FailuresNameTheFileOrTheStorage) {
+    cfb::SetStorageFaultHook([](cfb::StorageOp op, std::u16string_view name) {
+        return op == cfb::StorageOp::Write && name == u"Big" ? EIO : 0;
     });
-    platform::Storage storage = platform::Storage::CreateDocfile(compound());
-    const std::string path = component("big.bin", pseudoText(kCopyBufferSize + 20000, 4));
+    cfb::Storage storage = cfb::Storage::CreateDocfile();
+    const std::string path = component("big.bin", pseudoText(20000, 4));
     StreamError error;
     EXPECT_EQ(WriteFileStream(path.c_str(), storage, u"Big", &error), 0);
     EXPECT_EQ(error.path, "") << "the storage failed, not the file";
     EXPECT_EQ(error.reason, "Input/output error");
-    EXPECT_EQ(writes, 2) << "the copy stops at the failed write";
 
     error = {};
     EXPECT_EQ(WriteFileStream((root() + "/none").c_str(), storage, u"None", &error), 0);
+    EXPECT_TRUE(error.fileFailed);
     EXPECT_EQ(error.path, root() + "/none");
     EXPECT_EQ(error.reason, "No such file or directory");
+    error = {};
+    EXPECT_EQ(WriteFileStream(root().c_str(), storage, u"Folder", &error), 0);
+    EXPECT_EQ(error.reason, "Is a directory");
 }
 
 TEST(AnsiToWide, ConvertsIntoOneBufferAndCutsLongTextsSafely) {

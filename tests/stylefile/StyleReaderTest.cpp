@@ -386,20 +386,20 @@ TEST_F(StyleReaderTest, BrokenZlibStreamsAndLimitsAreRefused) {
 
 // Elements in the wrong place, written with our own storage layer.
 TEST_F(StyleReaderTest, MisplacedAndMalformedElementsAreProblemsNamingThem) {
-    const std::string cfbPath = root() + "/odd.cfb";
+    std::string compound;
     {
-        platform::Storage file = platform::Storage::CreateDocfile(cfbPath);
-        auto text = [](platform::Storage& s, const char16_t* name, const std::string& bytes) {
-            platform::StorageStream stream = s.CreateStream(name);
+        cfb::Storage file = cfb::Storage::CreateDocfile();
+        auto text = [](cfb::Storage& s, const char16_t* name, const std::string& bytes) {
+            cfb::StorageStream stream = s.CreateStream(name);
             ASSERT_TRUE(stream.Write(bytes.data(), bytes.size()));
             ASSERT_TRUE(stream.Release());
         };
         text(file, u"Description", "d");
-        platform::Storage colors = file.CreateStorage(u"Colors"); // a storage for a stream
+        cfb::Storage colors = file.CreateStorage(u"Colors"); // a storage for a stream
         ASSERT_TRUE(colors.Release());
         text(file, u"ROOM", "a stream for a storage");
         for (int i = 1; i < effects::EFFECT_COUNT; ++i) {
-            platform::Storage effect =
+            cfb::Storage effect =
                 file.CreateStorage(platform::SystemToUtf16(effects::EffectTable.name[i]));
             if (i == 1)
                 text(effect, u"Info", "8,1,0,100,5"); // five values
@@ -414,8 +414,11 @@ TEST_F(StyleReaderTest, MisplacedAndMalformedElementsAreProblemsNamingThem) {
             ASSERT_TRUE(effect.Release());
         }
         ASSERT_TRUE(file.Release());
+        compound.resize(std::size_t(file.Planned()->Size()));
+        cfb::ReadError error;
+        ASSERT_TRUE(file.Planned()->ReadAt(0, compound.data(), compound.size(), error));
     }
-    const std::string path = write("odd.style", deflateAll(testing_cfb::ReadWholeFile(cfbPath)));
+    const std::string path = write("odd.style", deflateAll(compound));
     StyleReader reader;
     ASSERT_TRUE(reader.Open(path)) << reader.Error();
     std::string all;

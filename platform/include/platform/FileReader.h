@@ -23,8 +23,13 @@ public:
     // socket.
     bool Open(const std::string& path);
 
-    // The file's size in bytes when it was opened.
+    // The file's size in bytes when it was opened (0 for a pipe).
     std::uint64_t Size() const { return m_size; }
+    // Whether it is a pipe rather than a regular file.
+    bool IsPipe() const { return m_pipe; }
+    // The open file's descriptor (for reads at an offset), or -1; it stays
+    // the reader's.
+    int Descriptor() const { return m_fd; }
 
     // Reads up to `size` bytes into `buffer`. Returns the number of bytes
     // read, 0 at the end of the file, or -1 on a read error (Error() set).
@@ -42,6 +47,7 @@ private:
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::uint64_t m_read = 0;
+    bool m_pipe = false;
     std::string m_error;
 };
 

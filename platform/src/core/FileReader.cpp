@@ -15,7 +15,7 @@ FileReader::~FileReader() {
 
 FileReader::FileReader(FileReader&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_read(other.m_read),
-      m_error(std::move(other.m_error)) {}
+      m_pipe(other.m_pipe), m_error(std::move(other.m_error)) {}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
     if (this != &other) {
@@ -23,6 +23,7 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_size = other.m_size;
         m_read = other.m_read;
+        m_pipe = other.m_pipe;
         m_error = std::move(other.m_error);
     }
     return *this;
@@ -75,6 +76,7 @@ bool FileReader::Open(const std::string& path) {
         return false;
     }
     m_size = S_ISREG(info.st_mode) ? std::uint64_t(info.st_size) : 0;
+    m_pipe = !S_ISREG(info.st_mode);
     m_read = 0;
     return true;
 }
