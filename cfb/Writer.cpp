@@ -429,15 +429,13 @@ bool CompoundFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size,
     return true;
 }
 
-std::size_t CompoundFile::LargeStreamAt(std::uint64_t offset) const {
+std::size_t CompoundFile::StreamAt(std::uint64_t offset) const {
     if (offset >= m_size)
         return 0;
     auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
                                   [](std::uint64_t at, const Piece& p) { return at < p.start; });
     --piece;
-    if (piece->kind != Kind::Stream || m_tree[piece->element].size < kMiniStreamCutoff)
-        return 0;
-    return piece->element;
+    return piece->kind == Kind::Stream ? piece->element : 0;
 }
 
 } // namespace cfb

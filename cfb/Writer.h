@@ -108,10 +108,9 @@ public:
     // the end. Safe from several threads at once.
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size, ReadError& error) const;
 
-    // The stream of 4096 bytes or more whose sectors hold the file's byte
-    // at `offset`, or 0 when none does (the header, the mini stream, the
-    // tables).
-    std::size_t LargeStreamAt(std::uint64_t offset) const;
+    // The stream whose sectors (or mini sectors) hold the file's byte at
+    // `offset`, or 0 when none does (the header, the tables).
+    std::size_t StreamAt(std::uint64_t offset) const;
 
 private:
     enum class Kind { Table, Stream, Fat, Difat };

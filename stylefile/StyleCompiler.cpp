@@ -231,18 +231,19 @@ bool openOutput(CompileRun& run, platform::OutputFile& output, const std::string
 class ProgressReport {
 public:
     ProgressReport(const CompileOptions& options, const cfb::CompoundFile& file)
-        : m_options(options), m_file(file), m_element(file.Elements().PathOf(1)) {}
+        : m_options(options), m_file(file),
+          m_element(file.Elements().PathOf(file.StreamAt(kCompoundHeaderSize))) {}
 
-    // After `done` bytes of the compound file: the element being written to
-    // `writing` while a component's bytes go by, and the rest to `progress`
-    // (or to `writing`, naming the last element, when there is no
-    // `progress`). False when the callback asks to stop.
+    // After `done` bytes of the compound file: the stream they ended in to
+    // `writing`, and the rest (the header, the tables) to `progress` (or to
+    // `writing`, naming the last stream, when there is no `progress`).
+    // False when the callback asks to stop.
     bool Report(std::uint64_t done) {
-        const std::size_t large = m_file.LargeStreamAt(done == 0 ? 0 : done - 1);
-        if (large != 0)
-            m_element = m_file.Elements().PathOf(large);
+        const std::size_t stream = done == 0 ? 0 : m_file.StreamAt(done - 1);
+        if (stream != 0)
+            m_element = m_file.Elements().PathOf(stream);
         const std::uint64_t total = m_file.Size();
-        if (m_options.writing && (large != 0 || !m_options.progress)) {
+        if (m_options.writing && (stream != 0 || done == 0 || !m_options.progress)) {
             if (m_options.writing(m_element, done, total))
                 return true;
             m_cancelledWriting = true;

@@ -64,10 +64,10 @@ struct CompileOptions {
     // The compound file's bytes go into the compression as one stream; after
     // each block the calling thread tells where it stands, with the bytes
     // of the compound file done and its size: to `writing`, with the
-    // element ("LargeAVI", "TIP/Bitmap"), while a component of 4096 bytes or
-    // more goes by (and once before the first block), and to `progress` for
-    // the rest (the small streams and the tables); with only one of them
-    // set, it is told everything. Returning false cancels the run, and the
+    // element whose bytes the block ended in ("LargeAVI", "TIP/Bitmap"; and
+    // once before the first block, with the first element in the file), and
+    // to `progress` when it ended in the tables after them; with only one of
+    // them set, it is told everything. Returning false cancels the run, and the
     // output is left as it was: from `writing` WriteFailed, from `progress`
     // ZipFailed, both with the reason kCancelledReason.
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;

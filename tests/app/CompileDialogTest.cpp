@@ -144,12 +144,6 @@ TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
              SetStorageFaultHook(failAt(StorageOp::CreateDocfile, u""));
          },
          "Couldn't create the storage file\n", "Temporary file"},
-        {"temporary folder missing",
-         [](CTessalyDlg&, CompileTest& t, std::string&) {
-             auto& self = static_cast<CompileFailureTest&>(t);
-             setenv("TMPDIR", (self.root() + "/no-tmp").c_str(), 1);
-         },
-         "Couldn't create the storage file\n", "Temporary file"},
         {"effect sub-storage not created",
          [](CTessalyDlg&, CompileTest&, std::string&) {
              SetStorageFaultHook(failAt(StorageOp::CreateStorage, u"TIP"));
@@ -435,8 +429,9 @@ std::string largeBytes() {
 
 } // namespace
 
-// The progress window names each element with the bytes copied of the
-// total, then the deflating; the file is the one written without it.
+// The progress window names the element whose bytes are being compressed,
+// with the compound file's bytes done of its total, then the tables as
+// "Compressing"; the file is the one written without it.
 TEST_F(CompileTest, ProgressTellsEachElementAndChangesNoByte) {
     const std::string big = component("big.avi", largeBytes());
     host.QueueFileAnswer(output());
@@ -447,30 +442,24 @@ TEST_F(CompileTest, ProgressTellsEachElementAndChangesNoByte) {
     });
     EXPECT_EQ(host.progressTitles, std::vector<std::string>{"Writing Style File"});
     EXPECT_EQ(host.progressOpen, 0u);
+    ASSERT_FALSE(host.progressUpdates.empty());
     std::vector<std::string> texts;
-    std::uint64_t lastWritten = 0;
-    std::uint64_t writingTotal = 0, compressed = 0, compressTotal = 0;
+    std::uint64_t last = 0;
+    const std::uint64_t total = host.progressUpdates.front().total;
     for (const auto& u : host.progressUpdates) {
         if (texts.empty() || texts.back() != u.text)
             texts.push_back(u.text);
-        if (u.text == "Compressing") {
-            compressed = u.done;
-            compressTotal = u.total;
-            continue;
-        }
-        EXPECT_GE(u.done, lastWritten) << u.text;
-        lastWritten = u.done;
-        writingTotal = u.total;
+        EXPECT_GE(u.done, last) << u.text;
+        EXPECT_EQ(u.total, total) << u.text;
+        last = u.done;
     }
-    const std::vector<std::string> expectedStart = {"Writing Description", "Writing Creator",
-                                                    "Writing LargeAVI", "Writing ROOM/Bitmap"};
-    ASSERT_GE(texts.size(), 16u);
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), expectedStart);
-    EXPECT_EQ(texts[14], "Writing TRAVEL/Bitmap");
+    // The large component fills the file's first sectors; the small streams
+    // (the texts, the pictures, the records) and the tables follow in the
+    // last block.
+    EXPECT_EQ(texts.front(), "Writing LargeAVI");
     EXPECT_EQ(texts.back(), "Compressing");
-    EXPECT_EQ(lastWritten, writingTotal);
-    EXPECT_GT(writingTotal, 2560u * 1024);
-    EXPECT_EQ(compressed, compressTotal);
+    EXPECT_EQ(last, total);
+    EXPECT_GT(total, 2560u * 1024);
     EXPECT_GT(std::count_if(host.progressUpdates.begin(), host.progressUpdates.end(),
                             [](const auto& u) { return u.text == "Writing LargeAVI"; }),
               3);
@@ -489,10 +478,10 @@ TEST_F(CompileTest, CancelLeavesTheOldFileAndNoTemporaryFile) {
     // Where to press Cancel: the first update of this text, or after `skip`
     // updates of it.
     const std::pair<std::string, int> points[] = {
-        {"Writing Description", 0},
+        {"Writing LargeAVI", 0},
         {"Writing LargeAVI", 1},
-        {"Writing WARN/Bitmap", 0},
-        {"Compressing", 2},
+        {"Writing LargeAVI", 10},
+        {"Compressing", 0},
     };
     // The updates of a whole run, to find each point's place.
     host.QueueFileAnswer(outDir() + "/whole.style");

@@ -267,7 +267,7 @@ public:
     }
 };
 
-TEST_F(WriterTest, ASourceFailureNamesTheStreamAndTheLargeStreamsAreFound) {
+TEST_F(WriterTest, ASourceFailureNamesTheStreamAndEachOffsetItsStream) {
     cfb::Tree tree;
     addText(tree, 0, u"Description", "text");
     const std::size_t large = addStream(tree, 0, u"LargeAVI", 100000);
@@ -278,10 +278,15 @@ TEST_F(WriterTest, ASourceFailureNamesTheStreamAndTheLargeStreamsAreFound) {
     const std::size_t colors = tree.Add(0, std::move(failing));
     const cfb::CompoundFile file(tree);
 
-    EXPECT_EQ(file.LargeStreamAt(0), 0u) << "the header";
-    EXPECT_EQ(file.LargeStreamAt(cfb::kHeaderSize), large);
-    EXPECT_EQ(file.LargeStreamAt(cfb::kHeaderSize + 100000 - 1), large);
-    EXPECT_EQ(file.LargeStreamAt(file.Size() - 1), 0u) << "the tables";
+    EXPECT_EQ(file.StreamAt(0), 0u) << "the header";
+    EXPECT_EQ(file.StreamAt(cfb::kHeaderSize), large);
+    EXPECT_EQ(file.StreamAt(cfb::kHeaderSize + 100000 - 1), large);
+    // The mini stream follows the large stream's 196 sectors: "Description"
+    // in its first mini sector, "Colors" in the next.
+    const std::uint64_t mini = cfb::kHeaderSize + 196 * cfb::kSectorSize;
+    EXPECT_EQ(file.StreamAt(mini), 1u);
+    EXPECT_EQ(file.StreamAt(mini + cfb::kMiniSectorSize + 63), colors);
+    EXPECT_EQ(file.StreamAt(file.Size() - 1), 0u) << "the tables";
 
     std::vector<char> buffer(std::size_t(file.Size()));
     cfb::ReadError error;

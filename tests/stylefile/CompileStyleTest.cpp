@@ -5,9 +5,12 @@
 
 #include <QJsonArray>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <map>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -138,40 +141,132 @@ TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithLibgsf) {
     expectNoLeftovers();
 }
 
-// A large style is deflated while its compound file is written, unless a
-// progress display wants the compression on the calling thread; the style
-// file is the same either way.
-TEST_F(CompileStyleTest, ALargeStyleIsTheSameDeflatedWhileWrittenOrAfterwards) {
-    for (unsigned jobs : {1u, 8u}) {
+// One path for every thread count: the style file's bytes are the same at
+// every --jobs, with or without the progress callbacks.
+TEST_F(CompileStyleTest, AStyleIsTheSameAtEveryJobsCount) {
+    compileFullStyle(9 << 20);
+    const std::string reference = ReadWholeFile(output());
+    for (unsigned jobs : {1u, 3u, 8u}) {
         SCOPED_TRACE(jobs);
-        std::size_t mostThreads = 0;
-        stylefile::CompileOptions afterwards;
-        afterwards.jobs = jobs;
-        afterwards.writing = [&](const std::string&, std::uint64_t, std::uint64_t) {
-            mostThreads = std::max(mostThreads, stylefile_test::ThreadCount());
-            return true;
-        };
-        afterwards.progress = [](std::uint64_t, std::uint64_t) { return true; };
-        compileFullStyle(9 << 20, afterwards);
-        const std::size_t threadsWhileWritingAlone = mostThreads;
-        const std::string reference = ReadWholeFile(output());
-
-        stylefile::CompileOptions meanwhile = afterwards;
-        meanwhile.progress = nullptr;
-        mostThreads = 0;
-        const auto expected = compileFullStyle(9 << 20, meanwhile);
-        EXPECT_GT(mostThreads, threadsWhileWritingAlone)
-            << "the compression runs while the compound file is written";
+        stylefile::CompileOptions options;
+        options.jobs = jobs;
+        options.writing = [](const std::string&, std::uint64_t, std::uint64_t) { return true; };
+        options.progress = [](std::uint64_t, std::uint64_t) { return true; };
+        compileFullStyle(9 << 20, options);
         EXPECT_TRUE(ReadWholeFile(output()) == reference);
-        std::string error;
-        const auto elements = stylefile_test::ReadStyle(output(), &error);
-        ASSERT_TRUE(error.empty()) << error;
-        for (const auto& [path, element] : expected) {
-            ASSERT_EQ(elements.count(path), 1u) << path << " is missing";
-            EXPECT_EQ(elements.at(path).bytes, element.bytes) << path;
+        expectNoLeftovers();
+    }
+}
+
+// Standard output ("-", pointed at a file for the run) gets the same bytes
+// as a file, at every --jobs.
+TEST_F(CompileStyleTest, StandardOutputGetsTheSameBytes) {
+    stylefile::StyleFields fields;
+    fields.largeAvi = component("large.avi", pseudoText(3 << 20, 4));
+    fields.colors = component("colors.txt", "Face:1,2,3\n");
+    ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+    const std::string reference = ReadWholeFile(output());
+    for (unsigned jobs : {1u, 8u}) {
+        const std::string piped = root() + "/stdout.style";
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int fd = ::open(piped.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ::dup2(fd, 1);
+        ::close(fd);
+        stylefile::CompileOptions options;
+        options.jobs = jobs;
+        const auto result = CompileStyle(fields, stylefile::kStandardOutput, options);
+        ::dup2(saved, 1);
+        ::close(saved);
+        EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
+        EXPECT_TRUE(ReadWholeFile(piped) == reference) << jobs;
+    }
+}
+
+// A component that is cut or grows while the style is compiled fails the
+// run with its path and the reason, whichever thread reads it; the old
+// style file stays.
+TEST_F(CompileStyleTest, AComponentChangingSizeFailsTheRun) {
+    struct Change {
+        const char* label;
+        const char* element;
+        std::size_t size;
+        std::function<void(const std::string&)> change;
+    };
+    const Change changes[] = {
+        {"large, cut", "LargeAVI", 3 << 20,
+         [](const std::string& p) { std::filesystem::resize_file(p, 1 << 20); }},
+        {"large, grown", "LargeAVI", 3 << 20,
+         [](const std::string& p) { std::filesystem::resize_file(p, (3 << 20) + 1); }},
+        {"small, cut", "Colors", 1000,
+         [](const std::string& p) { std::filesystem::resize_file(p, 999); }},
+        {"small, grown", "Colors", 1000,
+         [](const std::string& p) { std::filesystem::resize_file(p, 5000); }},
+    };
+    for (const Change& c : changes)
+        for (unsigned jobs : {1u, 8u}) {
+            SCOPED_TRACE(std::string(c.label) + ", jobs " + std::to_string(jobs));
+            ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the style file of the last run"));
+            const std::string path = component("changing.bin", pseudoText(c.size, 3));
+            stylefile::StyleFields fields;
+            fields.description = "changing";
+            if (std::string(c.element) == "LargeAVI")
+                fields.largeAvi = path;
+            else
+                fields.colors = path;
+            stylefile::CompileOptions options;
+            options.jobs = jobs;
+            bool changed = false;
+            options.writing = [&](const std::string&, std::uint64_t, std::uint64_t) {
+                if (!changed)
+                    c.change(path);
+                changed = true;
+                return true;
+            };
+            const auto result = CompileStyle(fields, output(), options);
+            EXPECT_EQ(result.outcome, CompileOutcome::WriteFailed);
+            EXPECT_EQ(result.failedPath, path);
+            EXPECT_EQ(result.element, c.element);
+            EXPECT_NE(result.reason.find("changed size"), std::string::npos) << result.reason;
+            EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
+            expectNoLeftovers();
+        }
+}
+
+// A pipe has no size until it ends: it is copied into a temporary file
+// first, which needs the temporary folder.
+TEST_F(CompileStyleTest, APipeComponentIsCopiedThroughATemporaryFile) {
+    const std::string fifo = root() + "/colors.fifo";
+    const std::string bytes = pseudoText(300000, 6);
+    // A run that gives up on the pipe closes it under the writer.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    for (const bool haveTemp : {true, false}) {
+        SCOPED_TRACE(haveTemp);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        if (!haveTemp)
+            setenv("TMPDIR", (root() + "/none").c_str(), 1);
+        std::thread writer([&] { testing_cfb::WriteWholeFile(fifo, bytes); });
+        stylefile::StyleFields fields;
+        fields.colors = fifo;
+        const auto result = CompileStyle(fields, output());
+        writer.join();
+        setenv("TMPDIR", tempDir().c_str(), 1);
+        std::filesystem::remove(fifo);
+        if (haveTemp) {
+            ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
+            std::string error;
+            const auto elements = stylefile_test::ReadStyle(output(), &error);
+            ASSERT_TRUE(error.empty()) << error;
+            EXPECT_TRUE(elements.at("Colors").bytes == bytes);
+        } else {
+            EXPECT_EQ(result.outcome, CompileOutcome::WriteFailed);
+            EXPECT_EQ(result.failedPath, fifo);
+            EXPECT_NE(result.reason.find("temporary"), std::string::npos) << result.reason;
         }
         expectNoLeftovers();
     }
+    std::signal(SIGPIPE, previous);
 }
 
 // A FIFO is not a file to be replaced: it is opened once, when there is a
@@ -379,8 +474,7 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
          [](CompileFixture&, auto&, std::string& out) { out = out.substr(0, out.rfind('/')); },
          CompileOutcome::ZipFailed, "Couldn't zip Style file", "Is a directory"},
     };
-    // Each small, and large: then the deflating runs while the compound file
-    // is written, and is stopped with it.
+    // Each small, and large: then the compound file's header goes stored.
     const std::string large = component("large.avi", pseudoText(9 << 20, 9));
     for (const FailureCase& c : cases)
         for (const bool isLarge : {false, true}) {
@@ -433,8 +527,7 @@ TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
         expectNoLeftovers();
     }
-    // A large style is being deflated while it is written: a cancel there
-    // stops both.
+    // Cancelled from the writing callback: the element it was told of.
     fields.largeAvi = component("large.avi", pseudoText(9 << 20, 7));
     for (unsigned jobs : {1u, 8u}) {
         SCOPED_TRACE(jobs);
@@ -451,15 +544,6 @@ TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         EXPECT_EQ(ReadWholeFile(output()), "the style file of the last run");
         expectNoLeftovers();
     }
-}
-
-TEST_F(CompileFailureTest, AMissingTemporaryFolderFailsTheStorageFile) {
-    setenv("TMPDIR", (root() + "/none").c_str(), 1);
-    const auto result = CompileStyle({}, output());
-    EXPECT_EQ(result.outcome, CompileOutcome::StorageFileFailed);
-    EXPECT_EQ(result.failedPath, root() + "/none");
-    EXPECT_EQ(result.reason, "No such file or directory");
-    EXPECT_TRUE(listing(outDir()).empty());
 }
 
 TEST_F(CompileStyleTest, SuccessReplacesTheOldFileKeepingItsPermissions) {

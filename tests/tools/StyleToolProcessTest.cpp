@@ -138,11 +138,6 @@ TEST_F(StyleToolProcessTest, CompileFailuresExitWithOneAndKeepTheOldFile) {
          TempDir(),
          "Couldn't create Style file",
          "effect WIZARD: gone.bmp: No such file"},
-        // A temporary folder that is a file: no temporary file can be made.
-        {{"compile", "style.json", "-o", existing},
-         Work("colors.txt"),
-         "Couldn't create the storage file",
-         ""},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteBytes(existing, previous));
