@@ -83,15 +83,13 @@ void compressBlock(z_stream& z, Block& block) {
     block.result = Z_OK;
 }
 
-// Reads the block's dictionary and data from `source` at the block's offset
-// and takes their check value.
+// Reads the block's dictionary and data from `source` at the block's offset.
+// Its check value is taken by the writing thread, which has the time.
 void fillBlock(RandomSource& source, Block& block) {
     const std::size_t held = block.dictionarySize + block.dataSize;
     block.input.resize(std::max(block.input.size(), held));
     block.readFailed =
         held > 0 && !source.ReadAt(block.offset - block.dictionarySize, block.input.data(), held);
-    if (!block.readFailed)
-        block.adler = adler32(1, block.data(), uInt(block.dataSize));
 }
 
 int initRaw(z_stream& z, int level) {
@@ -388,6 +386,10 @@ private:
             m_outcome.status = DeflateStatus::ReadFailed;
             return false;
         }
+        // Read on the compressing thread, the check value is taken here,
+        // beside it, off the longest path.
+        if (m_random != nullptr)
+            block.adler = adler32(1, block.data(), uInt(block.dataSize));
         if (block.result != Z_OK) {
             m_outcome.status = DeflateStatus::ZlibFailed;
             m_outcome.zlibResult = block.result;

@@ -161,7 +161,22 @@ struct Measure {
     bool ok = false;
     double seconds = 0;
     long peakKiB = 0;
+    std::uint64_t writeBytes = 0; // what the process had written to the disk
 };
+
+// write_bytes of the exited, not yet reaped process `pid`.
+std::uint64_t writtenToDisk(pid_t pid) {
+    std::FILE* io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r");
+    if (io == nullptr)
+        return 0;
+    char line[128];
+    unsigned long long bytes = 0;
+    while (std::fgets(line, sizeof line, io) != nullptr)
+        if (std::sscanf(line, "write_bytes: %llu", &bytes) == 1)
+            break;
+    std::fclose(io);
+    return bytes;
+}
 
 // Runs `work` in a child process: its wall time and peak resident memory.
 Measure inChild(const std::function<bool()>& work) {
@@ -173,6 +188,9 @@ Measure inChild(const std::function<bool()>& work) {
     int status = 0;
     struct rusage usage {};
     Measure m;
+    siginfo_t exited{};
+    if (pid > 0 && waitid(P_PID, id_t(pid), &exited, WEXITED | WNOWAIT) == 0)
+        m.writeBytes = writtenToDisk(pid);
     if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
         m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -281,6 +299,7 @@ public:
             std::function<Measure()> run;
             std::string output;
             std::vector<double> seconds;
+            std::vector<double> written; // bytes written to the disk per round
         };
         std::vector<Case> cases;
         // The floor and --jobs 1 share the same two cores (the compile's
@@ -302,12 +321,14 @@ public:
                              });
                          },
                          Path("floor.z"),
+                         {},
                          {}});
         for (unsigned jobs : {1u, 4u, cores})
             cases.push_back(
                 {"compile --jobs " + std::to_string(jobs) + where(jobs),
                  [this, jobs, pinned] { return Compile(jobs, Path("bench.style"), pinned(jobs)); },
                  Path("bench.style"),
+                 {},
                  {}});
         const bool pigz = havePigz();
         if (pigz) {
@@ -319,6 +340,7 @@ public:
                                                        Path("pigz.z"), pinned(jobs));
                                  },
                                  Path("pigz.z"),
+                                 {},
                                  {}});
         }
         std::map<std::string, std::uintmax_t> sizes;
@@ -330,12 +352,13 @@ public:
                     return false;
                 }
                 c.seconds.push_back(m.seconds);
+                c.written.push_back(double(m.writeBytes));
                 sizes[c.label] = fs::file_size(c.output);
             }
         }
         const double floor = median(cases[0].seconds);
-        std::printf("%-42s %9s %9s %9s %12s %15s\n", "case", "median s", "/ floor", "/ pigz",
-                    "output MB", "min-max s");
+        std::printf("%-42s %9s %9s %9s %12s %15s %11s\n", "case", "median s", "/ floor",
+                    "/ pigz", "output MB", "min-max s", "disk/style");
         for (const Case& c : cases) {
             const double t = median(c.seconds);
             std::string pigzRatio = "";
@@ -349,14 +372,21 @@ public:
                     }
             }
             const auto [fastest, slowest] = std::minmax_element(c.seconds.begin(), c.seconds.end());
-            std::printf("%-42s %9.3f %9.3f %9s %12.3f %7.3f-%-7.3f\n", c.label.c_str(), t,
+            std::string disk;
+            if (c.label.rfind("compile --jobs ", 0) == 0) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.4f",
+                              median(c.written) / double(sizes[c.label]));
+                disk = text;
+            }
+            std::printf("%-42s %9.3f %9.3f %9s %12.3f %7.3f-%-7.3f %11s\n", c.label.c_str(), t,
                         t / floor, pigzRatio.c_str(), double(sizes[c.label]) / 1e6, *fastest,
-                        *slowest);
+                        *slowest, disk.c_str());
         }
         std::printf("size: compile / single-thread zlib 6 = %.5f\n",
                     double(sizes[cases[1].label]) / double(sizes[cases[0].label]));
-        std::printf("targets: --jobs 1 <= 1.05 x floor; all cores <= 0.20 x floor and <= 1.3 x "
-                    "pigz; 4 threads <= 0.35 x floor; size <= 1.002\n\n");
+        std::printf("targets: --jobs 1 <= 0.85 x floor; all cores <= 0.90 x pigz on as many "
+                    "threads; size <= 1.002; disk/style <= 1.01\n\n");
         if (!pigz)
             std::printf("(pigz is not installed: its rows are left out)\n\n");
 
@@ -374,12 +404,37 @@ public:
             }
         }
         std::printf("targets: peak RSS <= 32 MiB and within 4 MiB from the smallest size to the "
-                    "largest, at every --jobs\n");
-        return true;
+                    "largest, at every --jobs\n\n");
+        return SmallStyle(cores);
     }
 
 private:
     std::string Path(const char* name) const { return (m_work / name).string(); }
+
+    // A 1 MiB style, where starting the program counts: the compile (all
+    // cores) against the floor on its compound file plus gzip -6's start-up
+    // (gzip compressing nothing), the rounds interleaved.
+    bool SmallStyle(unsigned cores) {
+        if (!Prepare(1ull << 20))
+            return false;
+        const std::string compound = Path("bench.cfb");
+        std::vector<double> floor, start, compile;
+        for (int round = 0; round < 3 * m_options.rounds; ++round) {
+            const Measure f = inChild([&] { return deflateFile(compound, Path("floor.z")); });
+            const Measure g = runProgram({"gzip", "-6", "-c", "/dev/null"}, Path("empty.gz"));
+            const Measure c = Compile(cores, Path("bench.style"));
+            if (!f.ok || !g.ok || !c.ok)
+                return false;
+            floor.push_back(f.seconds);
+            start.push_back(g.seconds);
+            compile.push_back(c.seconds);
+        }
+        const double base = median(floor) + median(start);
+        std::printf("1 MiB style: compile %.4f s, floor %.4f s + gzip -6 start-up %.4f s: "
+                    "%.3f x (target <= 1.1)\n",
+                    median(compile), median(floor), median(start), median(compile) / base);
+        return true;
+    }
 
     Measure Compile(unsigned jobs, const std::string& output, unsigned cores = 0) {
         return runProgram({m_options.tool, "compile", Path("bench.json"), "--jobs",

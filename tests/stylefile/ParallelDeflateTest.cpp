@@ -332,3 +332,66 @@ TEST(ParallelDeflateTest, AnInvalidLevelFailsBeforeAnythingIsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+// `bytes` read at any offset; fails every read that reaches `failAt`.
+class StringRandomSource : public stylefile::RandomSource {
+public:
+    explicit StringRandomSource(const std::string& bytes, std::uint64_t failAt = UINT64_MAX)
+        : m_bytes(bytes), m_failAt(failAt) {}
+    std::uint64_t Size() const override { return m_bytes.size(); }
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        if (offset + size > m_failAt || offset + size > m_bytes.size())
+            return false;
+        std::memcpy(buffer, m_bytes.data() + offset, size);
+        return true;
+    }
+
+private:
+    const std::string& m_bytes;
+    std::uint64_t m_failAt;
+};
+
+// Read by the compressing threads at their blocks' offsets, the input gives
+// the very bytes it gives read in order, at every thread count and with the
+// head stored or not.
+TEST(ParallelDeflateRandomTest, TheSameBytesAsReadInOrder) {
+    const std::size_t sizes[] = {0, 1, 600, kDeflateBlockSize, kDeflateBlockSize + 1,
+                                 5 * kDeflateBlockSize + 77};
+    for (std::size_t size : sizes)
+        for (std::size_t head : {std::size_t(0), std::size_t(512)})
+            for (unsigned jobs : {1u, 3u, 8u}) {
+                SCOPED_TRACE(std::to_string(size) + " bytes, head " + std::to_string(head) +
+                             ", jobs " + std::to_string(jobs));
+                const std::string input = RandomBytes(size / 2, 5) + std::string(size - size / 2, 'a');
+                DeflateOptions options;
+                options.jobs = jobs;
+                options.storedHead = head;
+                StringSource inOrder(input);
+                StringSink expected;
+                ASSERT_EQ(ParallelDeflate(inOrder, expected, options).status, DeflateStatus::Done);
+                StringRandomSource random(input);
+                StringSink got;
+                const auto outcome = ParallelDeflate(random, got, options);
+                ASSERT_EQ(outcome.status, DeflateStatus::Done);
+                EXPECT_EQ(outcome.consumed, size);
+                EXPECT_TRUE(got.bytes == expected.bytes);
+                EXPECT_EQ(stylefile_test::Inflate(got.bytes).content, input);
+            }
+}
+
+TEST(ParallelDeflateRandomTest, AFailedReadFailsTheCompression) {
+    const std::string input = RandomBytes(6 * kDeflateBlockSize, 9);
+    for (std::uint64_t failAt : {std::uint64_t(100), std::uint64_t(4 * kDeflateBlockSize)})
+        for (unsigned jobs : {1u, 4u}) {
+            StringRandomSource random(input, failAt);
+            StringSink sink;
+            DeflateOptions options;
+            options.jobs = jobs;
+            EXPECT_EQ(ParallelDeflate(random, sink, options).status, DeflateStatus::ReadFailed)
+                << failAt << ", jobs " << jobs;
+        }
+}
+
+} // namespace
