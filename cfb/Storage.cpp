@@ -80,16 +80,24 @@ std::uint64_t StorageStream::Size() const {
     return IsOpen() ? m_parent->file->tree[m_element].size : 0;
 }
 
-bool StorageStream::Write(const void* data, std::size_t size) {
+Element* StorageStream::writable() {
     if (!IsOpen()) {
         m_error = "the stream is not open";
-        return false;
+        return nullptr;
     }
     Element& e = m_parent->file->tree[m_element];
     if (const int fault = injectedFault(StorageOp::Write, e.name)) {
         m_error = std::strerror(fault);
-        return false;
+        return nullptr;
     }
+    return &e;
+}
+
+bool StorageStream::Write(const void* data, std::size_t size) {
+    Element* element = writable();
+    if (element == nullptr)
+        return false;
+    Element& e = *element;
     if (e.source) {
         m_error = "the stream's content is attached from a file";
         return false;
@@ -104,15 +112,10 @@ bool StorageStream::Write(const void* data, std::size_t size) {
 }
 
 bool StorageStream::WriteFrom(std::shared_ptr<StreamSource> source, std::uint64_t size) {
-    if (!IsOpen()) {
-        m_error = "the stream is not open";
+    Element* element = writable();
+    if (element == nullptr)
         return false;
-    }
-    Element& e = m_parent->file->tree[m_element];
-    if (const int fault = injectedFault(StorageOp::Write, e.name)) {
-        m_error = std::strerror(fault);
-        return false;
-    }
+    Element& e = *element;
     if (e.size != 0 || e.source) {
         m_error = "the stream already has content";
         return false;

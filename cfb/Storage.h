@@ -70,6 +70,10 @@ public:
 
 private:
     friend class Storage;
+    // The stream's element, when it is open and no fault is injected; else
+    // null with the error set.
+    Element* writable();
+
     std::shared_ptr<detail::StorageNode> m_parent;
     std::size_t m_element = 0;
     std::string m_error;

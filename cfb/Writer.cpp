@@ -141,6 +141,15 @@ void CompoundFile::addTable(const std::string& bytes) {
     m_size += bytes.size();
 }
 
+void CompoundFile::addTableSectors(Kind kind, std::uint32_t sectors) {
+    Piece piece;
+    piece.start = m_size;
+    piece.length = std::uint64_t(sectors) * kSectorSize;
+    piece.kind = kind;
+    m_pieces.push_back(piece);
+    m_size += piece.length;
+}
+
 void CompoundFile::addStream(std::size_t element, std::uint64_t streamOffset,
                              std::uint64_t length, std::uint64_t dataLength) {
     Piece piece;
@@ -258,20 +267,9 @@ void CompoundFile::plan() {
     }
     m_fatSectors = fat;
     m_difatSectors = difat;
-    Piece fatPiece;
-    fatPiece.start = m_size;
-    fatPiece.length = std::uint64_t(fat) * kSectorSize;
-    fatPiece.kind = Kind::Fat;
-    m_pieces.push_back(fatPiece);
-    m_size += fatPiece.length;
-    if (difat > 0) {
-        Piece difatPiece;
-        difatPiece.start = m_size;
-        difatPiece.length = std::uint64_t(difat) * kSectorSize;
-        difatPiece.kind = Kind::Difat;
-        m_pieces.push_back(difatPiece);
-        m_size += difatPiece.length;
-    }
+    addTableSectors(Kind::Fat, fat);
+    if (difat > 0)
+        addTableSectors(Kind::Difat, difat);
 
     const std::string head = header();
     std::memcpy(m_tables.data(), head.data(), head.size());

@@ -131,6 +131,8 @@ private:
 
     void plan();
     void addTable(const std::string& bytes);
+    // `sectors` of the FAT or the DIFAT, whose entries are made when read.
+    void addTableSectors(Kind kind, std::uint32_t sectors);
     void addStream(std::size_t element, std::uint64_t streamOffset, std::uint64_t length,
                    std::uint64_t dataLength);
     std::string directory() const;

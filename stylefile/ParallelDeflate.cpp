@@ -83,13 +83,22 @@ void compressBlock(z_stream& z, Block& block) {
     block.result = Z_OK;
 }
 
-// Reads the block's dictionary and data from `source` at the block's offset.
-// Its check value is taken by the writing thread, which has the time.
-void fillBlock(RandomSource& source, Block& block) {
+// Reads the block's dictionary and data from `source` at the block's offset,
+// and takes the check value when `withCheck`.
+void fillBlock(RandomSource& source, Block& block, bool withCheck) {
     const std::size_t held = block.dictionarySize + block.dataSize;
     block.input.resize(std::max(block.input.size(), held));
     block.readFailed =
         held > 0 && !source.ReadAt(block.offset - block.dictionarySize, block.input.data(), held);
+    if (withCheck && !block.readFailed)
+        block.adler = adler32(1, block.data(), uInt(block.dataSize));
+}
+
+// With one compressing thread the writing thread has the time to take the
+// check values beside it; with more, the writing thread would be the one
+// that waits, so each compressing thread takes its own.
+bool checkWhileCompressing(unsigned jobs) {
+    return jobs > 1;
 }
 
 int initRaw(z_stream& z, int level) {
@@ -104,7 +113,7 @@ bool aborted(const DeflateOptions& options) {
 class WorkerPool {
 public:
     WorkerPool(unsigned count, const DeflateOptions& options, RandomSource* random)
-        : m_options(options), m_random(random) {
+        : m_options(options), m_random(random), m_count(count) {
         // A thread the system cannot start (no memory for its stack) leaves
         // the work to those that started; with none, the failure goes to the
         // caller, and never a running thread is left unjoined.
@@ -169,7 +178,7 @@ private:
             else
                 try {
                     if (m_random != nullptr)
-                        fillBlock(*m_random, *block);
+                        fillBlock(*m_random, *block, checkWhileCompressing(m_count));
                     if (!block->readFailed)
                         compressBlock(z, *block);
                 } catch (const std::bad_alloc&) {
@@ -187,6 +196,7 @@ private:
 
     const DeflateOptions& m_options;
     RandomSource* const m_random;
+    const unsigned m_count;
     std::mutex m_mutex;
     std::condition_variable m_work;
     std::condition_variable m_finished;
@@ -368,7 +378,7 @@ private:
             m_pool->Submit(&block);
         } else {
             if (m_random != nullptr)
-                fillBlock(*m_random, block);
+                fillBlock(*m_random, block, true);
             if (!block.readFailed)
                 compressBlock(m_stream, block);
             block.done = true;
@@ -386,9 +396,9 @@ private:
             m_outcome.status = DeflateStatus::ReadFailed;
             return false;
         }
-        // Read on the compressing thread, the check value is taken here,
+        // Read on one compressing thread, the check value is taken here,
         // beside it, off the longest path.
-        if (m_random != nullptr)
+        if (m_random != nullptr && m_pool && !checkWhileCompressing(m_jobs))
             block.adler = adler32(1, block.data(), uInt(block.dataSize));
         if (block.result != Z_OK) {
             m_outcome.status = DeflateStatus::ZlibFailed;
