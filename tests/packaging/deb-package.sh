@@ -24,9 +24,11 @@ echo "package: $(basename "$deb")"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for library in libc6 libqt6core6 libqt6widgets6 libgsf-1-114 zlib1g; do
+for library in libc6 libqt6core6 libqt6widgets6 zlib1g; do
   grep -q "\b$library (>=" <<<"$depends" || fail "Depends does not name $library"
 done
+# The compound file is our own: libgsf is a test oracle, never a dependency.
+! grep -q "libgsf" <<<"$depends" || fail "Depends names libgsf"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for file in /usr/bin/tessaly /usr/bin/tessaly-style \
