@@ -112,9 +112,9 @@ bool ConfirmLossyTexts(const CTessalyDlg& dlg, const StyleFields& fields) {
 
 std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult& result) {
     // The element names the field or the effect; without one the compound
-    // file in the temporary folder or the style file itself failed.
+    // file being planned or the style file itself failed.
     std::string what =
-        result.outcome == stylefile::CompileOutcome::ZipFailed ? "Style file" : "Temporary file";
+        result.outcome == stylefile::CompileOutcome::ZipFailed ? "Style file" : "Compound file";
     std::string path = result.failedPath;
     const std::string effect = result.element.substr(0, result.element.find('/'));
     if (effects::EffectFindByName(effect.c_str()) >= 0) {

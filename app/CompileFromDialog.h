@@ -47,7 +47,7 @@ std::string FieldLabel(const CTessalyDlg& dlg, int editId);
 bool ConfirmLossyTexts(const CTessalyDlg& dlg, const stylefile::StyleFields& fields);
 
 // What failed, for the message box: the field's label or the effect's name
-// (or "Temporary file", "Style file") with the path, and on the next line
+// (or "Compound file", "Style file") with the path, and on the next line
 // the system's reason: "Colors: /styles/c.txt\nNo such file or directory".
 std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult& result);
 

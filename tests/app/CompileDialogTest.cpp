@@ -107,7 +107,7 @@ struct FailureCase {
     std::function<void(CTessalyDlg&, CompileTest&, std::string& output)> arrange;
     const char* message;
     // What the detail below the message names first: the field's label or
-    // the effect, "Temporary file" or "Style file".
+    // the effect, "Compound file" or "Style file".
     const char* what;
 };
 
@@ -143,7 +143,7 @@ TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
          [](CTessalyDlg&, CompileTest&, std::string&) {
              SetStorageFaultHook(failAt(StorageOp::CreateDocfile, u""));
          },
-         "Couldn't create the storage file\n", "Temporary file"},
+         "Couldn't create the storage file\n", "Compound file"},
         {"effect sub-storage not created",
          [](CTessalyDlg&, CompileTest&, std::string&) {
              SetStorageFaultHook(failAt(StorageOp::CreateStorage, u"TIP"));
