@@ -37,7 +37,6 @@ constexpr char kCompoundLabel[] = "the compound file";
 struct CompileRun {
     CompileResult result;
     const CompileOptions* options = nullptr;
-    std::uint64_t toCopy = 0; // bytes of component and picture files
 };
 
 bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::string reason) {
@@ -84,19 +83,6 @@ bool writeText(CompileRun& run, cfb::Storage& root, const StyleComponent& row,
     return failWrite(run, error);
 }
 
-// A component file's stream, its size counted.
-bool writeFile(CompileRun& run, const char* path, cfb::Storage& storage, const char16_t* name,
-               StreamError& error) {
-    std::string reason;
-    std::shared_ptr<ComponentFile> file = OpenComponent(path, reason);
-    if (!file) {
-        error = StreamError{true, path, reason};
-        return false;
-    }
-    run.toCopy += file->Size();
-    return WriteComponentStream(std::move(file), storage, name, &error) == 1;
-}
-
 // The texts and the component streams whose paths are not empty.
 bool writeComponents(CompileRun& run, cfb::Storage& root, const StyleFields& fields) {
     for (const StyleComponent& row : kStyleComponents) {
@@ -107,7 +93,7 @@ bool writeComponents(CompileRun& run, cfb::Storage& root, const StyleFields& fie
             continue;
         }
         StreamError error;
-        if (!value.empty() && !writeFile(run, value.c_str(), root, row.streamName, error)) {
+        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error)) {
             run.result.element = row.label;
             return failWrite(run, error);
         }
@@ -122,7 +108,7 @@ bool writeEffectBitmap(CompileRun& run, cfb::Storage& storage, int index) {
         return true;
     StreamError error;
     if (!effects::EffectIsStandardName(fileName)) {
-        return writeFile(run, fileName, storage, u"Bitmap", error) ||
+        return WriteFileStream(fileName, storage, u"Bitmap", &error) ||
                failWrite(run, error, effectLabel(index));
     }
     const platform::DWORD id = effects::EffectTable.pffResourceId[index];
@@ -131,10 +117,8 @@ bool writeEffectBitmap(CompileRun& run, cfb::Storage& storage, int index) {
     if (bytes == nullptr)
         return failRun(run, CompileOutcome::WriteFailed, effectLabel(index),
                        "the built-in picture (PFF resource " + std::to_string(id) + ") is missing");
-    if (!WriteMemoryStream(storage, bytes, size, u"Bitmap", &error))
-        return failWrite(run, error, effectLabel(index));
-    run.toCopy += size;
-    return true;
+    return WriteMemoryStream(storage, bytes, size, u"Bitmap", &error) ||
+           failWrite(run, error, effectLabel(index));
 }
 
 bool writeEffectInfo(CompileRun& run, cfb::Storage& storage, int index) {
@@ -262,6 +246,24 @@ private:
     bool m_cancelledWriting = false;
 };
 
+// The bytes of component and picture files in the plan: every stream but
+// the root's texts and the effects' Info records.
+std::uint64_t componentBytes(const cfb::CompoundFile& file) {
+    const cfb::Tree& tree = file.Elements();
+    std::uint64_t total = 0;
+    for (std::size_t i = 1; i < tree.Count(); ++i) {
+        const cfb::Element& e = tree[i];
+        const bool text =
+            e.parent == 0 ? FindRow([&](const StyleComponent& row) {
+                                return !row.IsPath() && e.name == row.streamName;
+                            }) != nullptr
+                          : e.name == u"Info";
+        if (!e.isStorage && !text)
+            total += e.size;
+    }
+    return total;
+}
+
 // Deflates the planned compound file into the output, which takes its place
 // only once it is complete.
 bool compressInto(CompileRun& run, const cfb::CompoundFile& file, platform::OutputFile& output,
@@ -276,7 +278,7 @@ bool compressInto(CompileRun& run, const cfb::CompoundFile& file, platform::Outp
     CompoundSource source(file);
     ZlibEngine engine;
     engine.SetJobs(options.jobs);
-    engine.SetStoredHead(run.toCopy >= kLargeStyle ? kCompoundHeaderSize : 0);
+    engine.SetStoredHead(componentBytes(file) >= kLargeStyle ? kCompoundHeaderSize : 0);
     engine.SetProgress([&engine, &report](std::uint64_t done, std::uint64_t) {
         if (!report.Report(done))
             engine.RequestAbort();

@@ -129,6 +129,10 @@ TEST(SampleReadbackTest, EveryThreadCountWritesTheSameStyleFile) {
             first = bytes;
         EXPECT_TRUE(bytes == first) << "--jobs " << jobs;
     }
+    // The style file itself, pinned: the same bytes at every thread count.
+    EXPECT_EQ(first.size(), 7838);
+    EXPECT_EQ(stylefile_test::Sha256Hex(first.toStdString()),
+              "9f8e6c3471703a3a4f80d4d5fc6f997ca2b9bc5b62f96be308cf04ceef29700c");
     // What the client reads, pinned: the inflated compound file.
     const auto outer = stylefile_test::Inflate(first.toStdString());
     EXPECT_TRUE(outer.oneStream) << outer.error;
