@@ -20,28 +20,32 @@ std::string fileNameOf(const std::string& path) {
 
 } // namespace
 
-Project::Project() : m_saved(tools::StyleManifest::Defaults()) {}
+Project::Project() : m_saved(manifest::StyleManifest::Defaults()) {}
 
 std::string Project::Name() const {
     return m_path.empty() ? std::string("Untitled") : fileNameOf(m_path);
 }
 
-bool Project::Open(const std::string& path, tools::StyleManifest& manifest, std::string& error) {
+bool Project::Open(const std::string& path, manifest::StyleManifest& manifest, std::string& error) {
     if (!m_file.Read(path, manifest, error))
         return false;
     adopt(path, manifest);
     return true;
 }
 
-bool Project::Save(const std::string& path, const tools::StyleManifest& manifest,
+bool Project::Save(const std::string& path, const manifest::StyleManifest& manifest,
                    std::string& error) {
-    if (!m_file.Write(path, manifest, error))
+    // The dialog knows only paths: the conversion options of the components
+    // it left as they were stay.
+    manifest::StyleManifest kept = manifest;
+    kept.KeepConversionsOf(m_saved);
+    if (!m_file.Write(path, kept, error))
         return false;
-    adopt(path, manifest);
+    adopt(path, kept);
     return true;
 }
 
-void Project::adopt(const std::string& path, const tools::StyleManifest& manifest) {
+void Project::adopt(const std::string& path, const manifest::StyleManifest& manifest) {
     // Kept whole, so that the recent list still finds it from elsewhere.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
@@ -50,14 +54,16 @@ void Project::adopt(const std::string& path, const tools::StyleManifest& manifes
     Remember(m_path);
 }
 
-void Project::Reset(const tools::StyleManifest& manifest) {
+void Project::Reset(const manifest::StyleManifest& manifest) {
     m_path.clear();
     m_saved = manifest;
     m_file.Clear();
 }
 
-bool Project::IsChanged(const tools::StyleManifest& current) const {
-    return !(current == m_saved);
+bool Project::IsChanged(const manifest::StyleManifest& current) const {
+    manifest::StyleManifest kept = current;
+    kept.KeepConversionsOf(m_saved);
+    return !(kept == m_saved);
 }
 
 std::string Project::Title(const std::string& caption, bool changed) const {

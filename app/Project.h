@@ -6,8 +6,8 @@
 // A project is a style manifest, the JSON the batch compiler reads, so a
 // project saved here compiles there into the same style file.
 
-#include "tools/ManifestFile.h"
-#include "tools/StyleManifest.h"
+#include "manifest/ManifestFile.h"
+#include "manifest/StyleManifest.h"
 
 #include <string>
 #include <vector>
@@ -41,17 +41,17 @@ public:
     // Reads the manifest `path` into `manifest`; on success it becomes this
     // project (its content the saved state) and heads the recent list.
     // False with `error` set (the file and the reason); nothing changes then.
-    bool Open(const std::string& path, tools::StyleManifest& manifest, std::string& error);
+    bool Open(const std::string& path, manifest::StyleManifest& manifest, std::string& error);
 
     // Writes `manifest` to `path`, which becomes this project's file; the
     // manifest is then the saved state and `path` heads the recent list.
-    bool Save(const std::string& path, const tools::StyleManifest& manifest, std::string& error);
+    bool Save(const std::string& path, const manifest::StyleManifest& manifest, std::string& error);
 
     // A new project: no file, `manifest` as the saved state.
-    void Reset(const tools::StyleManifest& manifest);
+    void Reset(const manifest::StyleManifest& manifest);
 
     // Whether `current` differs from the state of the last open or save.
-    bool IsChanged(const tools::StyleManifest& current) const;
+    bool IsChanged(const manifest::StyleManifest& current) const;
 
     // The window caption: `caption` alone for an untouched new project,
     // else the project's name, "*" while it has unsaved changes, " - " and
@@ -67,12 +67,12 @@ public:
 
 private:
     // `path` holds `manifest` now: it is this project's file and saved state.
-    void adopt(const std::string& path, const tools::StyleManifest& manifest);
+    void adopt(const std::string& path, const manifest::StyleManifest& manifest);
     static void storeRecent(const std::vector<std::string>& paths);
 
     std::string m_path;
-    tools::StyleManifest m_saved;
-    tools::ManifestFile m_file;
+    manifest::StyleManifest m_saved;
+    manifest::ManifestFile m_file;
 };
 
 } // namespace app

@@ -71,7 +71,7 @@ void ProjectCommands::Recent() {
 bool ProjectCommands::OpenFile(const std::string& path) {
     if (IsStyleFile(path))
         return openStyle(path);
-    tools::StyleManifest manifest;
+    manifest::StyleManifest manifest;
     std::string error;
     if (!m_project.Open(path, manifest, error)) {
         AppMessageBox("Couldn't open " + path, MB_OK, error);
@@ -109,11 +109,11 @@ bool ProjectCommands::IsModified() const {
     return m_project.IsChanged(currentState());
 }
 
-tools::StyleManifest ProjectCommands::currentState() const {
-    return tools::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg));
+manifest::StyleManifest ProjectCommands::currentState() const {
+    return manifest::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg));
 }
 
-void ProjectCommands::applyState(const tools::StyleManifest& manifest) {
+void ProjectCommands::applyState(const manifest::StyleManifest& manifest) {
     manifest.ApplyToEffectTable();
     ShowStyleFields(m_dlg, manifest.fields);
 }

@@ -53,8 +53,8 @@ private:
     bool openStyle(const std::string& path);
     bool saveTo(const std::string& path);
     // The fields as the edits show them and the effect table.
-    tools::StyleManifest currentState() const;
-    void applyState(const tools::StyleManifest& manifest);
+    manifest::StyleManifest currentState() const;
+    void applyState(const manifest::StyleManifest& manifest);
 
     CTessalyDlg& m_dlg;
     Project m_project;

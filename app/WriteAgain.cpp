@@ -1,7 +1,7 @@
 #include "app/WriteAgain.h"
 
 #include "StyleInputs.h"
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 #include "WatchCommand.h"
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
@@ -73,7 +73,7 @@ bool WriteAgain::watching() const {
 }
 
 std::vector<std::string> WriteAgain::namedFiles() const {
-    return tools::StyleInputs(tools::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg)), "");
+    return tools::StyleInputs(manifest::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg)), "");
 }
 
 void WriteAgain::updateWatch() {

@@ -48,7 +48,9 @@ std::string ManifestKeysHelp() {
         text += std::string(" ") + field.manifestKey + ",";
     text += " and effects, which maps an effect's name (ROOM, NETGET, ...) to any of file,"
             " flags, dx, dy, interval, width, height, or instead of flags: style, animation,"
-            " singleCycle, trail.";
+            " singleCycle, trail. A path may also be given as an object of source (the path)"
+            " and the conversion options rgb, fit, dither, matte and threshold, which are"
+            " checked and kept but not yet applied: the source is copied as it is.";
     return WrapWords(text);
 }
 
@@ -92,9 +94,9 @@ bool SameWord(const std::string& a, const char* b) {
 }
 
 // The choice that `value` names among `words`, in any case.
-std::optional<effects::EffectChoice> ChoiceNamed(const EffectChoiceWords& words,
+std::optional<effects::EffectChoice> ChoiceNamed(const manifest::EffectChoiceWords& words,
                                                  const std::string& value) {
-    for (const EffectChoiceWord& w : words)
+    for (const manifest::EffectChoiceWord& w : words)
         if (SameWord(value, w.word))
             return w.choice;
     return std::nullopt;
@@ -136,6 +138,14 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
                    : args[0] == "unpack"  ? ToolAction::Unpack
                                           : ToolAction::Verify;
         return parseReadArguments(args);
+    }
+    if (args[0] == "schema") {
+        m_action = ToolAction::Schema;
+        if (args.size() > 1 && IsHelp(args[1]))
+            m_action = ToolAction::Help;
+        else if (args.size() > 1)
+            return fail("schema takes no arguments ('" + args[1] + "')");
+        return true;
     }
     if (args[0] == "preview") {
         m_action = ToolAction::Preview;
@@ -353,7 +363,7 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
             const std::optional<effects::EffectChoice> choice =
-                ChoiceNamed(style ? kEffectStyleWords : kEffectAnimationWords, value);
+                ChoiceNamed(style ? manifest::kEffectStyleWords : manifest::kEffectAnimationWords, value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
                             (style ? "Pin, Bitmap or Memory" : "Scroll, Flip or Zoom") + ", not '" +
@@ -413,7 +423,7 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
     return true;
 }
 
-EffectSettings PreviewRequest::Apply(EffectSettings row) const {
+manifest::EffectSettings PreviewRequest::Apply(manifest::EffectSettings row) const {
     if (file)
         row.fileName = *file;
     if (flags)
@@ -472,6 +482,7 @@ std::string CommandLine::Usage() {
         "       tessaly-style dump STYLE\n"
         "       tessaly-style sheet STYLE -o OUT.html|OUT.png\n"
         "       tessaly-style preview [MANIFEST] EFFECT [OPTION...] --ticks N -o OUT\n"
+        "       tessaly-style schema\n"
         "       tessaly-style --help | --version\n"
         "\n"
         "Compiles a style file from a JSON manifest, from options, or both; options\n"
@@ -480,6 +491,10 @@ std::string CommandLine::Usage() {
         "component against what the client expects, as its Help note in the dialog\n"
         "says, and writes each finding as \"path:line: warning: ...\"; it never stops a\n"
         "compile. deps lists the files the style is made from, one a line.\n"
+        "\n"
+        "A manifest key this program does not know is a warning (\"unknown key ...,\n"
+        "ignored\"), and with --strict an exit with 1; \"$schema\" names the manifest's\n"
+        "schema for editors and is otherwise ignored. schema prints that JSON Schema.\n"
         "\n"
         "A MANIFEST of \"-\" is read from standard input; its relative paths are then\n"
         "taken from the current folder.\n"
@@ -496,8 +511,9 @@ std::string CommandLine::Usage() {
              "                         process may use, at most 16); the style file is\n"
              "                         the same for every N\n"
              "      --check            check the components as the check command does\n"
-             "      --strict           exit with 1 when a check finds something (implies\n"
-             "                         --check; the style file is written all the same)\n"
+             "      --strict           exit with 1 when a check finds something or the\n"
+             "                         manifest has an unknown key (implies --check; the\n"
+             "                         style file is written all the same)\n"
              "      --depfile FILE     write a Make rule: OUTPUT depends on the manifest and\n"
              "                         every file it names, as absolute paths\n"
              "      --watch            compile, then watch the manifest and every file it\n"

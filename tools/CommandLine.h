@@ -20,7 +20,7 @@
 // "=" ("--bitmap=main.bmp"); "--" ends the options. A repeated option keeps
 // its last value.
 
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,7 @@ enum class ToolAction {
     Unpack,
     Verify,
     Preview,
+    Schema,
     Help,
     Version
 };
@@ -72,7 +73,7 @@ struct PreviewRequest {
     std::uint32_t ticks = 0;
 
     // The row with the options applied.
-    EffectSettings Apply(EffectSettings row) const;
+    manifest::EffectSettings Apply(manifest::EffectSettings row) const;
 };
 
 class CommandLine {

@@ -1,6 +1,6 @@
 #include "DiffCommand.h"
 
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 #include "StyleSnapshot.h"
 #include "StyleTool.h"
 #include "TextDiff.h"
@@ -39,8 +39,8 @@ struct InfoField {
     std::string value;
 };
 
-std::string WordOf(platform::DWORD flags, const EffectChoiceWords& words, const char* none) {
-    for (const EffectChoiceWord& word : words) {
+std::string WordOf(platform::DWORD flags, const manifest::EffectChoiceWords& words, const char* none) {
+    for (const manifest::EffectChoiceWord& word : words) {
         if (effects::EffectChoiceShown(flags, word.choice))
             return word.word;
     }
@@ -52,8 +52,8 @@ std::vector<InfoField> InfoFields(const stylefile::InfoRecord& record) {
     const platform::DWORD known = effects::EFFECT_ANIMATION_MASK | effects::EFFECT_STYLE_MASK |
                                   effects::EFFECT_TRAIL | effects::EFFECT_SINGLE_CYCLE;
     std::vector<InfoField> fields = {
-        {"style", WordOf(flags, kEffectStyleWords, "Pin")},
-        {"animation", WordOf(flags, kEffectAnimationWords, "none")},
+        {"style", WordOf(flags, manifest::kEffectStyleWords, "Pin")},
+        {"animation", WordOf(flags, manifest::kEffectAnimationWords, "none")},
         {"singleCycle", flags & effects::EFFECT_SINGLE_CYCLE ? "on" : "off"},
         {"trail", flags & effects::EFFECT_TRAIL ? "on" : "off"},
     };

@@ -35,7 +35,7 @@ void ListField(const stylefile::StyleComponent& field, const std::string& value,
         out << value << " (" << FileSize(value) << ")\n";
 }
 
-void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
+void ListEffect(int index, const manifest::EffectSettings& row, std::ostream& out) {
     out << "  " << std::left << std::setw(12) << effects::EffectTable.name[index] << "Info "
         << stylefile::FormatInfoRecord(stylefile::InfoRecordOf(row)) << ", Bitmap ";
     if (effects::EffectIsStandardName(row.fileName.c_str()))
@@ -46,7 +46,7 @@ void ListEffect(int index, const EffectSettings& row, std::ostream& out) {
 
 } // namespace
 
-void ListInputs(const StyleManifest& manifest, std::ostream& out) {
+void ListInputs(const manifest::StyleManifest& manifest, std::ostream& out) {
     out << "Streams:\n";
     for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         ListField(field, manifest.fields.*field.member, out);

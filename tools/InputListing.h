@@ -1,7 +1,7 @@
 #pragma once
 // The --verbose listing of what goes into a style file.
 
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 
 #include <iosfwd>
 
@@ -9,6 +9,6 @@ namespace tools {
 
 // Writes one line per text (its length), per component (its path and size,
 // or why it has none) and per effect (its picture source and Info numbers).
-void ListInputs(const StyleManifest& manifest, std::ostream& out);
+void ListInputs(const manifest::StyleManifest& manifest, std::ostream& out);
 
 } // namespace tools

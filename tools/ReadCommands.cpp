@@ -1,7 +1,7 @@
 #include "ReadCommands.h"
 
-#include "ManifestWriter.h"
-#include "StyleManifest.h"
+#include "manifest/ManifestWriter.h"
+#include "manifest/StyleManifest.h"
 #include "StyleTool.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
@@ -239,7 +239,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
     if (ec)
         return ReadFailure(folder + ": " + ec.message(), err);
 
-    StyleManifest manifest = StyleManifest::Defaults();
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         if (!row.IsPath()) {
@@ -262,7 +262,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         manifest.fields.*row.member = target;
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
-        EffectSettings& row = manifest.effects[std::size_t(effect.index)];
+        manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
         const stylefile::InfoRecord& r = *effect.record;
         row.flags = platform::DWORD(r.flags);
         row.dx = r.dx;
@@ -315,11 +315,11 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         if (!ok)
             return ReadFailure(listPath + ": cannot be written", err);
     }
-    ManifestWriteOptions options;
-    options.baseDir = QString::fromStdString(base.string());
+    manifest::ManifestWriteOptions options;
+    options.baseDir = base.string();
     options.allEffects = true;
     const std::string manifestPath = (base / kManifestName).string();
-    if (!WriteManifestFile(manifestPath, manifest, options, error))
+    if (!manifest::WriteManifestFile(manifestPath, manifest, options, error))
         return ReadFailure(error, err);
     out << manifestPath << '\n';
     return kExitWritten;

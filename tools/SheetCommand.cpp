@@ -1,6 +1,6 @@
 #include "SheetCommand.h"
 
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 #include "StyleSnapshot.h"
 #include "StyleTool.h"
 #include "dib/Dib.h"

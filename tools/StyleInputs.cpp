@@ -1,6 +1,6 @@
 #include "StyleInputs.h"
 
-#include "ManifestParser.h"
+#include "manifest/ManifestParser.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,13 +16,13 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-bool IsEffectFile(const EffectSettings& row) {
+bool IsEffectFile(const manifest::EffectSettings& row) {
     return !row.fileName.empty() && !effects::EffectIsStandardName(row.fileName.c_str());
 }
 
 } // namespace
 
-std::vector<std::string> StyleInputs(const StyleManifest& manifest,
+std::vector<std::string> StyleInputs(const manifest::StyleManifest& manifest,
                                      const std::string& manifestPath) {
     std::vector<std::string> inputs;
     const auto add = [&inputs](const std::string& path) {
@@ -30,14 +30,14 @@ std::vector<std::string> StyleInputs(const StyleManifest& manifest,
         if (std::find(inputs.begin(), inputs.end(), absolute) == inputs.end())
             inputs.push_back(absolute);
     };
-    if (!manifestPath.empty() && manifestPath != kStandardInput)
+    if (!manifestPath.empty() && manifestPath != manifest::kStandardInput)
         add(manifestPath);
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         const std::string& path = manifest.fields.*row.member;
         if (row.IsPath() && !path.empty())
             add(path);
     }
-    for (const EffectSettings& row : manifest.effects) {
+    for (const manifest::EffectSettings& row : manifest.effects) {
         if (IsEffectFile(row))
             add(row.fileName);
     }
@@ -63,7 +63,7 @@ std::string MakeDependencies(const std::string& target, const std::vector<std::s
     return rule + "\n";
 }
 
-std::vector<stylefile::Finding> CheckStyleInputs(const StyleManifest& manifest) {
+std::vector<stylefile::Finding> CheckStyleInputs(const manifest::StyleManifest& manifest) {
     std::vector<stylefile::Finding> findings;
     const auto add = [&findings](std::vector<stylefile::Finding> more) {
         findings.insert(findings.end(), more.begin(), more.end());
@@ -73,7 +73,7 @@ std::vector<stylefile::Finding> CheckStyleInputs(const StyleManifest& manifest) 
         if (row.IsPath() && !path.empty())
             add(stylefile::CheckComponent(path, row));
     }
-    for (const EffectSettings& row : manifest.effects) {
+    for (const manifest::EffectSettings& row : manifest.effects) {
         if (IsEffectFile(row))
             add(stylefile::CheckEffectPicture(row.fileName));
     }

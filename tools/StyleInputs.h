@@ -3,7 +3,7 @@
 // the manifest, every component file named, and every effect picture that is
 // not the built-in one.
 
-#include "StyleManifest.h"
+#include "manifest/StyleManifest.h"
 #include "stylefile/ComponentCheck.h"
 
 #include <string>
@@ -15,7 +15,7 @@ namespace tools {
 // input is no file and is left out), as
 // absolute paths, each once, in the order: the manifest, the components in
 // the table's order, the effects in the table's order.
-std::vector<std::string> StyleInputs(const StyleManifest& manifest,
+std::vector<std::string> StyleInputs(const manifest::StyleManifest& manifest,
                                      const std::string& manifestPath);
 
 // A Make rule "TARGET: INPUT..." as compilers' -MD write it: one input a
@@ -28,6 +28,6 @@ std::string EscapeForMake(const std::string& path);
 
 // Every component file against its table row, then every effect picture
 // that is not the built-in one.
-std::vector<stylefile::Finding> CheckStyleInputs(const StyleManifest& manifest);
+std::vector<stylefile::Finding> CheckStyleInputs(const manifest::StyleManifest& manifest);
 
 } // namespace tools

@@ -4,11 +4,12 @@
 #include "DiffCommand.h"
 #include "SheetCommand.h"
 #include "InputListing.h"
-#include "ManifestParser.h"
+#include "manifest/ManifestParser.h"
+#include "manifest/ManifestSchema.h"
 #include "ReadCommands.h"
 #include "StyleInputs.h"
-#include "StyleManifest.h"
 #include "WatchCommand.h"
+#include "manifest/StyleManifest.h"
 #include "effects/PreviewExport.h"
 #include "effects/SharedPictures.h"
 
@@ -83,6 +84,9 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
         return VerifyStyles(commandLine.stylePaths(), m_out, m_err);
     case ToolAction::Preview:
         return runPreview(commandLine);
+    case ToolAction::Schema:
+        m_out << manifest::ManifestSchema();
+        return kExitWritten;
     default:
         break;
     }
@@ -93,8 +97,9 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
 
 int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, CompileReport* report,
                            std::function<bool()> cancel) {
-    StyleManifest manifest = StyleManifest::Defaults();
-    if (!readManifest(commandLine.manifestPath(), manifest))
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
+    bool warned = false;
+    if (!readManifest(commandLine.manifestPath(), manifest, &warned))
         return kExitUsage;
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
@@ -112,7 +117,8 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
             m_err << stylefile::FormatFinding(finding) << '\n';
         found = !findings.empty();
     }
-    const int checked = found && commandLine.strict() ? kExitCompileFailed : kExitWritten;
+    const int checked =
+        (found || warned) && commandLine.strict() ? kExitCompileFailed : kExitWritten;
     if (commandLine.action() == ToolAction::Check)
         return checked;
 
@@ -181,7 +187,7 @@ int StyleTool::runPreview(const CommandLine& commandLine) {
                           effects::EffectNameList() + ", in capitals)");
     if (effects::PreviewTargetOf(commandLine.outputPath()) == effects::PreviewTarget::Unknown)
         return usageError(effects::UnknownTargetMessage(commandLine.outputPath()));
-    StyleManifest manifest = StyleManifest::Defaults();
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     if (!readManifest(commandLine.manifestPath(), manifest))
         return kExitUsage;
     manifest.effects[std::size_t(index)] = request.Apply(manifest.effects[std::size_t(index)]);
@@ -195,9 +201,17 @@ int StyleTool::runPreview(const CommandLine& commandLine) {
     return kExitWritten;
 }
 
-bool StyleTool::readManifest(const std::string& path, StyleManifest& manifest) {
+bool StyleTool::readManifest(const std::string& path, manifest::StyleManifest& manifest,
+                             bool* warned) {
     std::string error;
-    if (path.empty() || ManifestParser::ReadFile(path, manifest, error))
+    std::vector<std::string> warnings;
+    const bool read =
+        path.empty() || manifest::ManifestParser::ReadFile(path, manifest, error, &warnings);
+    for (const std::string& warning : warnings)
+        m_err << "tessaly-style: warning: " << warning << '\n';
+    if (warned != nullptr)
+        *warned = !warnings.empty();
+    if (read)
         return true;
     m_err << "tessaly-style: " << error << '\n';
     return false;

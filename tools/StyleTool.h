@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+namespace manifest {
+struct StyleManifest;
+}
+
 namespace tools {
 
 class CommandLine;
-struct StyleManifest;
 
 // Exit statuses.
 inline constexpr int kExitWritten = 0; // style file written, or help / version shown
@@ -50,8 +53,10 @@ private:
     int runCommand(const std::vector<std::string>& args, bool& compiling);
     int usageError(const std::string& message);
     // Reads the manifest at `path` (none when empty) over `manifest`; false,
-    // with the error told, when it cannot.
-    bool readManifest(const std::string& path, StyleManifest& manifest);
+    // with the error told, when it cannot. Its warnings (unknown keys) are
+    // told too; `warned`, when given, says whether there were any.
+    bool readManifest(const std::string& path, manifest::StyleManifest& manifest,
+                      bool* warned = nullptr);
     // The preview command: renders an effect's row to OUT.
     int runPreview(const CommandLine& commandLine);
     // Writes the dependency rule `rule` to `path`; false, with the message

@@ -300,7 +300,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     });
     EXPECT_TRUE(host.messages.empty());
     effects::EffectTableRestoreDefaults();
-    tools::StyleManifest manifest = tools::StyleManifest::Defaults();
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     ASSERT_TRUE(tools::ManifestParser::ReadFile(saved, manifest, error)) << error;
     manifest.ApplyToEffectTable();
@@ -316,7 +316,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
 // with the reason.
 TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     writeProject();
-    tools::StyleManifest manifest = tools::StyleManifest::Defaults();
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     ASSERT_TRUE(tools::ManifestParser::ReadFile(project(), manifest, error)) << error;
     manifest.ApplyToEffectTable();

@@ -179,11 +179,11 @@ TEST(CommandLineTest, PreviewTakesAnEffectAndTheRowsValues) {
     EXPECT_EQ(request.ticks, 9u);
 
     // The options change what they name and leave the rest of the row.
-    EffectSettings row{effects::EFFECT_ZOOM | effects::EFFECT_MEMORY, 1, 0, 100, 5, 5, "a.bmp"};
-    const EffectSettings applied = request.Apply(row);
+    manifest::EffectSettings row{effects::EFFECT_ZOOM | effects::EFFECT_MEMORY, 1, 0, 100, 5, 5, "a.bmp"};
+    const manifest::EffectSettings applied = request.Apply(row);
     EXPECT_EQ(applied.flags, effects::EFFECT_BITMAP | effects::EFFECT_FLIP |
                                  effects::EFFECT_SINGLE_CYCLE | effects::EFFECT_TRAIL);
-    EXPECT_EQ(applied, (EffectSettings{applied.flags, -3, 4, 25, 120, 16, "f.bmp"}));
+    EXPECT_EQ(applied, (manifest::EffectSettings{applied.flags, -3, 4, 25, 120, 16, "f.bmp"}));
 
     CommandLine flagsOnly;
     ASSERT_TRUE(
@@ -191,7 +191,7 @@ TEST(CommandLineTest, PreviewTakesAnEffectAndTheRowsValues) {
         << flagsOnly.error();
     EXPECT_EQ(flagsOnly.manifestPath(), "");
     EXPECT_EQ(flagsOnly.preview().Apply(row),
-              (EffectSettings{0xFFFFFFFFu, 1, 0, 100, 5, 5, "a.bmp"}));
+              (manifest::EffectSettings{0xFFFFFFFFu, 1, 0, 100, 5, 5, "a.bmp"}));
 }
 
 TEST(CommandLineTest, UsageNamesEveryOption) {

@@ -1,0 +1,111 @@
+#include "StyleManifest.h"
+
+#include <cstring>
+
+namespace manifest {
+
+using platform::DWORD;
+
+namespace {
+
+const EffectChoiceWords& WordsOf(ChoiceKey key) {
+    return key == ChoiceKey::Style ? kEffectStyleWords : kEffectAnimationWords;
+}
+
+DWORD PartOf(DWORD flags, ChoiceKey key) {
+    switch (key) {
+    case ChoiceKey::Style:
+        return flags & effects::EFFECT_STYLE_MASK;
+    case ChoiceKey::Animation:
+        return flags & effects::EFFECT_ANIMATION_MASK;
+    case ChoiceKey::SingleCycle:
+        return flags & effects::EFFECT_SINGLE_CYCLE;
+    case ChoiceKey::Trail:
+        return flags & effects::EFFECT_TRAIL;
+    }
+    return 0;
+}
+
+} // namespace
+
+DWORD ApplyChoiceValue(DWORD flags, ChoiceKey key, const ChoiceValue& value) {
+    switch (key) {
+    case ChoiceKey::Style:
+    case ChoiceKey::Animation:
+        if (value.word == nullptr)
+            return flags & ~effects::EFFECT_ANIMATION_MASK;
+        for (const EffectChoiceWord& w : WordsOf(key))
+            if (std::strcmp(w.word, value.word) == 0)
+                return effects::EffectApplyChoice(flags, w.choice);
+        return flags;
+    case ChoiceKey::SingleCycle:
+        return effects::EffectApplyChoice(flags, value.truth ? effects::EffectChoice::SingleCycleOn
+                                                             : effects::EffectChoice::SingleCycleOff);
+    case ChoiceKey::Trail:
+        return value.truth ? flags | effects::EFFECT_TRAIL : flags & ~effects::EFFECT_TRAIL;
+    }
+    return flags;
+}
+
+std::optional<ChoiceValue> ChoiceValueOf(DWORD flags, ChoiceKey key) {
+    if (key == ChoiceKey::SingleCycle || key == ChoiceKey::Trail)
+        return ChoiceValue{nullptr, PartOf(flags, key) != 0};
+    if (key == ChoiceKey::Animation && PartOf(flags, key) == 0)
+        return ChoiceValue{};
+    for (const EffectChoiceWord& w : WordsOf(key))
+        if (PartOf(effects::EffectApplyChoice(flags, w.choice), key) == PartOf(flags, key))
+            return ChoiceValue{w.word, false};
+    return std::nullopt;
+}
+
+bool SameChoice(DWORD a, DWORD b, ChoiceKey key) {
+    return PartOf(a, key) == PartOf(b, key);
+}
+
+std::size_t ComponentIndex(const stylefile::StyleComponent& row) {
+    return std::size_t(&row - stylefile::kStyleComponents.data());
+}
+
+ComponentSource StyleManifest::SourceOf(const stylefile::StyleComponent& row) const {
+    return {fields.*row.member, conversions[ComponentIndex(row)]};
+}
+
+void StyleManifest::KeepConversionsOf(const StyleManifest& saved) {
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        ConversionOptions& options = conversions[ComponentIndex(row)];
+        if (options.Empty() && fields.*row.member == saved.fields.*row.member)
+            options = saved.conversions[ComponentIndex(row)];
+    }
+}
+
+
+StyleManifest StyleManifest::Defaults() {
+    StyleManifest manifest;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        EffectSettings& row = manifest.effects[i];
+        static_cast<effects::EffectNumbers&>(row) = effects::EffectStartRow(i);
+        row.fileName = effects::kStandardFileName;
+    }
+    return manifest;
+}
+
+StyleManifest StyleManifest::FromEffectTable(const stylefile::StyleFields& fields) {
+    using effects::EffectTable;
+    StyleManifest manifest;
+    manifest.fields = fields;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        EffectSettings& row = manifest.effects[i];
+        static_cast<effects::EffectNumbers&>(row) = effects::EffectRowNumbers(i);
+        row.fileName = EffectTable.fileName[i] != nullptr ? EffectTable.fileName[i] : "";
+    }
+    return manifest;
+}
+
+void StyleManifest::ApplyToEffectTable() const {
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        effects::EffectSetRowNumbers(i, effects[i]);
+        effects::EffectSetFileName(i, effects[i].fileName.c_str());
+    }
+}
+
+} // namespace manifest
