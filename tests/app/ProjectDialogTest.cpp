@@ -5,7 +5,7 @@
 // into the same bytes as "Write Style File".
 #include "CompileDialogFixture.h"
 #include "platform/ui/WindowDefs.h"
-#include "tools/ManifestParser.h"
+#include "manifest/ManifestParser.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -302,7 +302,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     effects::EffectTableRestoreDefaults();
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
-    ASSERT_TRUE(tools::ManifestParser::ReadFile(saved, manifest, error)) << error;
+    ASSERT_TRUE(manifest::ManifestParser::ReadFile(saved, manifest, error)) << error;
     manifest.ApplyToEffectTable();
     const std::string batch = outDir() + "/batch.style";
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch).outcome,
@@ -318,7 +318,7 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     writeProject();
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
-    ASSERT_TRUE(tools::ManifestParser::ReadFile(project(), manifest, error)) << error;
+    ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
     manifest.ApplyToEffectTable();
     const std::string style = outDir() + "/harbour.style";
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, style).outcome,

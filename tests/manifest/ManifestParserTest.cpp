@@ -1,13 +1,13 @@
-#include "ManifestParser.h"
+#include "manifest/ManifestParser.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TempFolder.h"
+
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace tools {
+namespace manifest {
 namespace {
 
 using ::testing::AllOf;
@@ -22,13 +22,15 @@ struct Parsed {
     bool ok;
     std::string error;
     StyleManifest manifest;
+    std::vector<std::string> warnings;
 };
 
-Parsed ParseText(const char* json, const QString& baseDir = QStringLiteral("base")) {
-    Parsed parsed{false, {}, StyleManifest::Defaults()};
+Parsed ParseText(std::string_view json, const std::string& baseDir = "base") {
+    Parsed parsed{false, {}, StyleManifest::Defaults(), {}};
     ManifestParser parser("style.json", baseDir);
-    parsed.ok = parser.Parse(QByteArray(json), parsed.manifest);
+    parsed.ok = parser.Parse(json, parsed.manifest);
     parsed.error = parser.error();
+    parsed.warnings = parser.warnings();
     return parsed;
 }
 
@@ -155,16 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, BadManifestTest,
     ::testing::Values(
         BadCase{"[1, 2]", {"must be a JSON object"}},
-        BadCase{R"({"bitmaps": "a.bmp"})", {"unknown key \"bitmaps\""}},
-        BadCase{R"({"Bitmap": "a.bmp"})", {"unknown key \"Bitmap\""}},
         BadCase{R"({"bitmap": 1})", {"bitmap: ", "must be a string", "a number"}},
         BadCase{R"({"description": null})", {"description: ", "null"}},
         BadCase{R"({"creator": "a\u0000b"})", {"creator: ", "NUL"}},
         BadCase{R"({"effects": []})", {"effects: ", "must be an object"}},
-        BadCase{R"({"effects": {"room": {}}})", {"effects.room: ", "unknown effect"}},
-        BadCase{R"({"effects": {"ROOM ": {}}})", {"effects.ROOM : ", "unknown effect"}},
         BadCase{R"({"effects": {"ROOM": 5}})", {"effects.ROOM: ", "must be an object"}},
-        BadCase{R"({"effects": {"ROOM": {"size": 1}}})", {"unknown key \"effects.ROOM.size\""}},
         BadCase{R"({"effects": {"ROOM": {"file": null}}})", {"effects.ROOM.file: "}},
         BadCase{R"({"effects": {"ROOM": {"flags": 8, "style": "Pin"}}})",
                 {"effects.ROOM.style: ", "\"flags\""}},
@@ -175,7 +172,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"effects": {"ROOM": {"animation": 1}}})", {"effects.ROOM.animation: "}},
         BadCase{R"({"effects": {"ROOM": {"singleCycle": 1}}})",
                 {"effects.ROOM.singleCycle: ", "true or false"}},
-        BadCase{R"({"effects": {"ROOM": {"trail": "yes"}}})", {"effects.ROOM.trail: "}}));
+        BadCase{R"({"effects": {"ROOM": {"trail": "yes"}}})", {"effects.ROOM.trail: "}},
+        BadCase{R"({"$schema": 3})", {"$schema: ", "must be a string"}},
+        // A path with half a surrogate pair would name another file.
+        BadCase{R"({"colors": "c\ud800.txt"})", {"style.json:1:14: colors: ", "lone surrogate"}},
+        BadCase{R"({"effects": {"ROOM": {"file": "\udc00"}}})",
+                {"effects.ROOM.file: ", "lone surrogate"}}));
+
+// The object form of a component: a "source" path and conversion options.
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BadManifestTest,
+    ::testing::Values(
+        BadCase{R"({"bitmap": {"rgb": "565"}})", {"style.json:1:12: bitmap: ", "\"source\""}},
+        BadCase{R"({"bitmap": {"source": ""}})", {"bitmap.source: ", "must not be empty"}},
+        BadCase{R"({"bitmap": {"source": 5}})", {"bitmap.source: ", "must be a string"}},
+        BadCase{R"({"bitmap": {"source": "a", "rgb": "556"}})",
+                {"bitmap.rgb: ", "\"555\" or \"565\"", "\"556\""}},
+        BadCase{R"({"bitmap": {"source": "a", "rgb": 565}})", {"bitmap.rgb: ", "a number"}},
+        BadCase{R"({"toolbars": {"source": "a", "fit": "stretch"}})",
+                {"toolbars.fit: ", "\"crop\" or \"pad\""}},
+        BadCase{R"({"bitmap": {"source": "a", "dither": "yes"}})",
+                {"bitmap.dither: ", "true or false"}},
+        BadCase{R"({"bitmap": {"source": "a", "matte": "#FFFFFF"}})",
+                {"bitmap.matte: ", "RRGGBB", "\"#FFFFFF\""}},
+        BadCase{R"({"bitmap": {"source": "a", "matte": "FFFFF"}})", {"bitmap.matte: "}},
+        BadCase{R"({"menuPics": {"source": "a", "threshold": 256}})",
+                {"menuPics.threshold: ", "out of range (0 to 255)"}},
+        BadCase{R"({"menuPics": {"source": "a", "threshold": 0.5}})",
+                {"menuPics.threshold: ", "not an integer"}},
+        // Texts take no object form.
+        BadCase{R"({"creator": {"source": "a"}})", {"creator: ", "must be a string, not an object"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, BadManifestTest,
@@ -220,14 +246,99 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, BrokenJsonTest,
     ::testing::Values(BrokenCase{"{\"bitmap\": \"a.bmp\",\n \"creator\": \"x}", "2:16",
                                  "malformed JSON"},
-                      BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n}", "3:2", "malformed JSON"},
+                      BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n}", "3:1", "malformed JSON"},
                       BrokenCase{"", "1:1", "malformed JSON"},
                       BrokenCase{"{} x", "1:4", "malformed JSON"},
                       // Repeated keys, which a JSON reader would otherwise settle silently.
                       BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n  \"bitmap\": \"b.bmp\"\n}", "3:3",
                                  "\"bitmap\" given twice"},
                       BrokenCase{R"({"effects": {"ROOM": {"dx": 1, "\u0064x": 2}}})", "1:32",
-                                 "\"dx\" given twice"}));
+                                 "\"dx\" given twice"},
+                      BrokenCase{"{\"a\": [1, 2}", "1:12", "malformed JSON"},
+                      BrokenCase{"{\"a\": 1e999}", "1:7", "malformed JSON"},
+                      // Every other fault is told at its value or key.
+                      BrokenCase{"{\n  \"effects\": {\n    \"ROOM\": {\"dx\": 2147483648}\n  }\n}",
+                                 "3:20", "effects.ROOM.dx: 2147483648 is out of range"},
+                      BrokenCase{"{\n\t\"effects\": {\"TIP\": {\"flags\": 8,\n\t\t\"trail\": true}}}",
+                                 "3:3", "effects.TIP.trail: cannot be given together"},
+                      BrokenCase{"[\n]", "1:1", "must be a JSON object"}));
+
+struct UnknownCase {
+    const char* json;
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.json;
+}
+
+class UnknownKeyTest : public ::testing::TestWithParam<UnknownCase> {};
+
+// What a newer version may write is skipped with a warning at its place,
+// and what the manifest says besides still applies.
+TEST_P(UnknownKeyTest, IsWarnedAboutAndSkipped) {
+    const UnknownCase& c = GetParam();
+    const Parsed parsed = ParseText(c.json);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.warnings, c.warnings);
+    EXPECT_EQ(parsed.manifest.fields.creator, "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, UnknownKeyTest,
+    ::testing::Values(
+        UnknownCase{R"({"creator": "kept", "$schema": "manifest.schema.json"})", {}},
+        UnknownCase{"{\"creator\": \"kept\",\n  \"future\": {\"x\": [1]}}",
+                    {"style.json:2:3: unknown key \"future\", ignored"}},
+        UnknownCase{R"({"bitmaps": "a.bmp", "Bitmap": 1, "creator": "kept"})",
+                    {"style.json:1:2: unknown key \"bitmaps\", ignored",
+                     "style.json:1:22: unknown key \"Bitmap\", ignored"}},
+        UnknownCase{R"({"creator": "kept", "effects": {"room": {}, "ROOM": {"size": 1}}})",
+                    {"style.json:1:33: effects.room: unknown effect (the names are ROOM, NETGET, "
+                     "PROBLEM, QMARK, WARN, LOGIN, ENDAPP, TIP, MENTAL, PSERVICE, WIZARD, TRAVEL, "
+                     "in capitals), ignored",
+                     "style.json:1:54: unknown key \"effects.ROOM.size\", ignored"}},
+        UnknownCase{R"({"creator": "kept", "bitmap": {"source": "a.png", "scale": 2}})",
+                    {"style.json:1:51: unknown key \"bitmap.scale\", ignored"}},
+        // A control character in a key is shown escaped.
+        UnknownCase{R"({"creator": "kept", "a\u0000b\u001b[2J": 1})",
+                    {"style.json:1:21: unknown key \"a\\u0000b\\u001b[2J\", ignored"}}));
+
+TEST(ManifestParserTest, AComponentObjectGivesItsSourceAndOptions) {
+    const Parsed parsed = ParseText(R"({
+        "bitmap": {"source": "art/main.png", "rgb": "565", "fit": "pad", "dither": true,
+                   "matte": "1a2B3c", "threshold": 128},
+        "toolbars": {"source": "/abs/tb.gif"},
+        "menuPics": "m.bmp"})");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_TRUE(parsed.warnings.empty());
+    const StyleManifest& m = parsed.manifest;
+    const auto& rows = stylefile::kStyleComponents;
+    const ComponentSource bitmap = m.SourceOf(*stylefile::FindComponentByManifestKey("bitmap"));
+    EXPECT_EQ(bitmap.path, "base/art/main.png");
+    EXPECT_EQ(m.fields.bitmap, "base/art/main.png") << "the compile takes the source's path";
+    EXPECT_EQ(bitmap.options.rgb, RgbLayout::Rgb565);
+    EXPECT_EQ(bitmap.options.fit, FitMode::Pad);
+    EXPECT_EQ(bitmap.options.dither, true);
+    EXPECT_EQ(bitmap.options.matte, 0x1A2B3Cu);
+    EXPECT_EQ(bitmap.options.threshold, 128u);
+    const ComponentSource toolbars = m.SourceOf(*stylefile::FindComponentByManifestKey("toolbars"));
+    EXPECT_EQ(toolbars, (ComponentSource{"/abs/tb.gif", {}}));
+    for (const stylefile::StyleComponent& row : rows) {
+        if (std::string(row.manifestKey) != "bitmap")
+            EXPECT_TRUE(m.conversions[ComponentIndex(row)].Empty()) << row.label;
+    }
+}
+
+TEST(ManifestParserTest, LoneSurrogatesInTextsBecomeACharacterTheStyleCannotStore) {
+    const Parsed parsed = ParseText(
+        R"({"description": "\ud800x\udc00", "creator": "\ud83d\ude00 \"\\ud800\""})");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    // U+FFFD, which Windows-1252 cannot hold: the compile warns as for any such
+    // character. A pair stays one character; an escaped backslash is no escape.
+    EXPECT_EQ(parsed.manifest.fields.description, "\xef\xbf\xbdx\xef\xbf\xbd");
+    EXPECT_EQ(parsed.manifest.fields.creator, "\xf0\x9f\x98\x80 \"\\ud800\"");
+}
 
 TEST(ManifestParserTest, EqualKeysInDifferentObjectsAreNoRepeat) {
     const Parsed parsed = ParseText(
@@ -238,16 +349,13 @@ TEST(ManifestParserTest, EqualKeysInDifferentObjectsAreNoRepeat) {
 }
 
 TEST(ManifestParserTest, ReadFileTakesPathsFromTheManifestsFolderAndNamesUnreadableFiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath("style.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"bitmap": "main.bmp", "effects": {"ROOM": {"file": "room.bmp"}}})");
-    file.close();
+    const TempFolder dir;
+    const std::string folder = dir.Path();
+    std::ofstream(folder + "/style.json")
+        << R"({"bitmap": "main.bmp", "effects": {"ROOM": {"file": "room.bmp"}}})";
 
     StyleManifest manifest = StyleManifest::Defaults();
     std::string error;
-    const std::string folder = QFile::encodeName(dir.path()).toStdString();
     ASSERT_TRUE(ManifestParser::ReadFile(folder + "/style.json", manifest, error)) << error;
     EXPECT_EQ(manifest.fields.bitmap, folder + "/main.bmp");
     EXPECT_EQ(manifest.effects[ROOM].fileName, folder + "/room.bmp");
@@ -280,4 +388,4 @@ TEST(ManifestParserTest, ApplyToEffectTableSetsEveryRow) {
 }
 
 } // namespace
-} // namespace tools
+} // namespace manifest

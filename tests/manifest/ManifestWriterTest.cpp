@@ -1,50 +1,63 @@
 // The manifest writer: what it writes reads back into the same manifest,
-// paths are stored from the manifest's folder where they lie under it, only
-// changed effects are written (all on request), and keys of a newer
-// version's document survive a save.
-#include "ManifestWriter.h"
+// paths are stored from the manifest's folder where they lie under it, a new
+// manifest says the flags in words, and a manifest that was read keeps its
+// own form when it is written again: only the changed values change.
+#include "manifest/ManifestFile.h"
+#include "manifest/ManifestWriter.h"
 
-#include "ManifestParser.h"
+#include "TempFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
+#include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
 
-namespace tools {
+namespace manifest {
 namespace {
 
+using ::testing::HasSubstr;
+
+constexpr int ROOM = 0;
 constexpr int NETGET = 1;
 constexpr int WARN = 4;
+constexpr int ENDAPP = 6;
 constexpr int TIP = 7;
 
-QJsonObject asObject(const QByteArray& json) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    return document.object();
+std::size_t Row(const char* key) {
+    return ComponentIndex(*stylefile::FindComponentByManifestKey(key));
 }
 
 // Reads `json` over the start values, as the batch compiler does, with the
 // manifest standing in `baseDir`.
-StyleManifest readBack(const QByteArray& json, const QString& baseDir, bool keepUnknown = false) {
+StyleManifest ReadBack(const std::string& json, const std::string& baseDir,
+                       std::vector<std::string>* warnings = nullptr) {
     StyleManifest manifest = StyleManifest::Defaults();
     ManifestParser parser("written.json", baseDir);
-    parser.SetKeepUnknown(keepUnknown);
-    EXPECT_TRUE(parser.Parse(json, manifest)) << parser.error() << "\n" << json.toStdString();
+    EXPECT_TRUE(parser.Parse(json, manifest)) << parser.error() << "\n" << json;
+    if (warnings != nullptr)
+        *warnings = parser.warnings();
     return manifest;
 }
 
+ManifestDocument DocumentOf(const std::string& json, const std::string& baseDir) {
+    StyleManifest manifest = StyleManifest::Defaults();
+    ManifestParser parser("original.json", baseDir);
+    EXPECT_TRUE(parser.Parse(json, manifest)) << parser.error();
+    return parser.Document();
+}
+
 // A manifest with every kind of value changed: texts with characters beyond
-// ASCII, paths inside and outside the project folder, and three effects.
-StyleManifest edited(const std::string& project) {
+// ASCII, paths inside and outside the project folder, a component with
+// conversion options, and three effects.
+StyleManifest Edited(const std::string& project) {
     StyleManifest manifest = StyleManifest::Defaults();
     stylefile::StyleFields& f = manifest.fields;
     f.description = "Gr\xc3\xbcne \xe2\x98\x83 style";
     f.creator = "Ann \"quoted\"";
-    f.bitmap = project + "/pics/main.bmp";
+    f.bitmap = project + "/pics/main.png";
+    manifest.conversions[Row("bitmap")].rgb = RgbLayout::Rgb565;
+    manifest.conversions[Row("bitmap")].matte = 0x00FF80;
     f.colors = project + "/colors.txt";
     f.fonts = "/elsewhere/fonts.txt";
     manifest.effects[NETGET].fileName = project + "/netget.bmp";
@@ -57,25 +70,24 @@ StyleManifest edited(const std::string& project) {
 
 TEST(ManifestWriterTest, WhatIsWrittenReadsBackTheSame) {
     const std::string project = "/home/ann/harbour";
-    const StyleManifest manifest = edited(project);
+    StyleManifest manifest = Edited(project);
+    manifest.effects[ROOM].flags = 0xFFFFFFFFu; // no words say this
     for (bool all : {false, true}) {
         SCOPED_TRACE(all ? "all effects" : "changed effects");
         ManifestWriteOptions options;
-        options.baseDir = QString::fromStdString(project);
+        options.baseDir = project;
         options.allEffects = all;
-        const QByteArray json = WriteManifest(manifest, options);
-        const StyleManifest back = readBack(json, options.baseDir);
-        for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
-            EXPECT_EQ(back.fields.*field.member, manifest.fields.*field.member) << field.label;
-        for (int i = 0; i < effects::EFFECT_COUNT; ++i)
-            EXPECT_TRUE(back.effects[i] == manifest.effects[i]) << effects::EffectTable.name[i];
-        EXPECT_TRUE(json.endsWith('\n'));
+        const std::string json = WriteManifest(manifest, options);
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(ReadBack(json, project, &warnings) == manifest) << json;
+        EXPECT_TRUE(warnings.empty());
+        EXPECT_TRUE(json.ends_with("}\n"));
     }
 }
 
 TEST(ManifestWriterTest, PathsUnderTheFolderAreStoredRelative) {
-    const QString base = QStringLiteral("/home/ann/harbour");
-    const std::pair<std::string, QString> cases[] = {
+    const std::string base = "/home/ann/harbour";
+    const std::pair<std::string, std::string> cases[] = {
         {"/home/ann/harbour/pics/main.bmp", "pics/main.bmp"},
         {"/home/ann/harbour/main.bmp", "main.bmp"},
         {"/home/ann/harbour/./x/../main.bmp", "main.bmp"},
@@ -84,104 +96,287 @@ TEST(ManifestWriterTest, PathsUnderTheFolderAreStoredRelative) {
         {"/elsewhere/a b.bmp", "/elsewhere/a b.bmp"},
         {"", ""},
     };
-    for (const auto& [path, stored] : cases)
+    for (const auto& [path, stored] : cases) {
         EXPECT_EQ(StoredPath(path, base), stored) << path;
+        EXPECT_EQ(StoredPath(path, base + "/"), stored) << path;
+    }
     // A path relative to the current folder names a file there.
-    EXPECT_EQ(StoredPath("rel.bmp", base), QDir::current().absoluteFilePath("rel.bmp"));
-    EXPECT_EQ(StoredPath("/abs/a.bmp", QString()), QStringLiteral("/abs/a.bmp"));
+    EXPECT_EQ(StoredPath("rel.bmp", base), (std::filesystem::current_path() / "rel.bmp").string());
+    EXPECT_EQ(StoredPath("/abs/a.bmp", ""), "/abs/a.bmp");
 }
 
-TEST(ManifestWriterTest, OnlyChangedEffectsAndColumnsUnlessAllAreAsked) {
+// A new manifest: every component key in the table's order, the changed
+// effects with the changed columns, and flags in the editor's words.
+TEST(ManifestWriterTest, ANewManifestIsWrittenInWords) {
     ManifestWriteOptions options;
-    options.baseDir = QStringLiteral("/p");
-    const QJsonObject plain = asObject(WriteManifest(StyleManifest::Defaults(), options));
-    EXPECT_FALSE(plain.contains(QLatin1String("effects")));
-    for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
-        EXPECT_EQ(plain.value(QLatin1String(field.manifestKey)), QStringLiteral("")) << field.label;
-
-    const QJsonObject changed = asObject(WriteManifest(edited("/p"), options));
-    const QJsonObject rows = changed.value(QLatin1String("effects")).toObject();
-    EXPECT_EQ(rows.keys(), (QStringList{"NETGET", "TIP", "WARN"}));
-    EXPECT_EQ(rows.value(QLatin1String("NETGET")).toObject(),
-              (QJsonObject{{"file", "netget.bmp"}, {"dx", -3}}));
-    EXPECT_EQ(rows.value(QLatin1String("WARN")).toObject(), (QJsonObject{{"interval", 250}}));
-    EXPECT_EQ(rows.value(QLatin1String("TIP")).toObject(),
-              (QJsonObject{{"flags", 65537}, {"height", 4000000000.0}}));
+    options.baseDir = "/p";
+    StyleManifest manifest = Edited("/p");
+    manifest.effects[ENDAPP].flags = 0x1234567; // bits no choice sets
+    EXPECT_EQ(WriteManifest(manifest, options), R"({
+    "description": "Grüne ☃ style",
+    "creator": "Ann \"quoted\"",
+    "bitmap": {"source": "pics/main.png", "rgb": "565", "matte": "00FF80"},
+    "toolbars": "",
+    "largeAvi": "",
+    "smallAvi": "",
+    "itemPics": "",
+    "menuPics": "",
+    "colors": "colors.txt",
+    "metrics": "",
+    "fonts": "/elsewhere/fonts.txt",
+    "settings": "",
+    "effects": {
+        "NETGET": {
+            "file": "netget.bmp",
+            "dx": -3
+        },
+        "WARN": {
+            "interval": 250
+        },
+        "ENDAPP": {
+            "flags": 19088743
+        },
+        "TIP": {
+            "style": "Bitmap",
+            "animation": "Scroll",
+            "height": 4000000000
+        }
+    }
+}
+)");
 
     options.allEffects = true;
-    const QJsonObject all =
-        asObject(WriteManifest(StyleManifest::Defaults(), options)).value("effects").toObject();
-    ASSERT_EQ(all.size(), effects::EFFECT_COUNT);
-    EXPECT_EQ(all.value(QLatin1String("ENDAPP")).toObject(), (QJsonObject{{"file", "(Standard)"},
-                                                                          {"flags", 34},
-                                                                          {"dx", 1},
-                                                                          {"dy", 0},
-                                                                          {"interval", 100},
-                                                                          {"width", 5},
-                                                                          {"height", 5}}));
+    const std::string all = WriteManifest(StyleManifest::Defaults(), options);
+    EXPECT_THAT(all, HasSubstr(R"j(
+        "ENDAPP": {
+            "file": "(Standard)",
+            "style": "Pin",
+            "animation": "Flip",
+            "singleCycle": true,
+            "trail": false,
+            "dx": 1,
+            "dy": 0,
+            "interval": 100,
+            "width": 5,
+            "height": 5
+        },)j"));
+    EXPECT_TRUE(ReadBack(all, "/p") == StyleManifest::Defaults());
 }
 
-TEST(ManifestWriterTest, UnknownKeysOfTheOriginalAreKept) {
-    const QByteArray newer = R"({
-        "description": "old text", "formatVersion": 3, "preview": {"zoom": [1, 2]},
-        "effects": {
-            "ROOM": {"glow": true, "style": "Bitmap"},
-            "WARN": {"interval": 90},
-            "SPARKLE": {"dx": 4}
-        }})";
-    StyleManifest manifest = StyleManifest::Defaults();
-    ManifestParser parser("newer.json", QStringLiteral("/p"));
-    parser.SetKeepUnknown(true);
-    ASSERT_TRUE(parser.Parse(newer, manifest)) << parser.error();
-    manifest.fields.description = "new text";
-    manifest.effects[WARN].interval = 100; // back to the start value
+// The lines of `a` and `b` that differ, as "-old" and "+new"; both must
+// have as many lines.
+std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::vector<std::string> changed;
+    std::string l;
+    std::string r;
+    while (true) {
+        const bool moreLeft = bool(std::getline(left, l));
+        const bool moreRight = bool(std::getline(right, r));
+        if (!moreLeft && !moreRight)
+            break;
+        if (moreLeft != moreRight || l != r) {
+            changed.push_back("-" + (moreLeft ? l : std::string("<none>")));
+            changed.push_back("+" + (moreRight ? r : std::string("<none>")));
+        }
+    }
+    return changed;
+}
 
+// A manifest as a person writes it: two spaces, a one-line effect object,
+// words for the flags, an unknown key and a schema.
+constexpr char kHandWritten[] = R"({
+  "$schema": "/usr/share/tessaly/manifest.schema.json",
+  "creator": "Ann",
+  "description": "Harbour",
+  "bitmap": "pics/main.bmp",
+  "colors" : "colors.txt",
+  "toolbars": {"source": "art/tb.png", "fit": "pad"},
+  "formatVersion": 3,
+  "effects": {
+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },
+    "WARN": {
+      "interval": 250,
+      "trail": true
+    },
+    "SPARKLE": {"dx": 4}
+  }
+}
+)";
+
+struct EditCase {
+    const char* what;
+    void (*edit)(StyleManifest&);
+    std::vector<std::string> changed; // the lines that differ, "-old", "+new"
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class KeptFormTest : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(KeptFormTest, OnlyTheChangedValueChanges) {
+    const TempFolder dir;
+    const std::string path = dir.File("style.json");
+    WriteText(path, kHandWritten);
+    // As the dialog's project does: read, change a value, write.
+    ManifestFile file;
+    StyleManifest manifest;
+    std::string error;
+    ASSERT_TRUE(file.Read(path, manifest, error)) << error;
+    GetParam().edit(manifest);
+    ASSERT_TRUE(file.Write(path, manifest, error)) << error;
+    const std::string written = ReadText(path);
+    EXPECT_EQ(ChangedLines(kHandWritten, written), GetParam().changed) << written;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(ReadBack(written, dir.Path(), &warnings) == manifest) << written;
+    EXPECT_EQ(warnings.size(), 2u) << "formatVersion and SPARKLE stay, unknown as before";
+
+    // Saved again unchanged, the file stays as it is.
+    ASSERT_TRUE(file.Write(path, manifest, error)) << error;
+    EXPECT_EQ(ReadText(path), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, KeptFormTest,
+    ::testing::Values(
+        EditCase{"a text",
+                 [](StyleManifest& m) { m.fields.description = "Harbour at night"; },
+                 {"-  \"description\": \"Harbour\",", "+  \"description\": \"Harbour at night\","}},
+        EditCase{"a number in a one-line object",
+                 [](StyleManifest& m) { m.effects[TIP].width = 24; },
+                 {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
+                  R"(+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 24 },)"}},
+        EditCase{"a style that words say",
+                 [](StyleManifest& m) {
+                     m.effects[TIP].flags =
+                         effects::EffectApplyChoice(m.effects[TIP].flags, effects::EffectChoice::Memory);
+                 },
+                 {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
+                  R"(+    "TIP": { "style": "Memory", "animation": "Scroll", "width": 16 },)"}},
+        EditCase{"a choice the object did not give",
+                 [](StyleManifest& m) { m.effects[TIP].flags |= effects::EFFECT_TRAIL; },
+                 {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
+                  R"(+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16, "trail": true },)"}},
+        EditCase{"flags no word says",
+                 [](StyleManifest& m) { m.effects[TIP].flags = 0x40000; },
+                 {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
+                  R"(+    "TIP": { "flags": 262144, "width": 16 },)"}},
+        EditCase{"a number at its start value again",
+                 [](StyleManifest& m) { m.effects[WARN].interval = 100; },
+                 {R"(-      "interval": 250,)", R"(+      "interval": 100,)"}},
+        EditCase{"a relative path",
+                 [](StyleManifest& m) {
+                     m.fields.colors = std::filesystem::path(m.fields.colors).parent_path().string() +
+                                       "/colours.txt";
+                 },
+                 {R"(-  "colors" : "colors.txt",)", R"(+  "colors" : "colours.txt",)"}},
+        EditCase{"the source of a component object",
+                 [](StyleManifest& m) {
+                     m.fields.toolbars = std::filesystem::path(m.fields.toolbars).parent_path().string() +
+                                         "/tb2.png";
+                 },
+                 {R"(-  "toolbars": {"source": "art/tb.png", "fit": "pad"},)",
+                  R"(+  "toolbars": {"source": "art/tb2.png", "fit": "pad"},)"}}));
+
+TEST(ManifestWriterTest, WhatAManifestLacksIsAddedIndentedAsTheFileIs) {
+    const TempFolder dir;
+    const std::string path = dir.File("style.json");
+    WriteText(path, kHandWritten);
+    ManifestFile file;
+    StyleManifest manifest;
+    std::string error;
+    ASSERT_TRUE(file.Read(path, manifest, error)) << error;
+    manifest.fields.fonts = dir.File("fonts.txt");
+    manifest.effects[NETGET].interval = 60;
+    manifest.effects[WARN].dy = -1;
+    ASSERT_TRUE(file.Write(path, manifest, error)) << error;
+    const std::string written = ReadText(path);
+    EXPECT_EQ(written, R"({
+  "$schema": "/usr/share/tessaly/manifest.schema.json",
+  "creator": "Ann",
+  "description": "Harbour",
+  "bitmap": "pics/main.bmp",
+  "colors" : "colors.txt",
+  "toolbars": {"source": "art/tb.png", "fit": "pad"},
+  "formatVersion": 3,
+  "effects": {
+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },
+    "WARN": {
+      "interval": 250,
+      "trail": true,
+      "dy": -1
+    },
+    "SPARKLE": {"dx": 4},
+    "NETGET": {
+      "interval": 60
+    }
+  },
+  "fonts": "fonts.txt"
+}
+)");
+    EXPECT_TRUE(ReadBack(written, dir.Path()) == manifest);
+
+    // Tabs and CRLF line ends, and an object that was empty.
+    const std::string tabbed = "{\r\n\t\"creator\": \"x\",\r\n\t\"effects\": {}\r\n}";
+    StyleManifest changed = DocumentOf(tabbed, "/p").read;
+    changed.effects[ROOM].dx = 7;
     ManifestWriteOptions options;
-    options.baseDir = QStringLiteral("/p");
-    options.original = parser.Document();
-    const QByteArray json = WriteManifest(manifest, options);
-    const QJsonObject written = asObject(json);
-    EXPECT_EQ(written.value(QLatin1String("description")), QStringLiteral("new text"));
-    EXPECT_EQ(written.value(QLatin1String("formatVersion")), 3);
-    EXPECT_EQ(written.value(QLatin1String("preview")), asObject(newer).value("preview"));
-    const QJsonObject rows = written.value(QLatin1String("effects")).toObject();
-    EXPECT_EQ(rows.value(QLatin1String("SPARKLE")).toObject(), (QJsonObject{{"dx", 4}}));
-    // ROOM's Bitmap choice is written as its flags, beside the kept key.
-    EXPECT_EQ(rows.value(QLatin1String("ROOM")).toObject(),
-              (QJsonObject{{"glow", true}, {"flags", 0x10008}}));
-    EXPECT_FALSE(rows.contains(QLatin1String("WARN")));
-    // The batch compiler refuses what it does not know; the program keeps it.
-    StyleManifest strict = StyleManifest::Defaults();
-    EXPECT_FALSE(ManifestParser("w.json", QStringLiteral("/p")).Parse(json, strict));
-    EXPECT_TRUE(readBack(json, QStringLiteral("/p"), true).effects[0] == manifest.effects[0]);
+    options.baseDir = "/p";
+    const ManifestDocument original = DocumentOf(tabbed, "/p");
+    options.original = &original;
+    EXPECT_EQ(WriteManifest(changed, options),
+              "{\r\n\t\"creator\": \"x\",\r\n\t\"effects\": {\r\n\t\t\"ROOM\": {\r\n\t\t\t\"dx\": 7"
+              "\r\n\t\t}\r\n\t}\r\n}");
+}
+
+// The dialog knows paths only: a component's options stay while its path
+// does, in the saved state and in the file.
+TEST(ManifestWriterTest, ConversionOptionsOutliveAStateWithoutThem) {
+    const ManifestDocument original = DocumentOf(kHandWritten, "/p");
+    StyleManifest shown = original.read;
+    shown.conversions = {};
+    EXPECT_FALSE(shown == original.read);
+    shown.KeepConversionsOf(original.read);
+    EXPECT_TRUE(shown == original.read);
+    EXPECT_EQ(shown.conversions[Row("toolbars")].fit, FitMode::Pad);
+
+    shown.conversions = {};
+    shown.fields.toolbars = "/p/other.bmp";
+    shown.KeepConversionsOf(original.read);
+    EXPECT_TRUE(shown.conversions[Row("toolbars")].Empty()) << "another file, other options";
+    ManifestWriteOptions options;
+    options.baseDir = "/p";
+    options.original = &original;
+    EXPECT_THAT(WriteManifest(shown, options), HasSubstr("\n  \"toolbars\": \"other.bmp\",\n"));
 }
 
 TEST(ManifestWriterTest, FileIsReplacedWholeOrLeftAsItWas) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string path = dir.filePath(QStringLiteral("project.json")).toStdString();
-    {
-        QFile old(QString::fromStdString(path));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("{\"description\": \"old\"}");
-    }
+    const TempFolder dir;
+    const std::string path = dir.File("project.json");
+    WriteText(path, "{\"description\": \"old\"}");
     ManifestWriteOptions options;
-    options.baseDir = dir.path();
+    options.baseDir = dir.Path();
     std::string error;
-    const StyleManifest manifest = edited(dir.path().toStdString());
+    const StyleManifest manifest = Edited(dir.Path());
     ASSERT_TRUE(WriteManifestFile(path, manifest, options, error)) << error;
     StyleManifest back = StyleManifest::Defaults();
-    QJsonObject document;
-    ASSERT_TRUE(ManifestParser::ReadFile(path, back, error, &document)) << error;
+    ManifestDocument document;
+    ASSERT_TRUE(ManifestParser::ReadFile(path, back, error, nullptr, &document)) << error;
     EXPECT_EQ(back.fields.bitmap, manifest.fields.bitmap);
-    EXPECT_EQ(document.value(QLatin1String("bitmap")), QStringLiteral("pics/main.bmp"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"project.json"});
+    EXPECT_THAT(document.text, HasSubstr(R"("source": "pics/main.png")"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"project.json"});
 
-    const std::string missing = dir.filePath(QStringLiteral("none/project.json")).toStdString();
+    const std::string missing = dir.File("none/project.json");
     EXPECT_FALSE(WriteManifestFile(missing, manifest, options, error));
     EXPECT_EQ(error.rfind(missing + ": cannot write the manifest: ", 0), 0u) << error;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace
-} // namespace tools
+} // namespace manifest
