@@ -1,15 +1,14 @@
 #include "ManifestParser.h"
 
-#include "platform/FilePath.h"
-#include "platform/FileReader.h"
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace manifest {
@@ -379,35 +378,34 @@ bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest, 
         "it is larger than " + std::to_string(kMaxManifestSize >> 20) + " MiB";
     std::string json;
     char block[65536];
-    if (fromStandardInput) {
-        // A pipe is read up to one byte past the limit.
-        while (json.size() <= kMaxManifestSize) {
-            const std::size_t read = std::fread(block, 1, sizeof block, stdin);
-            json.append(block, read);
-            if (read < sizeof block) {
-                if (std::ferror(stdin))
-                    return fail(std::strerror(errno));
-                break;
-            }
-        }
-    } else {
-        if (platform::IsFolder(path))
+    std::FILE* file = stdin;
+    if (!fromStandardInput) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (std::filesystem::is_directory(status))
             return fail("is a folder");
-        platform::FileReader file;
-        if (!file.Open(path))
-            return fail(file.Error());
-        // A file's size is known before it is read.
-        if (file.Size() > kMaxManifestSize)
+        // A file's size is known before it is read; a pipe or a device is
+        // read up to one byte past the limit.
+        if (std::filesystem::is_regular_file(status) &&
+            std::filesystem::file_size(path, error) > kMaxManifestSize && !error)
             return fail(tooLarge);
-        while (json.size() <= kMaxManifestSize) {
-            const long long read = file.Read(block, sizeof block);
-            if (read < 0)
-                return fail(file.Error());
-            if (read == 0)
-                break;
-            json.append(block, std::size_t(read));
-        }
+        file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return fail(std::strerror(errno));
     }
+    while (json.size() <= kMaxManifestSize) {
+        const std::size_t read =
+            std::fread(block, 1, std::min(sizeof block, kMaxManifestSize + 1 - json.size()), file);
+        json.append(block, read);
+        if (read == 0)
+            break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int reason = errno;
+    if (file != stdin)
+        std::fclose(file);
+    if (failed)
+        return fail(std::strerror(reason));
     if (json.size() > kMaxManifestSize)
         return fail(tooLarge);
     std::string baseDir = ".";
@@ -458,7 +456,7 @@ bool ManifestParser::Parse(std::string_view json, StyleManifest& manifest) {
         return walk.Fail(problem.offset, {}, problem.message);
     if (!walk.TopLevel(document, root, manifest))
         return false;
-    m_document = ManifestDocument{std::string(json), std::move(root), manifest};
+    m_document = ManifestDocument{std::string(json), std::move(root), manifest, m_baseDir};
     return true;
 }
 

@@ -46,6 +46,7 @@ struct ManifestDocument {
     std::string text;
     JsonNode root;
     StyleManifest read;
+    std::string baseDir; // the folder its relative paths were taken from
 };
 
 class ManifestParser {

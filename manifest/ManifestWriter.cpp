@@ -228,14 +228,27 @@ std::optional<Words> WordsFor(DWORD start, DWORD flags, const std::array<bool, 4
     return words;
 }
 
+// Whether `a` and `b` name one folder, as written (no links followed).
+bool SameFolder(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& folder) {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::absolute(folder.empty() ? "." : folder, error)
+                                         .lexically_normal();
+        if (!path.has_filename() && path.has_relative_path())
+            path = path.parent_path();
+        return path;
+    };
+    return normal(a) == normal(b);
+}
+
 std::string NumberText(std::int64_t value) {
     return std::to_string(value);
 }
 
 class ManifestEdit {
 public:
-    ManifestEdit(Editor& editor, const ManifestWriteOptions& options)
-        : m_editor(editor), m_options(options) {}
+    ManifestEdit(Editor& editor, const ManifestWriteOptions& options, bool moved)
+        : m_editor(editor), m_options(options), m_moved(moved) {}
 
     NewValue ComponentValue(const stylefile::StyleComponent& row, const std::string& value,
                             const ConversionOptions& options) const {
@@ -293,8 +306,10 @@ public:
     void EditEffect(const JsonNode& node, const EffectSettings& row, const EffectSettings& was,
                     DWORD start) const {
         const bool all = m_options.allEffects;
+        const bool fileMoved = m_moved && !row.fileName.empty() &&
+                               row.fileName != effects::kStandardFileName;
         if (const JsonMember* file = node.Find(kEffectFileKey)) {
-            if (row.fileName != was.fileName)
+            if (row.fileName != was.fileName || fileMoved)
                 m_editor.Replace(file->value, FileText(row));
         } else if (all || row.fileName != was.fileName) {
             m_editor.Add(node, kEffectFileKey, Scalar(FileText(row)));
@@ -363,6 +378,7 @@ private:
 
     Editor& m_editor;
     const ManifestWriteOptions& m_options;
+    bool m_moved;
 };
 
 } // namespace
@@ -396,14 +412,19 @@ std::string WriteManifest(const StyleManifest& manifest, const ManifestWriteOpti
     const JsonNode& root = original != nullptr ? original->root : newRoot;
     const StyleManifest& read = original != nullptr ? original->read : defaults;
 
+    // Saved into another folder, the relative paths of the text would name
+    // other files: every path is stored anew.
+    const bool moved = original != nullptr && !options.baseDir.empty() &&
+                       !SameFolder(original->baseDir, options.baseDir);
     Editor editor(text, root);
-    const ManifestEdit edit(editor, options);
+    const ManifestEdit edit(editor, options, moved);
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         const std::size_t index = ComponentIndex(row);
         const std::string& value = manifest.fields.*row.member;
         const ConversionOptions& conversion = manifest.conversions[index];
         const bool sameOptions = conversion == read.conversions[index];
-        const bool changed = value != read.fields.*row.member || !sameOptions;
+        const bool changed = value != read.fields.*row.member || !sameOptions ||
+                             (moved && row.IsPath() && !value.empty());
         const JsonMember* member = root.Find(row.manifestKey);
         if (member == nullptr) {
             if (changed || original == nullptr)

@@ -325,8 +325,8 @@ TEST(ManifestParserTest, AComponentObjectGivesItsSourceAndOptions) {
     const ComponentSource toolbars = m.SourceOf(*stylefile::FindComponentByManifestKey("toolbars"));
     EXPECT_EQ(toolbars, (ComponentSource{"/abs/tb.gif", {}}));
     for (const stylefile::StyleComponent& row : rows) {
-        if (std::string(row.manifestKey) != "bitmap")
-            EXPECT_TRUE(m.conversions[ComponentIndex(row)].Empty()) << row.label;
+        const bool plain = m.conversions[ComponentIndex(row)].Empty();
+        EXPECT_EQ(plain, std::string(row.manifestKey) != "bitmap") << row.label;
     }
 }
 

@@ -59,7 +59,7 @@ check "zsh: a short option with a value" "-o+[the style file to write; an existi
 check "zsh: a text option" "--creator=[the author line (Created by)]:text: " \
   "$(grep -- '^--creator' <<<"$zsh_words")"
 check "zsh: a flag" "--verbose[list what goes into the style file]" "$(grep -- '^--verbose' <<<"$zsh_words")"
-check "zsh: commands" "check compile deps diff dump extract list preview sheet unpack verify" "$(grep -v -- '^-' <<<"$zsh_words" | sort | tr '\n' ' ' | sed 's/ $//')"
+check "zsh: commands" "check compile deps diff dump extract list preview schema sheet unpack verify" "$(grep -v -- '^-' <<<"$zsh_words" | sort | tr '\n' ' ' | sed 's/ $//')"
 if ! zsh -n "$zsh_script"; then
   echo "FAIL: zsh cannot parse $zsh_script"
   status=1

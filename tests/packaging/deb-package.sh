@@ -40,6 +40,7 @@ for file in /usr/bin/tessaly /usr/bin/tessaly-style \
   /usr/share/man/man1/tessaly.1.gz /usr/share/man/man1/tessaly-style.1.gz \
   /usr/share/bash-completion/completions/tessaly-style \
   /usr/share/zsh/vendor-completions/_tessaly \
+  /usr/share/tessaly/manifest.schema.json \
   /usr/share/doc/tessaly/copyright /usr/share/doc/tessaly/changelog.gz; do
   grep -qx "$file" "$work/files" || fail "the package has no $file"
 done
@@ -51,6 +52,8 @@ export XDG_CONFIG_HOME="$work/config" TMPDIR="$work"
 "$root/usr/bin/tessaly-style" compile "$manifest" -o "$work/packaged.style" || fail "the packaged compile"
 "$built_tool" compile "$manifest" -o "$work/built.style"
 cmp "$work/packaged.style" "$work/built.style" || fail "the packaged compiler writes another file"
+"$root/usr/bin/tessaly-style" schema | cmp - "$root/usr/share/tessaly/manifest.schema.json" ||
+  fail "the installed schema is not the one tessaly-style schema writes"
 
 for program in tessaly tessaly-style; do
   if ldd "$root/usr/bin/$program" | grep 'not found'; then

@@ -62,7 +62,7 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         WriteBytes(Work("broken.json"), "{\n  \"bitmap\": \"a.bmp\"\n  \"creator\": \"\"\n}"));
     ASSERT_TRUE(
         WriteBytes(Work("both.json"), R"({"effects": {"TIP": {"flags": 8, "trail": true}}})"));
-    ASSERT_TRUE(WriteBytes(Work("nul.json"), R"({"a\u0000b\u001b[2J": "x"})"));
+    ASSERT_TRUE(WriteBytes(Work("nul.json"), R"({"bitmap": "a\u0000b\u001b[2J"})"));
     const QString out = Out("new.style");
     const struct {
         QStringList args;
@@ -74,11 +74,11 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {{"compile", "style.json", "-o", out, "--fonts"}, "'--fonts' needs a value", true},
         {{"compile", "style.json", "-o", out, "--font", "f.txt"}, "unknown option '--font'", true},
         {{"compile", "missing.json", "-o", out}, "missing.json: cannot read the manifest", false},
-        {{"compile", "range.json", "-o", out}, "range.json: effects.ROOM.dx: 2147483648", false},
+        {{"compile", "range.json", "-o", out}, "range.json:1:29: effects.ROOM.dx: 2147483648", false},
         {{"compile", "broken.json", "-o", out}, "broken.json:3:", false},
         {{"compile", "both.json", "-o", out}, "effects.TIP.trail: cannot be given together", false},
-        // A control character in a key is shown escaped, never raw.
-        {{"compile", "nul.json", "-o", out}, "unknown key \"a\\u0000b\\u001b[2J\"", false},
+        // A control character is shown escaped, never raw.
+        {{"compile", "nul.json", "-o", out}, "bitmap: must not contain a NUL character", false},
     };
     for (const auto& c : cases) {
         const ToolRun run = Run(c.args);
@@ -156,6 +156,69 @@ TEST_F(StyleToolProcessTest, CompileFailuresExitWithOneAndKeepTheOldFile) {
         EXPECT_EQ(Entries(m_root.filePath("out")), QStringList{"kept.style"});
         EXPECT_TRUE(Entries(TempDir()).isEmpty()) << c.message;
     }
+}
+
+// What a newer version (or the dialog keeping its keys) wrote compiles with
+// a warning for each key it skips; --strict makes that an exit with 1, the
+// style file written all the same. "$schema" is no unknown key.
+TEST_F(StyleToolProcessTest, UnknownKeysAreWarnedAboutAndStrictFailsOnThem) {
+    const QByteArray newer = "{\n  \"$schema\": \"manifest.schema.json\",\n  \"future\": 1,\n"
+                             "  \"colors\": \"colors.txt\",\n  \"effects\": {\"ROOM\": {\"glow\": 1},"
+                             " \"SPARKLE\": {}}\n}\n";
+    ASSERT_TRUE(WriteBytes(Work("newer.json"), newer));
+    const std::string warnings =
+        "tessaly-style: warning: newer.json:3:3: unknown key \"future\", ignored\n"
+        "tessaly-style: warning: newer.json:5:24: unknown key \"effects.ROOM.glow\", ignored\n"
+        "tessaly-style: warning: newer.json:5:36: effects.SPARKLE: unknown effect (the names are "
+        "ROOM, NETGET, PROBLEM, QMARK, WARN, LOGIN, ENDAPP, TIP, MENTAL, PSERVICE, WIZARD, "
+        "TRAVEL, in capitals), ignored\n";
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* written; // the style file, if one is written
+    } cases[] = {
+        {{"compile", "newer.json", "-o", Out("plain.style")}, 0, "plain.style"},
+        {{"compile", "newer.json", "--strict", "-o", Out("strict.style")}, 1, "strict.style"},
+        {{"check", "newer.json"}, 0, nullptr},
+        {{"check", "newer.json", "--strict"}, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString() << run.err;
+        EXPECT_EQ(run.err, warnings) << c.args.join(' ').toStdString();
+        if (c.written != nullptr) {
+            EXPECT_TRUE(QFile::exists(Out(c.written))) << c.written;
+        }
+    }
+    // Without the unknown keys the same manifest is silent, $schema and all.
+    ASSERT_TRUE(WriteBytes(Work("known.json"),
+                           R"({"$schema": "manifest.schema.json", "colors": "colors.txt"})"));
+    const ToolRun known = Run({"check", "known.json", "--strict"});
+    EXPECT_EQ(known.exitCode, 0);
+    EXPECT_EQ(known.err, "");
+}
+
+// A lone surrogate is one of the characters a style file cannot store, and
+// the compile says so as it does for the others.
+TEST_F(StyleToolProcessTest, ALoneSurrogateIsWarnedAboutLikeOtherLostCharacters) {
+    ASSERT_TRUE(WriteBytes(Work("lone.json"), R"({"description": "\ud800x"})"));
+    const ToolRun run = Run({"compile", "lone.json", "-o", Out("lone.style")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "tessaly-style: warning: Description has characters that Windows-1252 "
+                       "cannot hold; they were stored as \"?\"\n");
+    const ToolRun listed = Run({"list", Out("lone.style")});
+    EXPECT_THAT(listed.out, HasSubstr("\"?x\"")) << listed.out;
+}
+
+TEST_F(StyleToolProcessTest, SchemaPrintsTheManifestsJsonSchema) {
+    const ToolRun run = Run({"schema"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_THAT(run.out, StartsWith("{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\""));
+    EXPECT_THAT(run.out, HasSubstr("\"TRAVEL\""));
+    const ToolRun extra = Run({"schema", "x"});
+    EXPECT_EQ(extra.exitCode, 2);
+    EXPECT_THAT(extra.err, HasSubstr("schema takes no arguments"));
 }
 
 TEST_F(StyleToolProcessTest, WarnsOfEachTextThatLostCharacters) {
