@@ -399,3 +399,34 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     EXPECT_EQ(host.messages[2].text, "Couldn't open " + broken);
     EXPECT_EQ(host.messages[2].detail.rfind(broken + ":", 0), 0u) << host.messages[2].detail;
 }
+
+// A hand-written project, one field changed in the dialog and saved: the
+// file keeps its form, and exactly the line of that field differs.
+TEST_F(ProjectTest, SaveChangesOnlyTheLineOfTheChangedField) {
+    writeProject();
+    const std::string handWritten =
+        "{\n"
+        "  \"$schema\": \"/usr/share/tessaly/manifest.schema.json\",\n"
+        "  \"description\": \"Harbour\",\n"
+        "  \"creator\": \"Ann\",\n"
+        "  \"bitmap\": \"pics/main.bmp\",\n"
+        "  \"colors\": \"colors.txt\",\n"
+        "  \"future\": [1, 2],\n"
+        "  \"effects\": {\n"
+        "    \"TIP\": { \"style\": \"Bitmap\", \"animation\": \"Scroll\", \"trail\": true },\n"
+        "    \"WARN\": { \"interval\": 250 }\n"
+        "  }\n"
+        "}\n";
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(project(), handWritten));
+    host.QueueFileAnswer(project());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        EXPECT_EQ(effects::EffectTable.flags[7], 0x10005u);
+        d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "Harbour at night");
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_S, Qt::ControlModifier);
+    });
+    std::string expected = handWritten;
+    expected.replace(expected.find("\"Harbour\""), 9, "\"Harbour at night\"");
+    EXPECT_EQ(ReadWholeFile(project()), expected);
+}
