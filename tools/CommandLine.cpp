@@ -599,10 +599,11 @@ std::string CommandLine::Usage() {
              "\n"
              "Exit status: 0 written (check: nothing found, or found without --strict;\n"
              "verify: every file is good; compile --watch: ended by Ctrl-C or SIGTERM),\n"
-             "1 the compile failed, or with --strict a check\n"
-             "found something, or a style file could not be read (verify: a problem was\n"
-             "found), or a preview could not be rendered, 2 a usage error. diff: 0 the\n"
-             "same, 1 different, 2 trouble (a file that cannot be read or compiled).\n";
+             "1 the compile failed, or with --strict a check found something or the\n"
+             "manifest has an unknown key, or a style file could not be read (verify: a\n"
+             "problem was found), or a preview could not be rendered, 2 a usage error.\n"
+             "diff: 0 the same, 1 different, 2 trouble (a file that cannot be read or\n"
+             "compiled).\n";
     return usage;
 }
 

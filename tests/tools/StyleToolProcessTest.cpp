@@ -210,6 +210,22 @@ TEST_F(StyleToolProcessTest, ALoneSurrogateIsWarnedAboutLikeOtherLostCharacters)
     EXPECT_THAT(listed.out, HasSubstr("\"?x\"")) << listed.out;
 }
 
+// A component given as an object compiles from its source as the plain path
+// does; the options are kept for the conversion, not applied.
+TEST_F(StyleToolProcessTest, AComponentObjectCompilesFromItsSource) {
+    ASSERT_TRUE(WriteBytes(Work("plain.json"), R"({"colors": "colors.txt"})"));
+    ASSERT_TRUE(WriteBytes(Work("object.json"),
+                           R"({"colors": {"source": "colors.txt", "dither": true}})"));
+    for (const char* name : {"plain", "object"}) {
+        const ToolRun run = Run({"compile", QString(name) + ".json", "-o", Out(QString(name) + ".style")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "") << name;
+    }
+    EXPECT_EQ(ReadBytes(Out("object.style")), ReadBytes(Out("plain.style")));
+    const ToolRun deps = Run({"deps", "object.json"});
+    EXPECT_THAT(deps.out, HasSubstr("/colors.txt\n"));
+}
+
 TEST_F(StyleToolProcessTest, SchemaPrintsTheManifestsJsonSchema) {
     const ToolRun run = Run({"schema"});
     EXPECT_EQ(run.exitCode, 0);
