@@ -20,8 +20,10 @@ char16_t fromWindows1252(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? kHighBlock[byte - 0x80] : char16_t(byte);
 }
 
+constexpr char32_t kReplacement = 0xFFFD;
+
 // The Windows-1252 byte of `c`, or -1 when it has none.
-int toWindows1252(uint c) {
+int toWindows1252(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return int(c);
     for (std::size_t i = 0; i < kHighBlock.size(); ++i)
@@ -30,15 +32,57 @@ int toWindows1252(uint c) {
     return -1;
 }
 
+// Reads one character of the UTF-8 text `text` at `at` and moves `at` past
+// it. A malformed sequence reads as U+FFFD and is passed over as its longest
+// start that could still have been valid (at least one byte), as the Unicode
+// standard recommends; overlong forms, surrogates and values beyond U+10FFFF
+// are malformed.
+char32_t nextCharacter(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at++);
+    if (lead < 0x80)
+        return lead;
+    int more = 0;
+    char32_t c = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        c = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        c = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return kReplacement;
+    }
+    for (int i = 0; i < more; ++i) {
+        if (at >= text.size())
+            return kReplacement;
+        const unsigned char next = byte(at);
+        if (next < (i == 0 ? low : 0x80) || next > (i == 0 ? high : 0xBF))
+            return kReplacement;
+        c = (c << 6) | (next & 0x3F);
+        ++at;
+    }
+    return c;
+}
+
 } // namespace
 
 std::string Utf8ToWindows1252(std::string_view text, bool* lossy) {
-    const QString unicode = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    // Decoded here, without a UTF-16 copy: a large text that leaves no room
+    // for one fails with std::bad_alloc, which the callers report.
     std::string bytes;
     bytes.reserve(text.size());
     bool lost = false;
-    for (const uint c : unicode.toUcs4()) {
-        const int byte = toWindows1252(c);
+    for (std::size_t at = 0; at < text.size();) {
+        const int byte = toWindows1252(nextCharacter(text, at));
         lost = lost || byte < 0;
         bytes.push_back(byte < 0 ? '?' : char(byte));
     }
