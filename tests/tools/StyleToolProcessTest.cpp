@@ -392,10 +392,13 @@ TEST_F(StyleToolProcessTest, AManifestOver16MiBIsRefusedUnread) {
 TEST_F(StyleToolProcessTest, RunningOutOfMemoryIsAnErrorExit) {
     const QByteArray manifest = "{\"description\": \"" + QByteArray(15 << 20, 'a') + "\"}";
     ASSERT_TRUE(WriteBytes(Work("big.json"), manifest));
-    ASSERT_TRUE(WriteBytes(Out("kept.style"), "old"));
     int outOfMemory = 0;
     // Below about 60 MiB the system's loader cannot even map the libraries.
     for (const qint64 mebibytes : {64, 96, 128, 160, 192, 256}) {
+        // Written anew each time: a run that succeeds replaces it, and how
+        // much a run needs varies with its threads, so a higher limit may
+        // fail after a lower one succeeded.
+        ASSERT_TRUE(WriteBytes(Out("kept.style"), "old"));
         const ToolRun run = RunTool({"compile", "big.json", "-o", Out("kept.style")},
                                     m_root.filePath("work"), TempDir(), {}, mebibytes << 20);
         ASSERT_TRUE(run.started);
