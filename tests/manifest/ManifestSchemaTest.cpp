@@ -3,6 +3,7 @@
 // warning) and by python3-jsonschema against ManifestSchema().
 #include "manifest/ManifestParser.h"
 #include "manifest/ManifestSchema.h"
+#include "manifest/ManifestWriter.h"
 
 #include "TempFolder.h"
 
@@ -80,7 +81,7 @@ constexpr SchemaCase kCases[] = {
     {R"([1, 2])", false},
 };
 
-bool ParserAccepts(const char* json, std::string& why) {
+bool ParserAccepts(const std::string& json, std::string& why) {
     StyleManifest manifest = StyleManifest::Defaults();
     ManifestParser parser("case.json", "base");
     const bool ok = parser.Parse(json, manifest);
@@ -111,21 +112,38 @@ std::vector<std::string> SchemaVerdicts(const std::string& schema,
 }
 
 TEST(ManifestSchemaTest, SchemaAndParserAgree) {
+    std::vector<SchemaCase> cases(std::begin(kCases), std::end(kCases));
+    std::vector<std::string> texts;
+    for (const SchemaCase& c : kCases)
+        texts.push_back(c.json);
+    // The sample's hand-written manifest, and what the writer writes with
+    // every effect and column (flags in words and as a number).
+    texts.push_back(ReadText(std::string(TESSALY_SOURCE_DIR) + "/examples/sample/sample.json"));
+    StyleManifest written = StyleManifest::Defaults();
+    written.effects[0].flags = 0xFFFFFFFFu;
+    written.fields.bitmap = "/p/main.png";
+    written.conversions[ComponentIndex(*stylefile::FindComponentByManifestKey("bitmap"))].fit =
+        FitMode::Crop;
+    ManifestWriteOptions options;
+    options.baseDir = "/p";
+    options.allEffects = true;
+    texts.push_back(WriteManifest(written, options));
+    cases.resize(texts.size(), SchemaCase{nullptr, true});
+
     const TempFolder dir;
     const std::string schema = dir.File(kSchemaFileName);
     WriteText(schema, ManifestSchema());
     std::vector<std::string> files;
-    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         files.push_back(dir.File("case" + std::to_string(i) + ".json"));
-        WriteText(files.back(), kCases[i].json);
+        WriteText(files.back(), texts[i]);
     }
     const std::vector<std::string> verdicts = SchemaVerdicts(schema, files);
-    ASSERT_EQ(verdicts.size(), std::size(kCases));
-    for (std::size_t i = 0; i < std::size(kCases); ++i) {
-        const SchemaCase& c = kCases[i];
+    ASSERT_EQ(verdicts.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string why;
-        EXPECT_EQ(ParserAccepts(c.json, why), c.good) << c.json << "\n" << why;
-        EXPECT_EQ(verdicts[i] == "valid", c.good) << c.json << "\n" << verdicts[i];
+        EXPECT_EQ(ParserAccepts(texts[i], why), cases[i].good) << texts[i] << "\n" << why;
+        EXPECT_EQ(verdicts[i] == "valid", cases[i].good) << texts[i] << "\n" << verdicts[i];
     }
 }
 
