@@ -21,6 +21,9 @@ public:
     LayoutScanner(std::string_view json, LayoutProblem& problem) : m_json(json), m_problem(problem) {}
 
     bool Document(JsonNode& root) {
+        // A byte order mark, which the JSON reader passes over too.
+        if (m_json.substr(0, 3) == "\xEF\xBB\xBF")
+            m_at = 3;
         skipSpace();
         return value(root, 1);
     }

@@ -93,6 +93,8 @@ public:
         : m_parser(parser), m_text(text), m_replaced(replaced) {}
 
     bool TopLevel(const Json& object, const JsonNode& node, StyleManifest& manifest) {
+        if (!lined(object, node))
+            return false;
         std::size_t i = 0;
         for (auto it = object.begin(); it != object.end(); ++it, ++i) {
             const std::string& key = it.key();
@@ -132,6 +134,14 @@ private:
                std::to_string(at.column) + ": ";
     }
 
+    // Whether the layout found the object's members one for one; the walk
+    // takes each member's place from it.
+    bool lined(const Json& object, const JsonNode& node) {
+        if (node.kind == JsonNode::Kind::Object && node.members.size() == object.size())
+            return true;
+        return Fail(node.begin, {}, "malformed JSON: the object's members cannot be placed");
+    }
+
     void warn(std::size_t offset, const std::string& message) {
         m_parser.m_warnings.push_back(Printable(place(offset) + message));
     }
@@ -157,6 +167,8 @@ private:
                       std::string& source, ConversionOptions& options) {
         if (!object.contains(kSourceKey))
             return Fail(node.begin, key, "needs \"source\", the file the component is made from");
+        if (!lined(object, node))
+            return false;
         std::size_t i = 0;
         for (auto it = object.begin(); it != object.end(); ++it, ++i) {
             const std::string path = key + '.' + it.key();
@@ -213,6 +225,8 @@ private:
     bool effectsObject(const Json& value, const JsonNode& node, StyleManifest& manifest) {
         if (!value.is_object())
             return Fail(node.begin, "effects", "must be an object, not " + TypeName(value));
+        if (!lined(value, node))
+            return false;
         std::size_t i = 0;
         for (auto it = value.begin(); it != value.end(); ++it, ++i) {
             const int index = effects::EffectFindByName(it.key().c_str());
@@ -233,6 +247,8 @@ private:
         const std::string keyPath = "effects." + name;
         if (!object.is_object())
             return Fail(node.begin, keyPath, "must be an object, not " + TypeName(object));
+        if (!lined(object, node))
+            return false;
         const bool hasFlags = object.contains("flags");
         DWORD flags = row.flags;
         std::size_t i = 0;

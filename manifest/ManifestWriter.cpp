@@ -32,6 +32,15 @@ NewValue Scalar(std::string text) {
     return value;
 }
 
+// `value` with every object in it on one line, for an object that stands
+// on one line.
+NewValue OnOneLine(NewValue value) {
+    value.inlined = true;
+    for (auto& member : value.members)
+        member.second = OnOneLine(std::move(member.second));
+    return value;
+}
+
 NewValue Object(bool inlined) {
     NewValue value;
     value.object = true;
@@ -183,7 +192,7 @@ private:
         std::string text;
         for (const auto& [key, value] : members) {
             text += overLines ? "," + m_newline + indent : ", ";
-            text += Quoted(key) + colon + Render(value, overLines ? indent : own);
+            text += Quoted(key) + colon + (overLines ? Render(value, indent) : Render(OnOneLine(value), own));
         }
         ReplaceRange(last.value.end, last.value.end, std::move(text));
     }
@@ -253,7 +262,8 @@ public:
     NewValue ComponentValue(const stylefile::StyleComponent& row, const std::string& value,
                             const ConversionOptions& options) const {
         const std::string stored = row.IsPath() ? StoredPath(value, m_options.baseDir) : value;
-        if (options.Empty())
+        // A text, or a component left out, has no file to convert.
+        if (options.Empty() || !row.IsPath() || value.empty())
             return Scalar(Quoted(stored));
         NewValue object = Object(true);
         object.members.emplace_back(kSourceKey, Scalar(Quoted(stored)));

@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 
 #include <filesystem>
+#include <random>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -330,6 +331,91 @@ TEST(ManifestWriterTest, WhatAManifestLacksIsAddedIndentedAsTheFileIs) {
     EXPECT_EQ(WriteManifest(changed, options),
               "{\r\n\t\"creator\": \"x\",\r\n\t\"effects\": {\r\n\t\t\"ROOM\": {\r\n\t\t\t\"dx\": 7"
               "\r\n\t\t}\r\n\t}\r\n}");
+}
+
+// Random edits over manifests of every form: whatever changes, the text
+// written over the original reads back as the edited manifest, with the
+// original's unknown keys still there.
+TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
+    const std::string originals[] = {
+        kHandWritten,
+        ReadText(std::string(TESSALY_SOURCE_DIR) + "/examples/sample/sample.json"),
+        R"({"description": "one line", "effects": {"ROOM": {"dx": 1, "style": "Memory"}}})",
+        "\xEF\xBB\xBF{\r\n\t\"effects\" : {\r\n\t\t\"TIP\" : {\"trail\" : true}\r\n\t}\r\n}",
+        "{}",
+        "{\"effects\": {}, \"bitmap\": {\"source\": \"a.png\", \"dither\": false}}",
+    };
+    std::mt19937 random(20261225);
+    const auto pick = [&](std::uint32_t n) { return std::uint32_t(random() % n); };
+    const platform::DWORD flagValues[] = {0, 1, 2, 4, 8, 0x10, 0x20, 0x10001, 0x10025, 0x10018,
+                                          0x3, 0x40000, 0xFFFFFFFFu};
+    for (const std::string& text : originals) {
+        const ManifestDocument original = DocumentOf(text, "/p");
+        std::vector<std::string> before;
+        ReadBack(text, "/p", &before);
+        for (int round = 0; round < 40; ++round) {
+            StyleManifest manifest = original.read;
+            for (int change = 0, changes = 1 + int(pick(4)); change < changes; ++change) {
+                EffectSettings& row = manifest.effects[pick(effects::EFFECT_COUNT)];
+                switch (pick(6)) {
+                case 0:
+                    row.flags = flagValues[pick(std::size(flagValues))];
+                    break;
+                case 1:
+                    row.flags = effects::EffectApplyChoice(row.flags,
+                                                           effects::EffectChoice(pick(8)));
+                    break;
+                case 2: {
+                    const EffectColumn& column = kEffectColumns[1 + pick(5)];
+                    column.set(row, std::max<std::int64_t>(column.min, std::int64_t(pick(1000)) - 500));
+                    break;
+                }
+                case 3:
+                    row.fileName = pick(2) ? "/p/pics/e" + std::to_string(pick(9)) + ".bmp"
+                                           : std::string(effects::kStandardFileName);
+                    break;
+                case 4: {
+                    const auto& field = stylefile::kStyleComponents[pick(stylefile::kComponentCount)];
+                    manifest.fields.*field.member =
+                        field.IsPath() ? (pick(3) ? "/p/f" + std::to_string(pick(9)) : std::string())
+                                       : "text " + std::to_string(pick(9));
+                    break;
+                }
+                default: {
+                    ConversionOptions& options = manifest.conversions[pick(stylefile::kComponentCount)];
+                    options.threshold = pick(256);
+                    break;
+                }
+                }
+            }
+            ManifestWriteOptions options;
+            options.baseDir = "/p";
+            options.original = &original;
+            const std::string written = WriteManifest(manifest, options);
+            // Options are written only beside the path of a component file.
+            for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
+                if (!field.IsPath() || (manifest.fields.*field.member).empty())
+                    manifest.conversions[ComponentIndex(field)] = {};
+            }
+            std::vector<std::string> after;
+            EXPECT_TRUE(ReadBack(written, "/p", &after) == manifest) << text << "\n" << written;
+            EXPECT_EQ(after.size(), before.size()) << written;
+        }
+    }
+}
+
+TEST(ManifestWriterTest, AnObjectOnOneLineGetsItsNewMembersOnThatLine) {
+    const std::string text = R"({"description": "x", "effects": {"ROOM": {"dx": 3}}})";
+    const ManifestDocument original = DocumentOf(text, "/p");
+    StyleManifest manifest = original.read;
+    manifest.effects[ROOM].dy = 2;
+    manifest.effects[TIP].interval = 50;
+    manifest.fields.creator = "Ann";
+    ManifestWriteOptions options;
+    options.baseDir = "/p";
+    options.original = &original;
+    EXPECT_EQ(WriteManifest(manifest, options),
+              R"({"description": "x", "effects": {"ROOM": {"dx": 3, "dy": 2}, "TIP": {"interval": 50}}, "creator": "Ann"})");
 }
 
 // The dialog knows paths only: a component's options stay while its path
