@@ -21,11 +21,11 @@ enum class RgbLayout { Rgb555, Rgb565 };
 enum class FitMode { Crop, Pad };
 
 struct ConversionOptions {
-    std::optional<RgbLayout> rgb;         // "rgb": "555" or "565"
-    std::optional<FitMode> fit;           // "fit": "crop" or "pad"
-    std::optional<bool> dither;           // "dither": true or false
-    std::optional<std::uint32_t> matte;   // "matte": "RRGGBB", as 0xRRGGBB
-    std::optional<unsigned> threshold;    // "threshold": 0 to 255
+    std::optional<RgbLayout> rgb;       // "rgb": "555" or "565"
+    std::optional<FitMode> fit;         // "fit": "crop" or "pad"
+    std::optional<bool> dither;         // "dither": true or false
+    std::optional<std::uint32_t> matte; // "matte": "RRGGBB", as 0xRRGGBB
+    std::optional<unsigned> threshold;  // "threshold": 0 to 255
 
     bool Empty() const { return *this == ConversionOptions(); }
     bool operator==(const ConversionOptions&) const = default;

@@ -1,9 +1,8 @@
 #include "JsonText.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace manifest {
@@ -18,7 +17,8 @@ bool IsSpace(char c) {
 // finds where things end; it never has to judge them.
 class LayoutScanner {
 public:
-    LayoutScanner(std::string_view json, LayoutProblem& problem) : m_json(json), m_problem(problem) {}
+    LayoutScanner(std::string_view json, LayoutProblem& problem)
+        : m_json(json), m_problem(problem) {}
 
     bool Document(JsonNode& root) {
         // A byte order mark, which the JSON reader passes over too.
@@ -67,8 +67,7 @@ private:
                     member.key = nlohmann::json::parse(m_json.substr(m_at, keyEnd - m_at))
                                      .get<std::string>();
                     if (!keys.insert(member.key).second)
-                        return fail(member.keyBegin,
-                                    "key \"" + member.key + "\" given twice");
+                        return fail(member.keyBegin, "key \"" + member.key + "\" given twice");
                     member.keyEnd = keyEnd;
                     m_at = keyEnd;
                     skipSpace();
@@ -209,8 +208,8 @@ std::string Printable(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace manifest

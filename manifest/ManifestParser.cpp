@@ -1,13 +1,12 @@
 #include "ManifestParser.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
 
@@ -122,8 +121,8 @@ public:
     }
 
     bool Fail(std::size_t offset, const std::string& keyPath, const std::string& problem) {
-        m_parser.m_error = Printable(place(offset) + (keyPath.empty() ? "" : keyPath + ": ") +
-                                     problem);
+        m_parser.m_error =
+            Printable(place(offset) + (keyPath.empty() ? "" : keyPath + ": ") + problem);
         return false;
     }
 
@@ -146,8 +145,8 @@ private:
         m_parser.m_warnings.push_back(Printable(place(offset) + message));
     }
 
-    bool component(const stylefile::StyleComponent& field, const Json& value,
-                   const JsonNode& node, StyleManifest& manifest) {
+    bool component(const stylefile::StyleComponent& field, const Json& value, const JsonNode& node,
+                   StyleManifest& manifest) {
         const std::string key = field.manifestKey;
         ConversionOptions options;
         std::string text;
@@ -351,8 +350,8 @@ private:
         return true;
     }
 
-    bool readNumber(const std::string& keyPath, const Json& value, const JsonNode& node,
-                    double min, double max, double& number) {
+    bool readNumber(const std::string& keyPath, const Json& value, const JsonNode& node, double min,
+                    double max, double& number) {
         if (!value.is_number())
             return Fail(node.begin, keyPath, "must be an integer, not " + TypeName(value));
         number = value.get<double>();
@@ -360,8 +359,8 @@ private:
             return Fail(node.begin, keyPath, Number(number) + " is not an integer");
         if (number < min || number > max) {
             return Fail(node.begin, keyPath,
-                        Number(number) + " is out of range (" + Number(min) + " to " +
-                            Number(max) + ")");
+                        Number(number) + " is out of range (" + Number(min) + " to " + Number(max) +
+                            ")");
         }
         return true;
     }
@@ -453,13 +452,15 @@ bool ManifestParser::Parse(std::string_view json, StyleManifest& manifest) {
         document = Json::parse(text);
     } catch (const Json::parse_error& e) {
         // The byte count ends at the character that did not fit.
-        return walk.Fail(e.byte > 0 ? e.byte - 1 : 0, {}, "malformed JSON: " + ParseReason(e.what()));
+        return walk.Fail(e.byte > 0 ? e.byte - 1 : 0, {},
+                         "malformed JSON: " + ParseReason(e.what()));
     } catch (const Json::exception& e) {
         // A number too large for a double: nlohmann names it, not its place.
         const std::string reason = ParseReason(e.what());
         const std::size_t quote = reason.find('\'');
-        const std::string literal =
-            quote == std::string::npos ? std::string() : reason.substr(quote + 1, reason.size() - quote - 2);
+        const std::string literal = quote == std::string::npos
+                                        ? std::string()
+                                        : reason.substr(quote + 1, reason.size() - quote - 2);
         const std::size_t at = literal.empty() ? 0 : text.find(literal);
         return walk.Fail(at == std::string::npos ? 0 : at, {}, "malformed JSON: " + reason);
     }

@@ -88,9 +88,9 @@ Json EffectObject() {
 } // namespace
 
 std::string ManifestSchema() {
-    Json properties = {{kSchemaKey,
-                        {{"description", "the schema the manifest is checked with"},
-                         {"type", "string"}}}};
+    Json properties = {
+        {kSchemaKey,
+         {{"description", "the schema the manifest is checked with"}, {"type", "string"}}}};
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         if (row.IsPath())
             properties[row.manifestKey] = {

@@ -192,7 +192,8 @@ private:
         std::string text;
         for (const auto& [key, value] : members) {
             text += overLines ? "," + m_newline + indent : ", ";
-            text += Quoted(key) + colon + (overLines ? Render(value, indent) : Render(OnOneLine(value), own));
+            text += Quoted(key) + colon +
+                    (overLines ? Render(value, indent) : Render(OnOneLine(value), own));
         }
         ReplaceRange(last.value.end, last.value.end, std::move(text));
     }
@@ -241,8 +242,8 @@ std::optional<Words> WordsFor(DWORD start, DWORD flags, const std::array<bool, 4
 bool SameFolder(const std::string& a, const std::string& b) {
     const auto normal = [](const std::string& folder) {
         std::error_code error;
-        std::filesystem::path path = std::filesystem::absolute(folder.empty() ? "." : folder, error)
-                                         .lexically_normal();
+        std::filesystem::path path =
+            std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
         if (!path.has_filename() && path.has_relative_path())
             path = path.parent_path();
         return path;
@@ -316,8 +317,8 @@ public:
     void EditEffect(const JsonNode& node, const EffectSettings& row, const EffectSettings& was,
                     DWORD start) const {
         const bool all = m_options.allEffects;
-        const bool fileMoved = m_moved && !row.fileName.empty() &&
-                               row.fileName != effects::kStandardFileName;
+        const bool fileMoved =
+            m_moved && !row.fileName.empty() && row.fileName != effects::kStandardFileName;
         if (const JsonMember* file = node.Find(kEffectFileKey)) {
             if (row.fileName != was.fileName || fileMoved)
                 m_editor.Replace(file->value, FileText(row));

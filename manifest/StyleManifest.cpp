@@ -39,8 +39,9 @@ DWORD ApplyChoiceValue(DWORD flags, ChoiceKey key, const ChoiceValue& value) {
                 return effects::EffectApplyChoice(flags, w.choice);
         return flags;
     case ChoiceKey::SingleCycle:
-        return effects::EffectApplyChoice(flags, value.truth ? effects::EffectChoice::SingleCycleOn
-                                                             : effects::EffectChoice::SingleCycleOff);
+        return effects::EffectApplyChoice(flags, value.truth
+                                                     ? effects::EffectChoice::SingleCycleOn
+                                                     : effects::EffectChoice::SingleCycleOff);
     case ChoiceKey::Trail:
         return value.truth ? flags | effects::EFFECT_TRAIL : flags & ~effects::EFFECT_TRAIL;
     }
@@ -77,7 +78,6 @@ void StyleManifest::KeepConversionsOf(const StyleManifest& saved) {
             options = saved.conversions[ComponentIndex(row)];
     }
 }
-
 
 StyleManifest StyleManifest::Defaults() {
     StyleManifest manifest;

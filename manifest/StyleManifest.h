@@ -49,11 +49,12 @@ struct EffectColumn {
 inline constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
 inline constexpr std::int64_t kLongMin = -0x80000000LL;
 inline constexpr std::int64_t kLongMax = 0x7FFFFFFFLL;
-#define TESSALY_EFFECT_COLUMN(name, min, max, type)                                              \
-    EffectColumn {                                                                               \
-        #name, min, max,                                                                         \
-            [](const effects::EffectNumbers& n) { return std::int64_t(n.name); },               \
-            [](effects::EffectNumbers& n, std::int64_t v) { n.name = type(v); }                  \
+#define TESSALY_EFFECT_COLUMN(name, min, max, type)                                                \
+    EffectColumn {                                                                                 \
+#name, min, max,                                                                           \
+            [](const effects::EffectNumbers&                                                       \
+                   n) { return std::int64_t(n.name); }, [](effects::EffectNumbers & n,             \
+                                                           std::int64_t v) { n.name = type(v); }   \
     }
 inline constexpr EffectColumn kEffectColumns[] = {
     TESSALY_EFFECT_COLUMN(flags, 0, kDwordMax, platform::DWORD),

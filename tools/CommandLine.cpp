@@ -362,8 +362,8 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
             m_preview.file = value;
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
-            const std::optional<effects::EffectChoice> choice =
-                ChoiceNamed(style ? manifest::kEffectStyleWords : manifest::kEffectAnimationWords, value);
+            const std::optional<effects::EffectChoice> choice = ChoiceNamed(
+                style ? manifest::kEffectStyleWords : manifest::kEffectAnimationWords, value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
                             (style ? "Pin, Bitmap or Memory" : "Scroll, Flip or Zoom") + ", not '" +

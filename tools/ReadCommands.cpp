@@ -1,8 +1,8 @@
 #include "ReadCommands.h"
 
+#include "StyleTool.h"
 #include "manifest/ManifestWriter.h"
 #include "manifest/StyleManifest.h"
-#include "StyleTool.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
 #include "stylefile/StyleReader.h"

@@ -4,8 +4,8 @@
 // the command line's file, dropped files, and a saved project compiling
 // into the same bytes as "Write Style File".
 #include "CompileDialogFixture.h"
-#include "platform/ui/WindowDefs.h"
 #include "manifest/ManifestParser.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QFile>
 #include <QJsonArray>

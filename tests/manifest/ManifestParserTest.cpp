@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"menuPics": {"source": "a", "threshold": 0.5}})",
                 {"menuPics.threshold: ", "not an integer"}},
         // Texts take no object form.
-        BadCase{R"({"creator": {"source": "a"}})", {"creator: ", "must be a string, not an object"}}));
+        BadCase{R"({"creator": {"source": "a"}})",
+                {"creator: ", "must be a string, not an object"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, BadManifestTest,
@@ -244,24 +245,23 @@ TEST_P(BrokenJsonTest, GivesLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, BrokenJsonTest,
-    ::testing::Values(BrokenCase{"{\"bitmap\": \"a.bmp\",\n \"creator\": \"x}", "2:16",
-                                 "malformed JSON"},
-                      BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n}", "3:1", "malformed JSON"},
-                      BrokenCase{"", "1:1", "malformed JSON"},
-                      BrokenCase{"{} x", "1:4", "malformed JSON"},
-                      // Repeated keys, which a JSON reader would otherwise settle silently.
-                      BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n  \"bitmap\": \"b.bmp\"\n}", "3:3",
-                                 "\"bitmap\" given twice"},
-                      BrokenCase{R"({"effects": {"ROOM": {"dx": 1, "\u0064x": 2}}})", "1:32",
-                                 "\"dx\" given twice"},
-                      BrokenCase{"{\"a\": [1, 2}", "1:12", "malformed JSON"},
-                      BrokenCase{"{\"a\": 1e999}", "1:7", "malformed JSON"},
-                      // Every other fault is told at its value or key.
-                      BrokenCase{"{\n  \"effects\": {\n    \"ROOM\": {\"dx\": 2147483648}\n  }\n}",
-                                 "3:20", "effects.ROOM.dx: 2147483648 is out of range"},
-                      BrokenCase{"{\n\t\"effects\": {\"TIP\": {\"flags\": 8,\n\t\t\"trail\": true}}}",
-                                 "3:3", "effects.TIP.trail: cannot be given together"},
-                      BrokenCase{"[\n]", "1:1", "must be a JSON object"}));
+    ::testing::Values(
+        BrokenCase{"{\"bitmap\": \"a.bmp\",\n \"creator\": \"x}", "2:16", "malformed JSON"},
+        BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n}", "3:1", "malformed JSON"},
+        BrokenCase{"", "1:1", "malformed JSON"}, BrokenCase{"{} x", "1:4", "malformed JSON"},
+        // Repeated keys, which a JSON reader would otherwise settle silently.
+        BrokenCase{"{\n  \"bitmap\": \"a.bmp\",\n  \"bitmap\": \"b.bmp\"\n}", "3:3",
+                   "\"bitmap\" given twice"},
+        BrokenCase{R"({"effects": {"ROOM": {"dx": 1, "\u0064x": 2}}})", "1:32",
+                   "\"dx\" given twice"},
+        BrokenCase{"{\"a\": [1, 2}", "1:12", "malformed JSON"},
+        BrokenCase{"{\"a\": 1e999}", "1:7", "malformed JSON"},
+        // Every other fault is told at its value or key.
+        BrokenCase{"{\n  \"effects\": {\n    \"ROOM\": {\"dx\": 2147483648}\n  }\n}", "3:20",
+                   "effects.ROOM.dx: 2147483648 is out of range"},
+        BrokenCase{"{\n\t\"effects\": {\"TIP\": {\"flags\": 8,\n\t\t\"trail\": true}}}", "3:3",
+                   "effects.TIP.trail: cannot be given together"},
+        BrokenCase{"[\n]", "1:1", "must be a JSON object"}));
 
 struct UnknownCase {
     const char* json;
@@ -331,8 +331,8 @@ TEST(ManifestParserTest, AComponentObjectGivesItsSourceAndOptions) {
 }
 
 TEST(ManifestParserTest, LoneSurrogatesInTextsBecomeACharacterTheStyleCannotStore) {
-    const Parsed parsed = ParseText(
-        R"({"description": "\ud800x\udc00", "creator": "\ud83d\ude00 \"\\ud800\""})");
+    const Parsed parsed =
+        ParseText(R"({"description": "\ud800x\udc00", "creator": "\ud83d\ude00 \"\\ud800\""})");
     ASSERT_TRUE(parsed.ok) << parsed.error;
     // U+FFFD, which Windows-1252 cannot hold: the compile warns as for any such
     // character. A pair stays one character; an escaped backslash is no escape.

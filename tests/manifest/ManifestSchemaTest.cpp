@@ -1,11 +1,11 @@
 // The manifest's JSON Schema and the parser agree: a table of good and bad
 // manifests, each judged by ManifestParser (good: read without an error or a
 // warning) and by python3-jsonschema against ManifestSchema().
-#include "manifest/ManifestParser.h"
 #include "manifest/ManifestSchema.h"
-#include "manifest/ManifestWriter.h"
 
 #include "TempFolder.h"
+#include "manifest/ManifestParser.h"
+#include "manifest/ManifestWriter.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -164,7 +164,8 @@ TEST(ManifestSchemaTest, NamesEveryKeyEffectAndWord) {
     for (const char* key : kChoiceKeys)
         EXPECT_TRUE(effect.contains(key)) << key;
     EXPECT_EQ(effect.at("style").at("enum"), nlohmann::json({"Pin", "Bitmap", "Memory"}));
-    EXPECT_EQ(effect.at("animation").at("enum"), nlohmann::json({"Scroll", "Flip", "Zoom", nullptr}));
+    EXPECT_EQ(effect.at("animation").at("enum"),
+              nlohmann::json({"Scroll", "Flip", "Zoom", nullptr}));
     const nlohmann::json& source = schema.at("$defs").at("source").at("properties");
     for (const char* key : kConversionKeys)
         EXPECT_TRUE(source.contains(key)) << key;

@@ -2,15 +2,15 @@
 // paths are stored from the manifest's folder where they lie under it, a new
 // manifest says the flags in words, and a manifest that was read keeps its
 // own form when it is written again: only the changed values change.
-#include "manifest/ManifestFile.h"
 #include "manifest/ManifestWriter.h"
 
 #include "TempFolder.h"
+#include "manifest/ManifestFile.h"
 
 #include <filesystem>
-#include <random>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -252,15 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 24 },)"}},
         EditCase{"a style that words say",
                  [](StyleManifest& m) {
-                     m.effects[TIP].flags =
-                         effects::EffectApplyChoice(m.effects[TIP].flags, effects::EffectChoice::Memory);
+                     m.effects[TIP].flags = effects::EffectApplyChoice(
+                         m.effects[TIP].flags, effects::EffectChoice::Memory);
                  },
                  {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
                   R"(+    "TIP": { "style": "Memory", "animation": "Scroll", "width": 16 },)"}},
-        EditCase{"a choice the object did not give",
-                 [](StyleManifest& m) { m.effects[TIP].flags |= effects::EFFECT_TRAIL; },
-                 {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
-                  R"(+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16, "trail": true },)"}},
+        EditCase{
+            "a choice the object did not give",
+            [](StyleManifest& m) { m.effects[TIP].flags |= effects::EFFECT_TRAIL; },
+            {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
+             R"(+    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16, "trail": true },)"}},
         EditCase{"flags no word says",
                  [](StyleManifest& m) { m.effects[TIP].flags = 0x40000; },
                  {R"(-    "TIP": { "style": "Bitmap", "animation": "Scroll", "width": 16 },)",
@@ -270,14 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {R"(-      "interval": 250,)", R"(+      "interval": 100,)"}},
         EditCase{"a relative path",
                  [](StyleManifest& m) {
-                     m.fields.colors = std::filesystem::path(m.fields.colors).parent_path().string() +
-                                       "/colours.txt";
+                     m.fields.colors =
+                         std::filesystem::path(m.fields.colors).parent_path().string() +
+                         "/colours.txt";
                  },
                  {R"(-  "colors" : "colors.txt",)", R"(+  "colors" : "colours.txt",)"}},
         EditCase{"the source of a component object",
                  [](StyleManifest& m) {
-                     m.fields.toolbars = std::filesystem::path(m.fields.toolbars).parent_path().string() +
-                                         "/tb2.png";
+                     m.fields.toolbars =
+                         std::filesystem::path(m.fields.toolbars).parent_path().string() +
+                         "/tb2.png";
                  },
                  {R"(-  "toolbars": {"source": "art/tb.png", "fit": "pad"},)",
                   R"(+  "toolbars": {"source": "art/tb2.png", "fit": "pad"},)"}}));
@@ -347,8 +350,8 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
     };
     std::mt19937 random(20261225);
     const auto pick = [&](std::uint32_t n) { return std::uint32_t(random() % n); };
-    const platform::DWORD flagValues[] = {0, 1, 2, 4, 8, 0x10, 0x20, 0x10001, 0x10025, 0x10018,
-                                          0x3, 0x40000, 0xFFFFFFFFu};
+    const platform::DWORD flagValues[] = {0,       1,       2,       4,   8,       0x10,       0x20,
+                                          0x10001, 0x10025, 0x10018, 0x3, 0x40000, 0xFFFFFFFFu};
     for (const std::string& text : originals) {
         const ManifestDocument original = DocumentOf(text, "/p");
         std::vector<std::string> before;
@@ -362,12 +365,13 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
                     row.flags = flagValues[pick(std::size(flagValues))];
                     break;
                 case 1:
-                    row.flags = effects::EffectApplyChoice(row.flags,
-                                                           effects::EffectChoice(pick(8)));
+                    row.flags =
+                        effects::EffectApplyChoice(row.flags, effects::EffectChoice(pick(8)));
                     break;
                 case 2: {
                     const EffectColumn& column = kEffectColumns[1 + pick(5)];
-                    column.set(row, std::max<std::int64_t>(column.min, std::int64_t(pick(1000)) - 500));
+                    column.set(row,
+                               std::max<std::int64_t>(column.min, std::int64_t(pick(1000)) - 500));
                     break;
                 }
                 case 3:
@@ -375,14 +379,17 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
                                            : std::string(effects::kStandardFileName);
                     break;
                 case 4: {
-                    const auto& field = stylefile::kStyleComponents[pick(stylefile::kComponentCount)];
+                    const auto& field =
+                        stylefile::kStyleComponents[pick(stylefile::kComponentCount)];
                     manifest.fields.*field.member =
-                        field.IsPath() ? (pick(3) ? "/p/f" + std::to_string(pick(9)) : std::string())
-                                       : "text " + std::to_string(pick(9));
+                        field.IsPath()
+                            ? (pick(3) ? "/p/f" + std::to_string(pick(9)) : std::string())
+                            : "text " + std::to_string(pick(9));
                     break;
                 }
                 default: {
-                    ConversionOptions& options = manifest.conversions[pick(stylefile::kComponentCount)];
+                    ConversionOptions& options =
+                        manifest.conversions[pick(stylefile::kComponentCount)];
                     options.threshold = pick(256);
                     break;
                 }
@@ -414,8 +421,9 @@ TEST(ManifestWriterTest, AnObjectOnOneLineGetsItsNewMembersOnThatLine) {
     ManifestWriteOptions options;
     options.baseDir = "/p";
     options.original = &original;
-    EXPECT_EQ(WriteManifest(manifest, options),
-              R"({"description": "x", "effects": {"ROOM": {"dx": 3, "dy": 2}, "TIP": {"interval": 50}}, "creator": "Ann"})");
+    EXPECT_EQ(
+        WriteManifest(manifest, options),
+        R"({"description": "x", "effects": {"ROOM": {"dx": 3, "dy": 2}, "TIP": {"interval": 50}}, "creator": "Ann"})");
 }
 
 // The dialog knows paths only: a component's options stay while its path

@@ -179,7 +179,8 @@ TEST(CommandLineTest, PreviewTakesAnEffectAndTheRowsValues) {
     EXPECT_EQ(request.ticks, 9u);
 
     // The options change what they name and leave the rest of the row.
-    manifest::EffectSettings row{effects::EFFECT_ZOOM | effects::EFFECT_MEMORY, 1, 0, 100, 5, 5, "a.bmp"};
+    manifest::EffectSettings row{
+        effects::EFFECT_ZOOM | effects::EFFECT_MEMORY, 1, 0, 100, 5, 5, "a.bmp"};
     const manifest::EffectSettings applied = request.Apply(row);
     EXPECT_EQ(applied.flags, effects::EFFECT_BITMAP | effects::EFFECT_FLIP |
                                  effects::EFFECT_SINGLE_CYCLE | effects::EFFECT_TRAIL);

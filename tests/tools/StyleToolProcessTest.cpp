@@ -74,7 +74,9 @@ TEST_F(StyleToolProcessTest, UsageErrorsExitWithTwoAndWriteNothing) {
         {{"compile", "style.json", "-o", out, "--fonts"}, "'--fonts' needs a value", true},
         {{"compile", "style.json", "-o", out, "--font", "f.txt"}, "unknown option '--font'", true},
         {{"compile", "missing.json", "-o", out}, "missing.json: cannot read the manifest", false},
-        {{"compile", "range.json", "-o", out}, "range.json:1:29: effects.ROOM.dx: 2147483648", false},
+        {{"compile", "range.json", "-o", out},
+         "range.json:1:29: effects.ROOM.dx: 2147483648",
+         false},
         {{"compile", "broken.json", "-o", out}, "broken.json:3:", false},
         {{"compile", "both.json", "-o", out}, "effects.TIP.trail: cannot be given together", false},
         // A control character is shown escaped, never raw.
@@ -162,9 +164,10 @@ TEST_F(StyleToolProcessTest, CompileFailuresExitWithOneAndKeepTheOldFile) {
 // a warning for each key it skips; --strict makes that an exit with 1, the
 // style file written all the same. "$schema" is no unknown key.
 TEST_F(StyleToolProcessTest, UnknownKeysAreWarnedAboutAndStrictFailsOnThem) {
-    const QByteArray newer = "{\n  \"$schema\": \"manifest.schema.json\",\n  \"future\": 1,\n"
-                             "  \"colors\": \"colors.txt\",\n  \"effects\": {\"ROOM\": {\"glow\": 1},"
-                             " \"SPARKLE\": {}}\n}\n";
+    const QByteArray newer =
+        "{\n  \"$schema\": \"manifest.schema.json\",\n  \"future\": 1,\n"
+        "  \"colors\": \"colors.txt\",\n  \"effects\": {\"ROOM\": {\"glow\": 1},"
+        " \"SPARKLE\": {}}\n}\n";
     ASSERT_TRUE(WriteBytes(Work("newer.json"), newer));
     const std::string warnings =
         "tessaly-style: warning: newer.json:3:3: unknown key \"future\", ignored\n"
@@ -214,10 +217,11 @@ TEST_F(StyleToolProcessTest, ALoneSurrogateIsWarnedAboutLikeOtherLostCharacters)
 // does; the options are kept for the conversion, not applied.
 TEST_F(StyleToolProcessTest, AComponentObjectCompilesFromItsSource) {
     ASSERT_TRUE(WriteBytes(Work("plain.json"), R"({"colors": "colors.txt"})"));
-    ASSERT_TRUE(WriteBytes(Work("object.json"),
-                           R"({"colors": {"source": "colors.txt", "dither": true}})"));
+    ASSERT_TRUE(
+        WriteBytes(Work("object.json"), R"({"colors": {"source": "colors.txt", "dither": true}})"));
     for (const char* name : {"plain", "object"}) {
-        const ToolRun run = Run({"compile", QString(name) + ".json", "-o", Out(QString(name) + ".style")});
+        const ToolRun run =
+            Run({"compile", QString(name) + ".json", "-o", Out(QString(name) + ".style")});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "") << name;
     }
@@ -230,7 +234,8 @@ TEST_F(StyleToolProcessTest, SchemaPrintsTheManifestsJsonSchema) {
     const ToolRun run = Run({"schema"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_THAT(run.out, StartsWith("{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\""));
+    EXPECT_THAT(run.out,
+                StartsWith("{\n  \"$schema\": \"https://json-schema.org/draft/2020-12/schema\""));
     EXPECT_THAT(run.out, HasSubstr("\"TRAVEL\""));
     const ToolRun extra = Run({"schema", "x"});
     EXPECT_EQ(extra.exitCode, 2);
