@@ -4,6 +4,7 @@
 // reads:
 //
 //   "bitmap": {"source": "art/main.png", "rgb": "565", "fit": "crop"}
+//   "effects": {"ROOM": {"file": {"source": "art/room.gif", "threshold": 128}}}
 //
 // Every option is optional; one left out takes the conversion's default. A
 // plain string is a path with no options.

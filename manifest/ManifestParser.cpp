@@ -235,14 +235,15 @@ private:
                                           effects::EffectNameList() + ", in capitals), ignored");
                 continue;
             }
-            if (!effect(it.key(), it.value(), member.value, manifest.effects[std::size_t(index)]))
+            if (!effect(it.key(), it.value(), member.value, manifest.effects[std::size_t(index)],
+                        manifest.effectConversions[std::size_t(index)]))
                 return false;
         }
         return true;
     }
 
     bool effect(const std::string& name, const Json& object, const JsonNode& node,
-                EffectSettings& row) {
+                EffectSettings& row, ConversionOptions& fileOptions) {
         const std::string keyPath = "effects." + name;
         if (!object.is_object())
             return Fail(node.begin, keyPath, "must be an object, not " + TypeName(object));
@@ -277,6 +278,17 @@ private:
             }
             if (key == kEffectFileKey) {
                 std::string file;
+                fileOptions = {};
+                if (it.value().is_object()) {
+                    if (!sourceObject(path, it.value(), member.value, file, fileOptions))
+                        return false;
+                    if (file == effects::kStandardFileName)
+                        return Fail(member.value.begin, path + '.' + kSourceKey,
+                                    "\"(Standard)\" is the built-in picture, which takes no "
+                                    "options; give it as a plain string");
+                    row.fileName = resolvePath(file);
+                    continue;
+                }
                 if (!readText(path, it.value(), member.value, file))
                     return false;
                 if (file == effects::kStandardFileName) {

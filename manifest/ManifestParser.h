@@ -11,7 +11,8 @@
 // and the conversion options of ComponentSource.h; "" leaves a component
 // out); "effects", mapping an effect's name (exact case) to an object of
 // "file" and the number columns of kEffectColumns ("flags", "dx", "dy",
-// "interval", "width", "height"), or, instead of "flags", the editor's
+// "interval", "width", "height"; "file" may be an object as a component
+// path may, but not for "(Standard)"), or, instead of "flags", the editor's
 // choices of kChoiceKeys ("style", "animation", "singleCycle", "trail"),
 // applied to the row's current flags; "$schema", which names the schema an
 // editor checks the manifest with, and is otherwise ignored. Relative paths

@@ -60,10 +60,14 @@ Json SourceObject() {
 }
 
 Json EffectObject() {
-    Json properties = {{kEffectFileKey,
-                        {{"description", "the effect's picture; \"(Standard)\": the built-in one"},
-                         {"type", "string"},
-                         {"pattern", kPathPattern}}}};
+    Json properties = {
+        {kEffectFileKey,
+         {{"description", "the effect's picture; \"(Standard)\": the built-in one"},
+          {"oneOf",
+           {Ref("path"),
+            {{"allOf", {Ref("source")}},
+             {"not",
+              {{"properties", {{kSourceKey, {{"const", effects::kStandardFileName}}}}}}}}}}}}};
     for (const EffectColumn& column : kEffectColumns)
         properties[column.key] = {
             {"type", "integer"}, {"minimum", column.min}, {"maximum", column.max}};

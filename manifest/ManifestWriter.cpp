@@ -264,7 +264,14 @@ public:
                             const ConversionOptions& options) const {
         const std::string stored = row.IsPath() ? StoredPath(value, m_options.baseDir) : value;
         // A text, or a component left out, has no file to convert.
-        if (options.Empty() || !row.IsPath() || value.empty())
+        if (!row.IsPath() || value.empty())
+            return Scalar(Quoted(stored));
+        return SourceValue(stored, options);
+    }
+
+    // A stored path, with its options in the object form when it has some.
+    static NewValue SourceValue(const std::string& stored, const ConversionOptions& options) {
+        if (options.Empty())
             return Scalar(Quoted(stored));
         NewValue object = Object(true);
         object.members.emplace_back(kSourceKey, Scalar(Quoted(stored)));
@@ -284,18 +291,27 @@ public:
         return object;
     }
 
-    std::string FileText(const EffectSettings& row) const {
-        return Quoted(row.fileName == effects::kStandardFileName
-                          ? row.fileName
-                          : StoredPath(row.fileName, m_options.baseDir));
+    bool IsPictureFile(const EffectSettings& row) const {
+        return !row.fileName.empty() && row.fileName != effects::kStandardFileName;
+    }
+
+    std::string StoredFile(const EffectSettings& row) const {
+        return IsPictureFile(row) ? StoredPath(row.fileName, m_options.baseDir) : row.fileName;
+    }
+
+    NewValue FileValue(const EffectSettings& row, const ConversionOptions& options) const {
+        return IsPictureFile(row) ? SourceValue(StoredFile(row), options)
+                                  : Scalar(Quoted(row.fileName));
     }
 
     // A new effect object: the columns of `row` that differ from `was`.
-    NewValue NewEffect(const EffectSettings& row, const EffectSettings& was, DWORD start) const {
+    NewValue NewEffect(const EffectSettings& row, const EffectSettings& was,
+                       const ConversionOptions& options, const ConversionOptions& wasOptions,
+                       DWORD start) const {
         const bool all = m_options.allEffects;
         NewValue object = Object(false);
-        if (all || row.fileName != was.fileName)
-            object.members.emplace_back(kEffectFileKey, Scalar(FileText(row)));
+        if (all || row.fileName != was.fileName || options != wasOptions)
+            object.members.emplace_back(kEffectFileKey, FileValue(row, options));
         if (all || row.flags != was.flags) {
             if (const std::optional<Words> words = WordsFor(start, row.flags, {}, all)) {
                 for (const auto& [key, value] : *words)
@@ -315,15 +331,21 @@ public:
 
     // Changes what differs in an effect object that the manifest had.
     void EditEffect(const JsonNode& node, const EffectSettings& row, const EffectSettings& was,
+                    const ConversionOptions& options, const ConversionOptions& wasOptions,
                     DWORD start) const {
         const bool all = m_options.allEffects;
-        const bool fileMoved =
-            m_moved && !row.fileName.empty() && row.fileName != effects::kStandardFileName;
+        const bool sameOptions = options == wasOptions;
+        const bool fileChanged =
+            row.fileName != was.fileName || !sameOptions || (m_moved && IsPictureFile(row));
         if (const JsonMember* file = node.Find(kEffectFileKey)) {
-            if (row.fileName != was.fileName || fileMoved)
-                m_editor.Replace(file->value, FileText(row));
-        } else if (all || row.fileName != was.fileName) {
-            m_editor.Add(node, kEffectFileKey, Scalar(FileText(row)));
+            const JsonMember* source = file->value.Find(kSourceKey);
+            if (fileChanged && source != nullptr && sameOptions && IsPictureFile(row))
+                m_editor.Replace(source->value, Quoted(StoredFile(row)));
+            else if (fileChanged)
+                m_editor.Replace(file->value, m_editor.Render(FileValue(row, options),
+                                                              m_editor.LineIndent(file->keyBegin)));
+        } else if (all || fileChanged) {
+            m_editor.Add(node, kEffectFileKey, FileValue(row, options));
         }
         editFlags(node, row.flags, was.flags, start);
         for (const EffectColumn& column : kEffectColumns) {
@@ -461,14 +483,16 @@ std::string WriteManifest(const StyleManifest& manifest, const ManifestWriteOpti
         const EffectSettings& row = manifest.effects[std::size_t(i)];
         const EffectSettings& was = read.effects[std::size_t(i)];
         const DWORD start = defaults.effects[std::size_t(i)].flags;
+        const ConversionOptions& picture = manifest.effectConversions[std::size_t(i)];
+        const ConversionOptions& wasPicture = read.effectConversions[std::size_t(i)];
         const JsonMember* given = effectsNode != nullptr ? effectsNode->Find(name) : nullptr;
         if (given != nullptr) {
-            edit.EditEffect(given->value, row, was, start);
+            edit.EditEffect(given->value, row, was, picture, wasPicture, start);
             continue;
         }
-        if (row == was && !options.allEffects)
+        if (row == was && picture == wasPicture && !options.allEffects)
             continue;
-        NewValue object = edit.NewEffect(row, was, start);
+        NewValue object = edit.NewEffect(row, was, picture, wasPicture, start);
         if (effectsNode != nullptr)
             editor.Add(*effectsNode, name, std::move(object));
         else

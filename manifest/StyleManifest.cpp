@@ -71,7 +71,15 @@ ComponentSource StyleManifest::SourceOf(const stylefile::StyleComponent& row) co
     return {fields.*row.member, conversions[ComponentIndex(row)]};
 }
 
+ComponentSource StyleManifest::SourceOfEffect(std::size_t index) const {
+    return {effects[index].fileName, effectConversions[index]};
+}
+
 void StyleManifest::KeepConversionsOf(const StyleManifest& saved) {
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        if (effectConversions[i].Empty() && effects[i].fileName == saved.effects[i].fileName)
+            effectConversions[i] = saved.effectConversions[i];
+    }
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         ConversionOptions& options = conversions[ComponentIndex(row)];
         if (options.Empty() && fields.*row.member == saved.fields.*row.member)

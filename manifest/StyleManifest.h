@@ -94,6 +94,9 @@ struct StyleManifest {
     // The options of the components given in the object form, by the row's
     // place in stylefile::kStyleComponents; empty for a plain path.
     std::array<ConversionOptions, stylefile::kComponentCount> conversions;
+    // The options of each effect's "file" given in the object form, by the
+    // effect's index; empty for a plain path and the built-in picture.
+    std::array<ConversionOptions, effects::EFFECT_COUNT> effectConversions;
 
     bool operator==(const StyleManifest&) const = default;
 
@@ -112,10 +115,14 @@ struct StyleManifest {
 
     // What `row` is made from: its path and its conversion options.
     ComponentSource SourceOf(const stylefile::StyleComponent& row) const;
+    // What effect `index`'s picture is made from ("(Standard)": the built-in
+    // one, with no options).
+    ComponentSource SourceOfEffect(std::size_t index) const;
 
-    // Takes `saved`'s conversion options for each component whose path is
-    // the same here and which has none here: a caller that knows only paths
-    // (the dialog) keeps the options of the manifest it opened.
+    // Takes `saved`'s conversion options for each component and effect
+    // picture whose path is the same here and which has none here: a caller
+    // that knows only paths (the dialog) keeps the options of the manifest
+    // it opened.
     void KeepConversionsOf(const StyleManifest& saved);
 };
 

@@ -48,7 +48,8 @@ std::string ManifestKeysHelp() {
         text += std::string(" ") + field.manifestKey + ",";
     text += " and effects, which maps an effect's name (ROOM, NETGET, ...) to any of file,"
             " flags, dx, dy, interval, width, height, or instead of flags: style, animation,"
-            " singleCycle, trail. A path may also be given as an object of source (the path)"
+            " singleCycle, trail. A path (also an effect's file) may be given as an object"
+            " of source (the path)"
             " and the conversion options rgb, fit, dither, matte and threshold, which are"
             " checked and kept but not yet applied: the source is copied as it is.";
     return WrapWords(text);

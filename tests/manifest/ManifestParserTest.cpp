@@ -330,6 +330,30 @@ TEST(ManifestParserTest, AComponentObjectGivesItsSourceAndOptions) {
     }
 }
 
+TEST(ManifestParserTest, AnEffectPictureObjectGivesItsSourceAndOptions) {
+    const Parsed parsed = ParseText(R"({"effects": {
+        "ROOM": {"file": {"source": "pics/room.png", "threshold": 100, "fit": "crop"}},
+        "TIP": {"file": "tip.bmp"}}})");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const ComponentSource room = parsed.manifest.SourceOfEffect(ROOM);
+    EXPECT_EQ(room.path, "base/pics/room.png");
+    EXPECT_EQ(room.options.threshold, 100u);
+    EXPECT_EQ(room.options.fit, FitMode::Crop);
+    EXPECT_EQ(parsed.manifest.effects[ROOM].fileName, "base/pics/room.png");
+    EXPECT_EQ(parsed.manifest.SourceOfEffect(7), (ComponentSource{"base/tip.bmp", {}}));
+
+    const Parsed standard =
+        ParseText(R"j({"effects": {"ROOM": {"file": {"source": "(Standard)", "dither": true}}}})j");
+    EXPECT_FALSE(standard.ok);
+    EXPECT_THAT(standard.error, HasSubstr("effects.ROOM.file.source: "));
+    const Parsed unknown =
+        ParseText(R"({"effects": {"ROOM": {"file": {"source": "r.png", "scale": 2}}}})");
+    ASSERT_TRUE(unknown.ok) << unknown.error;
+    EXPECT_EQ(unknown.warnings,
+              std::vector<std::string>{
+                  "style.json:1:51: unknown key \"effects.ROOM.file.scale\", ignored"});
+}
+
 TEST(ManifestParserTest, LoneSurrogatesInTextsBecomeACharacterTheStyleCannotStore) {
     const Parsed parsed =
         ParseText(R"({"description": "\ud800x\udc00", "creator": "\ud83d\ude00 \"\\ud800\""})");

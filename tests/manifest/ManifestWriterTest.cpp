@@ -62,6 +62,8 @@ StyleManifest Edited(const std::string& project) {
     f.colors = project + "/colors.txt";
     f.fonts = "/elsewhere/fonts.txt";
     manifest.effects[NETGET].fileName = project + "/netget.bmp";
+    manifest.effects[ROOM].fileName = project + "/room.png";
+    manifest.effectConversions[ROOM].threshold = 64;
     manifest.effects[NETGET].dx = -3;
     manifest.effects[WARN].interval = 250;
     manifest.effects[TIP].flags = 0x10001;
@@ -127,6 +129,9 @@ TEST(ManifestWriterTest, ANewManifestIsWrittenInWords) {
     "fonts": "/elsewhere/fonts.txt",
     "settings": "",
     "effects": {
+        "ROOM": {
+            "file": {"source": "room.png", "threshold": 64}
+        },
         "NETGET": {
             "file": "netget.bmp",
             "dx": -3
@@ -347,6 +352,7 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
         "\xEF\xBB\xBF{\r\n\t\"effects\" : {\r\n\t\t\"TIP\" : {\"trail\" : true}\r\n\t}\r\n}",
         "{}",
         "{\"effects\": {}, \"bitmap\": {\"source\": \"a.png\", \"dither\": false}}",
+        R"({"effects": {"WARN": {"file": {"source": "w.gif", "threshold": 9}, "dx": 2}}})",
     };
     std::mt19937 random(20261225);
     const auto pick = [&](std::uint32_t n) { return std::uint32_t(random() % n); };
@@ -360,7 +366,7 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
             StyleManifest manifest = original.read;
             for (int change = 0, changes = 1 + int(pick(4)); change < changes; ++change) {
                 EffectSettings& row = manifest.effects[pick(effects::EFFECT_COUNT)];
-                switch (pick(6)) {
+                switch (pick(7)) {
                 case 0:
                     row.flags = flagValues[pick(std::size(flagValues))];
                     break;
@@ -387,10 +393,16 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
                             : "text " + std::to_string(pick(9));
                     break;
                 }
-                default: {
+                case 5: {
                     ConversionOptions& options =
                         manifest.conversions[pick(stylefile::kComponentCount)];
                     options.threshold = pick(256);
+                    break;
+                }
+                default: {
+                    ConversionOptions& options =
+                        manifest.effectConversions[pick(effects::EFFECT_COUNT)];
+                    options.rgb = pick(2) ? RgbLayout::Rgb555 : RgbLayout::Rgb565;
                     break;
                 }
                 }
@@ -403,6 +415,11 @@ TEST(ManifestWriterTest, AnyEditOfAnyFormReadsBackTheSame) {
             for (const stylefile::StyleComponent& field : stylefile::kStyleComponents) {
                 if (!field.IsPath() || (manifest.fields.*field.member).empty())
                     manifest.conversions[ComponentIndex(field)] = {};
+            }
+            for (std::size_t i = 0; i < manifest.effects.size(); ++i) {
+                const std::string& file = manifest.effects[i].fileName;
+                if (file.empty() || file == effects::kStandardFileName)
+                    manifest.effectConversions[i] = {};
             }
             std::vector<std::string> after;
             EXPECT_TRUE(ReadBack(written, "/p", &after) == manifest) << text << "\n" << written;
@@ -445,6 +462,29 @@ TEST(ManifestWriterTest, ConversionOptionsOutliveAStateWithoutThem) {
     options.baseDir = "/p";
     options.original = &original;
     EXPECT_THAT(WriteManifest(shown, options), HasSubstr("\n  \"toolbars\": \"other.bmp\",\n"));
+}
+
+TEST(ManifestWriterTest, AnEffectPictureKeepsItsOptionsWhenOnlyItsPathChanges) {
+    const std::string text = "{\n  \"effects\": {\n    \"WARN\": {\"file\": {\"source\": "
+                             "\"w.png\", \"threshold\": 9}}\n  }\n}\n";
+    const ManifestDocument original = DocumentOf(text, "/p");
+    StyleManifest shown = original.read;
+    shown.effectConversions = {}; // as the dialog's state has it
+    shown.effects[WARN].fileName = "/p/w2.png";
+    shown.KeepConversionsOf(original.read);
+    EXPECT_TRUE(shown.effectConversions[WARN].Empty()) << "another file, other options";
+    shown.effects[WARN].fileName = "/p/w.png";
+    shown.KeepConversionsOf(original.read);
+    EXPECT_TRUE(shown == original.read);
+
+    StyleManifest moved = original.read;
+    moved.effects[WARN].fileName = "/p/art/w.png";
+    ManifestWriteOptions options;
+    options.baseDir = "/p";
+    options.original = &original;
+    std::string expected = text;
+    expected.replace(expected.find("\"w.png\""), 7, "\"art/w.png\"");
+    EXPECT_EQ(WriteManifest(moved, options), expected);
 }
 
 TEST(ManifestWriterTest, FileIsReplacedWholeOrLeftAsItWas) {
