@@ -170,9 +170,9 @@ private:
     }
 
     std::optional<std::string> detectColon(const JsonNode& object) const {
-        for (const JsonMember& member : object.members)
-            return ColonOf(member);
-        return std::nullopt;
+        if (object.members.empty())
+            return std::nullopt;
+        return ColonOf(object.members.front());
     }
 
     void addMembers(const JsonNode& object,
