@@ -1,7 +1,6 @@
 #include "StyleSnapshot.h"
 
 #include "Sha256.h"
-#include "StyleTool.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
 
@@ -12,20 +11,11 @@
 #include <sstream>
 #include <system_error>
 
-namespace tools {
+namespace inspect {
 
 namespace {
 
 using stylefile::StyleReader;
-
-// A style file starts with a zlib header; a manifest with JSON text.
-bool LooksLikeStyle(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char head[2] = {0, 0};
-    if (!file.read(reinterpret_cast<char*>(head), 2))
-        return false;
-    return (head[0] & 0x0F) == 8 && (head[0] * 256 + head[1]) % 31 == 0;
-}
 
 // The kind of the listed element at `path` in `reader`.
 SnapshotKind KindOf(const StyleReader& reader, const stylefile::ListedElement& listed) {
@@ -136,30 +126,17 @@ const SnapshotElement* StyleSnapshot::Find(const std::string& key) const {
     return nullptr;
 }
 
+bool LooksLikeStyle(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char head[2] = {0, 0};
+    if (!file.read(reinterpret_cast<char*>(head), 2))
+        return false;
+    return (head[0] & 0x0F) == 8 && (head[0] * 256 + head[1]) % 31 == 0;
+}
+
 bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string& error) {
     snapshot.label = path;
     StyleReader reader;
-    if (path != "-" && !LooksLikeStyle(path)) {
-        // A manifest: compile it as `compile` would, into a scratch folder.
-        ScratchFolder scratch;
-        if (!scratch.Create(error))
-            return false;
-        const std::string style = scratch.File("compiled.style");
-        std::ostringstream quiet, messages;
-        if (StyleTool(quiet, messages).Run({"compile", path, "-o", style}) != kExitWritten) {
-            error = messages.str();
-            while (!error.empty() && error.back() == '\n')
-                error.pop_back();
-            if (error.rfind("tessaly-style: ", 0) == 0)
-                error.erase(0, 15);
-            return false;
-        }
-        if (!reader.Open(style)) {
-            error = reader.Error();
-            return false;
-        }
-        return ReadSnapshot(reader, snapshot, error);
-    }
     if (!reader.Open(path)) {
         error = reader.Error();
         return false;
@@ -167,4 +144,4 @@ bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string&
     return ReadSnapshot(reader, snapshot, error);
 }
 
-} // namespace tools
+} // namespace inspect

@@ -1,8 +1,7 @@
 #pragma once
-// What diff and dump compare: every element of a style file with its size
-// and SHA-256, and the bytes of those a reader looks into (the texts, the
-// Info records and the pictures). A manifest is compiled first, so a style
-// and the project it came from compare as the same thing.
+// What comparing and showing a style look at: every element of a style
+// file with its size and SHA-256, and the bytes of those a reader looks
+// into (the texts, the Info records, the pictures and clips).
 //
 // Elements are keyed by their path without regard to case, as the format
 // compares names, so another writer's element order or letter case is no
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace inspect {
 
 enum class SnapshotKind {
     Storage,
@@ -48,8 +47,12 @@ struct StyleSnapshot {
     const SnapshotElement* Find(const std::string& key) const;
 };
 
-// Reads the style file, or compiles the manifest, at `path`. False, with
-// `error` saying why, when it cannot be read or compiled.
+// Whether the file at `path` starts as a style file does (a zlib header),
+// rather than as a manifest's JSON text.
+bool LooksLikeStyle(const std::string& path);
+
+// Reads the style file at `path`. False, with `error` saying why, when it
+// cannot be read.
 bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string& error);
 
 // The upper-case form of an element path, as the format compares names.
@@ -72,4 +75,4 @@ private:
     std::string m_path;
 };
 
-} // namespace tools
+} // namespace inspect
