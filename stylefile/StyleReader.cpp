@@ -35,6 +35,11 @@ std::string sizeText(std::uint64_t bytes) {
 
 } // namespace
 
+void StyleReader::notWrittenBack(std::string problem) {
+    m_notWrittenBack.push_back(problem);
+    m_problems.push_back(std::move(problem));
+}
+
 bool StyleReader::fail(std::string reason) {
     m_error = m_path + ": " + std::move(reason);
     return false;
@@ -178,7 +183,7 @@ void StyleReader::classify() {
             continue;
         }
         if (element->isStorage) {
-            m_problems.push_back(std::string(element->name) + ": a storage where a stream belongs");
+            notWrittenBack(std::string(element->name) + ": a storage where a stream belongs");
             continue;
         }
         m_components[row] = element;
@@ -190,12 +195,12 @@ void StyleReader::classify() {
         effect.index = i;
         const cfb::StorageElement* element = findChild(root, effects::EffectTable.name[i]);
         if (element == nullptr) {
-            m_problems.push_back(std::string(effects::EffectTable.name[i]) + ": missing");
+            notWrittenBack(std::string(effects::EffectTable.name[i]) + ": missing");
             continue;
         }
         m_listed.push_back({element->name, element});
         if (!element->isStorage) {
-            m_problems.push_back(element->name + ": a stream where an effect's storage belongs");
+            notWrittenBack(element->name + ": a stream where an effect's storage belongs");
             continue;
         }
         effect.storage = element;
@@ -239,29 +244,29 @@ void StyleReader::readEffect(EffectInFile& effect) {
             continue;
         }
         if (child.isStorage) {
-            m_problems.push_back(prefix + child.name + ": a storage where a stream belongs");
+            notWrittenBack(prefix + child.name + ": a storage where a stream belongs");
             continue;
         }
         (isInfo ? effect.info : effect.bitmap) = &child;
     }
     if (effect.info == nullptr) {
-        m_problems.push_back(prefix + "Info: missing");
+        notWrittenBack(prefix + "Info: missing");
     } else {
         std::string text;
         if (!ReadAll(*effect.info, kInfoReadLimit, text)) {
-            m_problems.push_back(
+            notWrittenBack(
                 prefix + effect.info->name + ": " +
                 (effect.info->size > kInfoReadLimit
                      ? sizeText(effect.info->size) + ", too long for an Info record"
                      : m_error));
         } else if (!(effect.record = ParseInfoRecord(text))) {
-            m_problems.push_back(prefix + effect.info->name +
+            notWrittenBack(prefix + effect.info->name +
                                  ": not six integers joined by commas (\"" + text.substr(0, 80) +
                                  "\")");
         }
     }
     if (effect.bitmap == nullptr) {
-        m_problems.push_back(prefix + "Bitmap: missing");
+        notWrittenBack(prefix + "Bitmap: missing");
         return;
     }
     effect.standardBitmap = isStandardPicture(*effect.bitmap, effect.index);
@@ -327,16 +332,35 @@ bool StyleReader::ReadAll(const cfb::StorageElement& stream, std::size_t limit,
     });
 }
 
-bool StyleReader::ReadText(const StyleComponent& row, std::string& text) {
+bool StyleReader::ReadText(const StyleComponent& row, std::string& text, std::size_t limit,
+                          std::uint64_t* size) {
     text.clear();
     const cfb::StorageElement* element = Component(row);
+    if (size != nullptr)
+        *size = element != nullptr ? element->size : 0;
     if (element == nullptr)
         return true;
     std::string bytes;
-    if (!ReadAll(*element, std::size_t(-1), bytes))
+    const bool read = Read(*element, [&](const void* data, std::size_t length) {
+        bytes.append(static_cast<const char*>(data), std::min(length, limit - bytes.size()));
+        return bytes.size() < limit;
+    });
+    if (!read)
         return false;
     text = platform::Windows1252ToUtf8(bytes);
     return true;
+}
+
+bool StyleReader::ReadTextPieces(const StyleComponent& row,
+                                 const std::function<bool(std::string_view)>& sink) {
+    const cfb::StorageElement* element = Component(row);
+    if (element == nullptr)
+        return true;
+    // Windows-1252 has one byte a character: each block converts by itself.
+    return Read(*element, [&](const void* data, std::size_t length) {
+        return sink(platform::Windows1252ToUtf8(
+            std::string_view(static_cast<const char*>(data), length)));
+    });
 }
 
 } // namespace stylefile

@@ -40,6 +40,9 @@ namespace stylefile {
 inline constexpr std::uint64_t kMaxInflatedSize = 0x100000000ull; // 4 GiB
 inline constexpr std::size_t kMaxElements = 4096;
 inline constexpr std::size_t kMaxElementName = 31;
+// The most of a text (Description, Creator) read into memory at once; a
+// longer one is listed cut, with its size.
+inline constexpr std::size_t kTextReadLimit = 1024 * 1024;
 
 struct ReaderLimits {
     std::uint64_t maxInflatedSize = kMaxInflatedSize;
@@ -96,17 +99,33 @@ public:
     // Every problem that keeps the file from being what the client needs,
     // one line each ("ROOM/Info: ..."). Empty for a good style file.
     const std::vector<std::string>& Problems() const { return m_problems; }
+    // Of Problems(), those a manifest cannot carry back, so that compiling
+    // an unpacked copy cannot give the file again (a missing effect, a
+    // storage where a stream belongs, an Info record that is not six
+    // integers). The others (a picture that is no BMP, a missing text, odd
+    // names) leave the bytes to be copied as they are.
+    const std::vector<std::string>& NotWrittenBack() const { return m_notWrittenBack; }
 
     // Reads a stream in blocks into `sink` (false from it stops early).
     bool Read(const cfb::StorageElement& stream,
               const std::function<bool(const void*, std::size_t)>& sink);
     // A whole stream of at most `limit` bytes; false when longer.
     bool ReadAll(const cfb::StorageElement& stream, std::size_t limit, std::string& bytes);
-    // A text row's stream as UTF-8 (decoded from Windows-1252); "" when absent.
-    bool ReadText(const StyleComponent& row, std::string& text);
+    // A text row's stream as UTF-8 (decoded from Windows-1252); "" when
+    // absent. At most `limit` bytes of the stream are read (a character is
+    // one byte there), so a text of any size costs at most that much memory;
+    // `size` (when given) gets the stream's whole size, which is more than
+    // the text holds when it was cut.
+    bool ReadText(const StyleComponent& row, std::string& text,
+                  std::size_t limit = kTextReadLimit, std::uint64_t* size = nullptr);
+    // The whole text, as UTF-8 in pieces of a block or so, for a text of any
+    // size (unpack writes it on to its file as it comes).
+    bool ReadTextPieces(const StyleComponent& row,
+                        const std::function<bool(std::string_view)>& sink);
 
 private:
     bool fail(std::string reason);
+    void notWrittenBack(std::string problem);
     bool inflateFile(const std::string& path, const ReaderLimits& limits);
     void classify();
     void checkNames(const cfb::StorageElement& storage, const std::string& prefix);
@@ -125,6 +144,7 @@ private:
     std::vector<std::string> m_unknownInEffects;
     std::vector<ListedElement> m_listed;
     std::vector<std::string> m_problems;
+    std::vector<std::string> m_notWrittenBack;
 };
 
 } // namespace stylefile

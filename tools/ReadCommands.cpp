@@ -1,15 +1,19 @@
 #include "ReadCommands.h"
 
+#include "Messages.h"
 #include "StyleTool.h"
 #include "manifest/ManifestWriter.h"
 #include "manifest/StyleManifest.h"
 #include "platform/FileStream.h"
+#include "platform/Folder.h"
 #include "platform/OutputFile.h"
 #include "stylefile/StyleReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +22,8 @@
 #include <ostream>
 #include <set>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 namespace tools {
 
@@ -30,8 +36,10 @@ constexpr char kManifestName[] = "style.json";
 constexpr char kOtherFolder[] = "other";
 constexpr char kEffectFolder[] = "effects";
 
+namespace fs = std::filesystem;
+
 int ReadFailure(const std::string& message, std::ostream& err) {
-    err << "tessaly-style: " << message << '\n';
+    PrintMessage(err, message);
     return kExitCompileFailed;
 }
 
@@ -213,53 +221,196 @@ int ExtractElement(const std::string& path, const std::string& element, const st
     return kExitWritten;
 }
 
+namespace {
+
+// Copies `element` into the new file `name` of `folder`.
+bool UnpackElement(StyleReader& reader, const StorageElement& element,
+                   const platform::Folder& folder, const std::string& name, bool replace,
+                   std::string& error) {
+    platform::FolderFile file;
+    if (!file.Open(folder, name, replace)) {
+        error = file.Error();
+        return false;
+    }
+    const bool read = reader.Read(element, [&](const void* data, std::size_t size) {
+        return file.Write(data, size);
+    });
+    if (!read) {
+        error = reader.Error();
+        return false;
+    }
+    if (!file.Close()) {
+        error = file.Error();
+        return false;
+    }
+    return true;
+}
+
+// `text` as the inside of a JSON string.
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char hex[7];
+            std::snprintf(hex, sizeof hex, "\\u%04x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+}
+
+// Stands in a manifest's text field while the manifest is made, and is
+// replaced by the style's text when style.json is written, piece by piece:
+// a text of any size goes to the file without being held in memory.
+std::string TextMark(std::size_t row) {
+    return "\x01tessaly-text-" + std::to_string(row) + "\x01";
+}
+
+// Names the unpacked folder holds of itself; an element that belongs to no
+// style never takes them (compared without regard to case, as some file
+// systems compare).
+constexpr const char* kReservedNames[] = {"NAMES.txt", kManifestName, kEffectFolder,
+                                          kOtherFolder};
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What unpack puts in one of its folders: names of files and of folders.
+struct FolderPlan {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+
+// With --force, what stands in the way of the plan in `folder`: links and
+// anything else than a regular file where a file goes (or a folder where a
+// folder goes), each a problem naming its path.
+void CheckInTheWay(const platform::Folder& folder, const FolderPlan& plan,
+                   std::vector<std::string>& problems) {
+    using Entry = platform::Folder::Entry;
+    for (const std::string& name : plan.folders) {
+        const Entry entry = folder.EntryAt(name);
+        if (entry == Entry::Link)
+            problems.push_back(folder.PathOf(name) +
+                               ": a symbolic link stands where a folder goes; it is not followed");
+        else if (entry != Entry::None && entry != Entry::Folder)
+            problems.push_back(folder.PathOf(name) + ": not a folder");
+    }
+    for (const std::string& name : plan.files) {
+        const Entry entry = folder.EntryAt(name);
+        if (entry == Entry::Link)
+            problems.push_back(folder.PathOf(name) +
+                               ": a symbolic link stands there; it is neither followed nor "
+                               "replaced");
+        else if (entry == Entry::Folder)
+            problems.push_back(folder.PathOf(name) + ": a folder stands where a file goes");
+        else if (entry == Entry::Other)
+            problems.push_back(folder.PathOf(name) +
+                               ": a FIFO, device or socket stands there; it is neither opened "
+                               "nor replaced");
+    }
+}
+
+} // namespace
+
 int UnpackStyle(const std::string& path, const std::string& folder, bool force, std::ostream& out,
                 std::ostream& err) {
     StyleReader reader;
     if (!OpenStyle(reader, path, err))
         return kExitCompileFailed;
-    // With any problem the manifest would say something else than the file.
-    if (!reader.Problems().empty()) {
-        err << "tessaly-style: " << path << ": cannot unpack faithfully:\n";
-        for (const std::string& problem : reader.Problems())
-            err << "  " << problem << '\n';
+    // What a manifest cannot say would come back as something else.
+    if (!reader.NotWrittenBack().empty()) {
+        PrintMessage(err, path + ": cannot unpack faithfully:");
+        for (const std::string& problem : reader.NotWrittenBack())
+            err << "  " << EscapedForMessage(problem) << '\n';
         return kExitCompileFailed;
     }
+    // The rest is copied as the file holds it: compiling gives it back.
+    for (const std::string& problem : reader.Problems())
+        PrintWarning(err, problem + " (unpacked as it stands)");
     for (const std::string& inside : reader.UnknownInEffects())
-        err << "tessaly-style: warning: " << inside << " belongs to no style; left out\n";
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base(folder);
-    if (fs::exists(base, ec) && !fs::is_directory(base, ec))
-        return ReadFailure(folder + ": not a folder", err);
-    if (fs::is_directory(base, ec) && !fs::is_empty(base, ec) && !force)
+        PrintWarning(err, inside + " belongs to no style; left out");
+
+    // The plan: every name unpack writes, by folder.
+    FolderPlan top, effectFiles, otherFiles;
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+        if (row.IsPath() && reader.Component(row) != nullptr)
+            top.files.push_back(std::string(row.label) + row.Extension());
+    }
+    top.files.push_back(kManifestName);
+    for (const stylefile::EffectInFile& effect : reader.Effects()) {
+        if (!effect.standardBitmap)
+            effectFiles.files.push_back(std::string(effects::EffectTable.name[effect.index]) +
+                                        ".bmp");
+    }
+    if (!effectFiles.files.empty())
+        top.folders.push_back(kEffectFolder);
+    std::vector<std::pair<const StorageElement*, std::string>> others; // element, file name
+    std::string names;
+    if (!reader.Unknown().empty()) {
+        top.folders.push_back(kOtherFolder);
+        std::set<std::string> used;
+        for (const char* reserved : kReservedNames)
+            used.insert(Lower(reserved));
+        for (const StorageElement* element : reader.Unknown()) {
+            std::string safe = SafeFileName(element->name);
+            while (!used.insert(Lower(safe)).second)
+                safe += "_";
+            names += safe + "\t" + EscapedName(element->name) + "\n";
+            others.emplace_back(element, safe);
+            if (!element->isStorage)
+                otherFiles.files.push_back(safe);
+        }
+        otherFiles.files.push_back("NAMES.txt");
+    }
+
+    platform::Folder base;
+    if (!base.Open(folder, true))
+        return ReadFailure(folder + ": " + base.Error(), err);
+    if (!base.Names().empty() && !force)
         return ReadFailure(folder + ": the folder is not empty (use --force to unpack into it)",
                            err);
-    fs::create_directories(base, ec);
-    if (ec)
-        return ReadFailure(folder + ": " + ec.message(), err);
+    std::vector<std::string> inTheWay;
+    CheckInTheWay(base, top, inTheWay);
+    platform::Folder effectFolder, otherFolder;
+    for (const auto& [name, sub, plan] :
+         {std::tuple{kEffectFolder, &effectFolder, &effectFiles},
+          std::tuple{kOtherFolder, &otherFolder, &otherFiles}}) {
+        if (plan->files.empty() || base.EntryAt(name) != platform::Folder::Entry::Folder)
+            continue;
+        if (!base.OpenFolderAt(name, *sub, false))
+            return ReadFailure(base.PathOf(name) + ": " + base.Error(), err);
+        CheckInTheWay(*sub, *plan, inTheWay);
+    }
+    if (!inTheWay.empty()) {
+        PrintMessage(err, folder + ": nothing was unpacked; in the way:");
+        for (const std::string& problem : inTheWay)
+            err << "  " << EscapedForMessage(problem) << '\n';
+        return kExitCompileFailed;
+    }
 
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
-    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
+    const fs::path basePath(folder);
+    for (std::size_t index = 0; index < stylefile::kStyleComponents.size(); ++index) {
+        const stylefile::StyleComponent& row = stylefile::kStyleComponents[index];
         if (!row.IsPath()) {
-            std::string text;
-            if (!reader.ReadText(row, text))
-                return ReadFailure(reader.Error(), err);
-            if (text.find('\0') != std::string::npos)
-                return ReadFailure(path + ": " + row.label +
-                                       " holds a NUL character, which a manifest cannot carry",
-                                   err);
-            manifest.fields.*row.member = text;
+            manifest.fields.*row.member = TextMark(index);
             continue;
         }
         const StorageElement* element = reader.Component(row);
         if (element == nullptr)
             continue;
-        const std::string target = (base / (std::string(row.label) + row.Extension())).string();
-        if (!CopyElement(reader, *element, target, error))
+        const std::string name = std::string(row.label) + row.Extension();
+        if (!UnpackElement(reader, *element, base, name, force, error))
             return ReadFailure(error, err);
-        manifest.fields.*row.member = target;
+        manifest.fields.*row.member = (basePath / name).string();
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
         manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
@@ -274,54 +425,87 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
             row.fileName = effects::kStandardFileName;
             continue;
         }
-        fs::create_directories(base / kEffectFolder, ec);
-        const std::string target =
-            (base / kEffectFolder / (std::string(effects::EffectTable.name[effect.index]) + ".bmp"))
-                .string();
-        if (!CopyElement(reader, *effect.bitmap, target, error))
+        if (!effectFolder.IsOpen() && !base.OpenFolderAt(kEffectFolder, effectFolder, true))
+            return ReadFailure(base.PathOf(kEffectFolder) + ": " + base.Error(), err);
+        const std::string name = std::string(effects::EffectTable.name[effect.index]) + ".bmp";
+        if (!UnpackElement(reader, *effect.bitmap, effectFolder, name, force, error))
             return ReadFailure(error, err);
-        row.fileName = target;
+        row.fileName = (basePath / kEffectFolder / name).string();
     }
-    if (!reader.Unknown().empty()) {
-        fs::create_directories(base / kOtherFolder, ec);
-        std::string names;
-        std::set<std::string> used;
-        for (const StorageElement* element : reader.Unknown()) {
-            std::string safe = SafeFileName(element->name);
-            while (!used.insert(safe).second)
-                safe += "_";
-            names += safe + "\t" + EscapedName(element->name) + "\n";
+    if (!others.empty()) {
+        if (!otherFolder.IsOpen() && !base.OpenFolderAt(kOtherFolder, otherFolder, true))
+            return ReadFailure(base.PathOf(kOtherFolder) + ": " + base.Error(), err);
+        for (const auto& [element, safe] : others) {
             if (element->isStorage) {
-                err << "tessaly-style: warning: " << element->name
-                    << " is a storage that belongs to no style; left out\n";
+                PrintWarning(err, element->name + " is a storage that belongs to no style; left out");
                 continue;
             }
-            if (!CopyElement(reader, *element, (base / kOtherFolder / safe).string(), error))
+            if (!UnpackElement(reader, *element, otherFolder, safe, force, error))
                 return ReadFailure(error, err);
-            err << "tessaly-style: warning: " << element->name
-                << " belongs to no style; written to " << (base / kOtherFolder / safe).string()
-                << ", not in the manifest\n";
+            PrintWarning(err, element->name + " belongs to no style; written to " +
+                                  otherFolder.PathOf(safe) + ", not in the manifest");
         }
-        platform::OutputFile list;
         // The list of safe names, as "file<TAB>element name" lines (the name
         // with control characters escaped as \xNN and '\\' as "\\\\").
-        const std::string listPath = (base / kOtherFolder / "NAMES.txt").string();
-        if (!list.Open(listPath))
-            return ReadFailure(list.ErrorPath() + ": " + list.Error(), err);
-        std::FILE* stream = platform::OpenDescriptorStream(list.Descriptor(), "wb", &error);
-        const bool ok = stream != nullptr &&
-                        std::fwrite(names.data(), 1, names.size(), stream) == names.size() &&
-                        std::fclose(stream) == 0 && list.Commit();
-        if (!ok)
-            return ReadFailure(listPath + ": cannot be written", err);
+        platform::FolderFile list;
+        if (!list.Open(otherFolder, "NAMES.txt", force) || !list.Write(names.data(), names.size()) ||
+            !list.Close())
+            return ReadFailure(list.Error(), err);
     }
+
+    // style.json, with each text streamed in where its mark stands.
     manifest::ManifestWriteOptions options;
-    options.baseDir = base.string();
+    options.baseDir = folder;
     options.allEffects = true;
-    const std::string manifestPath = (base / kManifestName).string();
-    if (!manifest::WriteManifestFile(manifestPath, manifest, options, error))
-        return ReadFailure(error, err);
-    out << manifestPath << '\n';
+    const std::string json = manifest::WriteManifest(manifest, options);
+    const std::string_view text(json);
+    platform::FolderFile manifestFile;
+    if (!manifestFile.Open(base, kManifestName, force))
+        return ReadFailure(manifestFile.Error(), err);
+    // The texts' marks in the order the manifest holds them.
+    std::vector<std::pair<std::size_t, std::size_t>> marks; // position, row
+    for (std::size_t index = 0; index < stylefile::kStyleComponents.size(); ++index) {
+        if (stylefile::kStyleComponents[index].IsPath())
+            continue;
+        std::string mark;
+        AppendJsonEscaped(mark, TextMark(index));
+        const std::size_t found = text.find(mark);
+        if (found == std::string_view::npos)
+            return ReadFailure(manifestFile.Path() + ": the manifest lost its " +
+                                   stylefile::kStyleComponents[index].label,
+                               err);
+        marks.emplace_back(found, index);
+    }
+    std::sort(marks.begin(), marks.end());
+    std::size_t at = 0;
+    for (const auto& [found, index] : marks) {
+        const stylefile::StyleComponent& row = stylefile::kStyleComponents[index];
+        manifestFile.Write(text.data() + at, found - at);
+        std::string mark;
+        AppendJsonEscaped(mark, TextMark(index));
+        at = found + mark.size();
+        bool nul = false;
+        std::string piece;
+        const bool read = reader.ReadTextPieces(row, [&](std::string_view utf8) {
+            nul = utf8.find('\0') != std::string_view::npos;
+            piece.clear();
+            AppendJsonEscaped(piece, utf8);
+            return !nul && manifestFile.Write(piece.data(), piece.size());
+        });
+        if (!read)
+            return ReadFailure(reader.Error(), err);
+        if (nul)
+            return ReadFailure(path + ": " + row.label +
+                                   " holds a NUL character, which a manifest cannot carry",
+                               err);
+    }
+    manifestFile.Write(text.data() + at, text.size() - at);
+    if (!manifestFile.Close())
+        return ReadFailure(manifestFile.Error(), err);
+    // Once for every file: they are all on disk before the command succeeds.
+    if (!base.SyncAll())
+        return ReadFailure(folder + ": " + base.Error(), err);
+    out << manifestFile.Path() << '\n';
     return kExitWritten;
 }
 
