@@ -99,8 +99,9 @@ DWORD DibGetColorTableSize(const void* header);
 // that the pixel offset cuts short (colours used 0), only the entries before
 // the pixels are read; the others are black. The colour table is read from straight after the
 // header; the pixels from the file header's pixel offset, or straight after the colour table (or
-// masks) when that offset is 0. A file that ends early leaves zeros where its bytes are missing
-// (run-length data must reach its end mark); a read error fails the load.
+// masks) when that offset is 0. A file that ends before its last pixel is refused ("the file
+// ends inside its pixels"; only the last row's padding may be missing, and run-length data must
+// reach its end mark); a read error fails the load.
 HGLOBAL DibReadFile(std::FILE* file, std::string* reason = nullptr);
 
 // DibReadFile of a BMP file held in memory (`size` bytes at `data`).

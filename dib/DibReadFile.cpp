@@ -65,8 +65,8 @@ void writeDword(BYTE* p, std::size_t offset, DWORD value) {
         p[offset + i] = BYTE(value >> (8 * i));
 }
 
-// The file's bytes, with reads past the end answered by zeros: a file that
-// ends early leaves zeros where its bytes are missing.
+// The file's bytes, with reads past the end answered by zeros (the padding
+// of a last row that the file leaves out; missing pixels are refused).
 struct Input {
     const BYTE* data;
     std::size_t size;
@@ -519,9 +519,30 @@ HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
     return block.release();
 }
 
+// Whether the file holds every pixel its header describes: uncompressed
+// rows up to the last pixel's byte (the padding of the last row may be
+// missing). Run-length data is checked as it is decoded.
+bool checkPixelsPresent(const Input& in, const Plan& p, Refusal& why) {
+    if (p.compression == BI_RLE8 || p.compression == BI_RLE4)
+        return true;
+    const std::uint64_t rows = rowsBytes(p.h.bitCount, p.width, p.height);
+    if (rows == 0)
+        return true; // refused for its size later, with that reason
+    const std::uint64_t stride = rows / p.height;
+    const std::uint64_t lastRow = (std::uint64_t(p.h.bitCount) * p.width + 7) / 8;
+    const std::uint64_t end = p.pixelsAt + stride * (p.height - 1) + lastRow;
+    if (end > in.size) {
+        why.reason = "the file ends inside its pixels (" + std::to_string(in.size) +
+                     " bytes, the pixels end at byte " + std::to_string(end) + ")";
+        return false;
+    }
+    return true;
+}
+
 HGLOBAL decode(const Input& in, Refusal& why) {
     Plan p;
-    if (!readHeader(in, p, why) || !checkKind(p, why) || !planTable(in, p, why))
+    if (!readHeader(in, p, why) || !checkKind(p, why) || !planTable(in, p, why) ||
+        !checkPixelsPresent(in, p, why))
         return nullptr;
     const bool stored = !p.core && !p.topDown && p.compression == BI_RGB &&
                         (p.h.bitCount <= 8 || p.h.bitCount == 24);

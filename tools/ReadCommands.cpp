@@ -142,16 +142,29 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
     StyleReader reader;
     if (!OpenStyle(reader, path, err))
         return kExitCompileFailed;
+    // A text over kTextReadLimit is listed cut, with its whole size.
     std::string description, creator;
-    if (!reader.ReadText(stylefile::kStyleComponents[0], description) ||
-        !reader.ReadText(stylefile::kStyleComponents[1], creator))
+    std::uint64_t descriptionSize = 0, creatorSize = 0;
+    if (!reader.ReadText(stylefile::kStyleComponents[0], description, stylefile::kTextReadLimit,
+                         &descriptionSize) ||
+        !reader.ReadText(stylefile::kStyleComponents[1], creator, stylefile::kTextReadLimit,
+                         &creatorSize))
         return ReadFailure(reader.Error(), err);
+    const auto cutNote = [](std::uint64_t size) {
+        return size > stylefile::kTextReadLimit
+                   ? " (cut: the first " + std::to_string(stylefile::kTextReadLimit) + " of " +
+                         std::to_string(size) + " bytes)"
+                   : std::string();
+    };
     if (json) {
         QJsonObject document;
         document.insert(QStringLiteral("file"), QString::fromStdString(path));
         document.insert(QStringLiteral("inflatedSize"), double(reader.InflatedSize()));
         document.insert(QStringLiteral("description"), QString::fromStdString(description));
         document.insert(QStringLiteral("creator"), QString::fromStdString(creator));
+        // The stream's sizes, more than the texts hold when they were cut.
+        document.insert(QStringLiteral("descriptionSize"), double(descriptionSize));
+        document.insert(QStringLiteral("creatorSize"), double(creatorSize));
         QJsonArray elements;
         for (const stylefile::ListedElement& listed : reader.Elements())
             elements.append(ElementJson(listed.path, *listed.element));
@@ -180,7 +193,8 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
     }
     out << path << ": " << reader.InflatedSize() << " bytes inflated, compound file version "
         << reader.Header().majorVersion << '\n';
-    out << "  Description: \"" << description << "\"\n  Creator:     \"" << creator << "\"\n";
+    out << "  Description: \"" << description << '"' << cutNote(descriptionSize)
+        << "\n  Creator:     \"" << creator << '"' << cutNote(creatorSize) << '\n';
     for (const stylefile::ListedElement& listed : reader.Elements()) {
         out << "  " << std::left << std::setw(18) << listed.path;
         if (!listed.element->isStorage) {

@@ -45,21 +45,21 @@ void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
 StyleTool::StyleTool(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
 int StyleTool::Run(const std::vector<std::string>& args) {
-    int compared = kExitWritten;
-    if (RunCompareCommand(args, m_out, m_err, compared) ||
-        RunSheetCommand(args, m_out, m_err, compared))
-        return compared;
-    bool compiling = false;
     try {
-        return runCommand(args, compiling);
+        int compared = kExitWritten;
+        if (RunCompareCommand(args, m_out, m_err, compared) ||
+            RunSheetCommand(args, m_out, m_err, compared))
+            return compared;
+        return runCommand(args);
     } catch (const std::bad_alloc&) {
         // Nothing was written: the output is only put in place when complete.
+        // Whatever the command, this is a failure of the run, not of its usage.
         m_err << "tessaly-style: out of memory\n";
-        return compiling ? kExitCompileFailed : kExitUsage;
+        return kExitCompileFailed;
     }
 }
 
-int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling) {
+int StyleTool::runCommand(const std::vector<std::string>& args) {
     CommandLine commandLine;
     if (!commandLine.Parse(args))
         return usageError(commandLine.error());
@@ -92,6 +92,7 @@ int StyleTool::runCommand(const std::vector<std::string>& args, bool& compiling)
     }
     if (commandLine.watch())
         return WatchAndCompile(commandLine, m_out, m_err);
+    bool compiling = false;
     return CompileOnce(commandLine, compiling);
 }
 

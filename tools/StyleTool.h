@@ -49,8 +49,8 @@ public:
                     CompileReport* report = nullptr, std::function<bool()> cancel = {});
 
 private:
-    // The run itself; sets `compiling` once the compile core has started.
-    int runCommand(const std::vector<std::string>& args, bool& compiling);
+    // The run itself.
+    int runCommand(const std::vector<std::string>& args);
     int usageError(const std::string& message);
     // Reads the manifest at `path` (none when empty) over `manifest`; false,
     // with the error told, when it cannot. Its warnings (unknown keys) are

@@ -182,30 +182,36 @@ TEST(DibReadFile, LongerInfoHeadersAreKeptAsTheFirst40Bytes) {
     }
 }
 
-TEST(DibReadFile, AFileThatEndsEarlyKeepsZerosWhereBytesAreMissing) {
-    const Bytes packed = PackDib(Pattern(32, 16, 1));
+// A file whose pixels end before its header says is refused with that
+// reason; only the padding after the last row's last pixel may be missing.
+TEST(DibReadFile, AFileThatEndsBeforeItsPixelsIsRefused) {
+    const Bytes packed = PackDib(Pattern(32, 16, 1)); // 16 rows of 4 bytes
     struct Case {
         const char* name;
         std::function<void(Bytes&)> change;
-        std::size_t kept; // pixel bytes that come from the file
     } cases[] = {
-        {"cut inside the pixels", [](Bytes& b) { b.resize(14 + 48 + 10); }, 10},
-        {"cut inside the colour table", [](Bytes& b) { b.resize(14 + 40 + 3); }, 0},
-        {"pixel offset past the end", [](Bytes& b) { PutDword(b, 10, 5000); }, 0},
+        {"cut inside the pixels", [](Bytes& b) { b.resize(14 + 48 + 10); }},
+        {"cut inside the colour table", [](Bytes& b) { b.resize(14 + 40 + 3); }},
+        {"no pixels at all", [](Bytes& b) { b.resize(14 + 48); }},
+        {"pixel offset past the end", [](Bytes& b) { PutDword(b, 10, 5000); }},
+        {"one byte of the last row missing", [](Bytes& b) { b.pop_back(); }},
     };
+    const std::size_t blocks = platform::GlobalLiveBlockCount();
     for (const Case& c : cases) {
         Bytes file = BmpFile(packed);
         c.change(file);
-        platform::HGLOBAL h = Read(file);
-        ASSERT_NE(h, nullptr) << c.name;
-        const auto* header = static_cast<const std::uint8_t*>(platform::GlobalLock(h));
-        const std::uint8_t* bits = dib::DibGetBits(header);
-        EXPECT_TRUE(std::equal(bits, bits + c.kept, packed.begin() + 48)) << c.name;
-        for (std::size_t i = c.kept; i < 64; ++i)
-            ASSERT_EQ(bits[i], 0) << c.name << " byte " << i;
-        platform::GlobalUnlock(h);
-        dib::DibFree(h);
+        std::string why;
+        EXPECT_EQ(dib::DibReadBytes(file.data(), file.size(), &why), nullptr) << c.name;
+        EXPECT_EQ(why.rfind("the file ends inside its pixels", 0), 0u) << c.name << ": " << why;
     }
+    EXPECT_EQ(platform::GlobalLiveBlockCount(), blocks);
+    // 8 one-bit pixels a row: one byte and three of padding, which the last
+    // row may leave out.
+    Bytes padded = BmpFile(PackDib(Pattern(8, 4, 1)));
+    padded.resize(padded.size() - 3);
+    const platform::HGLOBAL h = dib::DibReadBytes(padded.data(), padded.size());
+    EXPECT_NE(h, nullptr);
+    dib::DibFree(h);
 }
 
 TEST(DibReadFile, AReadErrorFailsTheLoadAndLeavesNoBlock) {

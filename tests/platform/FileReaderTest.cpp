@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -73,37 +74,49 @@ TEST(FileReader, ReadsFilesAndPipesAndRefusesEverythingElse) {
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", folder.c_str());
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::mkfifo((folder + "/unwritten").c_str(), 0600), 0);
+    // A pipe whose writer is done, as process substitution hands it over.
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::write(done[1], "substituted", 11), 11);
+    ::close(done[1]);
     struct Case {
         std::string path;
-        std::string error; // empty: read
+        std::string error;    // empty: read
+        std::string content;  // what is read
+        bool writer = false;  // a program holds the FIFO open for writing
     };
     const Case cases[] = {
-        {folder + "/file", ""},
-        {folder + "/link-to-file", ""},
-        {folder + "/fifo", ""},
-        {"/dev/zero", "is a character device, not a file"},
-        {folder + "/link-to-zero", "is a character device, not a file"},
-        {folder + "/socket", "is a socket, not a file"},
-        {folder, "Is a directory"},
+        {folder + "/file", "", "bytes"},
+        {folder + "/link-to-file", "", "bytes"},
+        {folder + "/fifo", "", "piped", true},
+        {"/proc/self/fd/" + std::to_string(done[0]), "", "substituted"},
+        {folder + "/unwritten", "is a FIFO that no program writes to", ""},
+        {"/dev/zero", "is a character device, not a file", ""},
+        {folder + "/link-to-zero", "is a character device, not a file", ""},
+        {folder + "/socket", "is a socket, not a file", ""},
+        {folder, "Is a directory", ""},
     };
     for (const Case& c : cases) {
-        std::thread writer;
-        if (c.path.ends_with("fifo"))
-            writer = std::thread([&] { testing_cfb::WriteWholeFile(c.path, "piped"); });
+        // Open for reading and writing, a FIFO opens at once; what is
+        // written waits in it until the reader comes.
+        const int writer = c.writer ? ::open(c.path.c_str(), O_RDWR) : -1;
+        if (c.writer) {
+            ASSERT_EQ(::write(writer, "piped", 5), 5);
+        }
         platform::FileReader reader;
         const bool opened = reader.Open(c.path);
+        if (writer >= 0)
+            ::close(writer);
         std::string got;
         char block[64];
         for (long long n; opened && (n = reader.Read(block, sizeof block)) > 0;)
             got.append(block, std::size_t(n));
-        if (writer.joinable())
-            writer.join();
         EXPECT_EQ(opened, c.error.empty()) << c.path;
         EXPECT_EQ(reader.Error(), c.error) << c.path;
-        if (opened) {
-            EXPECT_EQ(got, c.path.ends_with("fifo") ? "piped" : "bytes") << c.path;
-        }
+        EXPECT_EQ(got, c.content) << c.path;
     }
+    ::close(done[0]);
     ::close(listener);
 }
 

@@ -174,10 +174,18 @@ TEST_P(OutputFileTest, TargetsThatAreNoRegularFile) {
 TEST_P(OutputFileTest, AFifoIsWrittenInPlace) {
     const std::string fifo = path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = readAll(fifo); });
+    // With no program reading it, the FIFO is refused at once.
+    EXPECT_EQ(writeOutput(fifo, "lost"), fifo + ": is a FIFO that no program reads from");
+    // A reader that does not wait for a writer; what is written waits in
+    // the pipe for it.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     EXPECT_EQ(writeOutput(fifo, "through the pipe"), "");
-    reader.join();
+    std::string received;
+    char block[64];
+    for (ssize_t got; (got = ::read(reader, block, sizeof block)) > 0;)
+        received.append(block, std::size_t(got));
+    ::close(reader);
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(names(folder()), std::set<std::string>{"pipe"});

@@ -20,15 +20,18 @@ public:
     // Opens `path` for reading: a regular file or a pipe, or a link to one.
     // Fails (false, Error() set) when the file does not exist or cannot be
     // read, and, before it is opened, when it is a folder, a device or a
-    // socket.
+    // socket. A FIFO that no program has open for writing fails at once
+    // ("is a FIFO that no program writes to") instead of waiting for one;
+    // the pipe of process substitution ("<(cat file)") is read as it comes.
     bool Open(const std::string& path);
 
     // The file's size in bytes when it was opened (0 for a pipe).
     std::uint64_t Size() const { return m_size; }
     // Whether it is a pipe rather than a regular file.
     bool IsPipe() const { return m_pipe; }
-    // The open file's descriptor (for reads at an offset), or -1; it stays
-    // the reader's.
+    // The open file's descriptor (for reads at an offset in a regular
+    // file; a pipe is read through Read, which may hold a byte read ahead),
+    // or -1; it stays the reader's.
     int Descriptor() const { return m_fd; }
 
     // Reads up to `size` bytes into `buffer`. Returns the number of bytes
@@ -44,10 +47,13 @@ public:
     const std::string& Error() const { return m_error; }
 
 private:
+    bool awaitWriter(const std::string& path);
+
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::uint64_t m_read = 0;
     bool m_pipe = false;
+    int m_pending = -1; // a byte read ahead from a FIFO, or -1
     std::string m_error;
 };
 

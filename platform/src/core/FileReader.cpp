@@ -1,6 +1,7 @@
 #include "platform/FileReader.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ FileReader::~FileReader() {
 
 FileReader::FileReader(FileReader&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_read(other.m_read),
-      m_pipe(other.m_pipe), m_error(std::move(other.m_error)) {}
+      m_pipe(other.m_pipe), m_pending(other.m_pending), m_error(std::move(other.m_error)) {}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
     if (this != &other) {
@@ -24,6 +25,7 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
         m_size = other.m_size;
         m_read = other.m_read;
         m_pipe = other.m_pipe;
+        m_pending = other.m_pending;
         m_error = std::move(other.m_error);
     }
     return *this;
@@ -60,7 +62,8 @@ bool FileReader::Open(const std::string& path) {
     }
     if (m_error = kindProblem(info.st_mode); !m_error.empty())
         return false;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // Not blocking in open: a FIFO that no program writes to would wait.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         m_error = std::strerror(errno);
         return false;
@@ -78,13 +81,60 @@ bool FileReader::Open(const std::string& path) {
     m_size = S_ISREG(info.st_mode) ? std::uint64_t(info.st_size) : 0;
     m_pipe = !S_ISREG(info.st_mode);
     m_read = 0;
+    m_pending = -1;
+    if (S_ISFIFO(info.st_mode) && !awaitWriter(path)) {
+        Close();
+        return false;
+    }
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        m_error = std::strerror(errno);
+        Close();
+        return false;
+    }
     return true;
+}
+
+bool FileReader::awaitWriter(const std::string& path) {
+    // A read that does not wait tells the cases apart: a byte (kept for the
+    // first Read), "try again" while a writer is there but has written
+    // nothing yet, or the end while no program has the FIFO open for
+    // writing. A pipe of process substitution ("/dev/fd/63") has no name in
+    // the file system; its end is an empty file, its writer done.
+    unsigned char byte = 0;
+    ssize_t got;
+    do
+        got = ::read(m_fd, &byte, 1);
+    while (got < 0 && errno == EINTR);
+    if (got == 1) {
+        m_pending = byte;
+        return true;
+    }
+    if (got < 0 && errno == EAGAIN)
+        return true;
+    if (got < 0) {
+        m_error = std::strerror(errno);
+        return false;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    const bool named = resolved != nullptr;
+    std::free(resolved);
+    if (named)
+        m_error = "is a FIFO that no program writes to";
+    return !named;
 }
 
 long long FileReader::Read(void* buffer, std::size_t size) {
     if (m_fd < 0) {
         m_error = std::strerror(EBADF);
         return -1;
+    }
+    if (m_pending >= 0 && size > 0) {
+        // The byte that Open read from a FIFO to see whether it has a writer.
+        *static_cast<unsigned char*>(buffer) = static_cast<unsigned char>(m_pending);
+        m_pending = -1;
+        ++m_read;
+        return 1;
     }
     ssize_t got;
     do

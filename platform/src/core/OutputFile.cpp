@@ -192,11 +192,19 @@ bool OutputFile::openInPlace(int dirFd, const std::string& name, const std::stri
             return failErrno(path, errno);
     } else {
         // Opened without following a link: the name was checked as it stood.
+        // And without waiting: a FIFO that no program reads fails at once
+        // (ENXIO) instead of blocking until one comes.
         m_fd = ::openat(dirFd, name.c_str(),
-                        O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+                        O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
+                            (followLink ? 0 : O_NOFOLLOW));
+        if (m_fd < 0 && errno == ENXIO)
+            return fail(path, "is a FIFO that no program reads from");
         if (m_fd < 0)
             return failErrno(path, errno);
         if (::fstat(m_fd, &info) != 0)
+            return failErrno(path, errno);
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
             return failErrno(path, errno);
         if (S_ISREG(info.st_mode))
             return fail(path, "the file was replaced by a regular file while it was opened");
