@@ -5,12 +5,20 @@
 #include "ToolProcess.h"
 #include "stylefile/StyleReader.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <functional>
+#include <zlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tools::test {
 namespace {
@@ -222,6 +230,155 @@ TEST_F(ReadCommandsTest, ElementNamesThatCouldLeaveTheFolderAreWrittenUnderSafeN
     const QByteArray names = ReadBytes(Out("odd/other/NAMES.txt"));
     EXPECT_TRUE(names.contains("_..\t..\n")) << names.toStdString();
     EXPECT_TRUE(names.contains("c_d\tc\\x01d\n")) << names.toStdString();
+}
+
+// Every file under `folder` (links as their targets' names) with a hash of
+// its bytes: what a run must leave as it was.
+QMap<QString, QByteArray> Fingerprint(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QByteArray print = info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
+                           : info.isFile()  ? QCryptographicHash::hash(ReadBytes(path),
+                                                                       QCryptographicHash::Sha256)
+                                                 .toHex()
+                                            : QByteArray("folder");
+        files.insert(QDir(folder).relativeFilePath(path), print);
+    }
+    return files;
+}
+
+// With --force, a link or a FIFO where unpack writes is named and left
+// alone, and nothing outside the folder changes; a hard link to an outside
+// file is replaced by a file of the folder's own.
+TEST_F(ReadCommandsTest, UnpackNeverWritesThroughWhatStandsInItsFolder) {
+    ASSERT_TRUE(WriteBytes(Work("frame.bmp"), TinyFramePicture()));
+    ASSERT_TRUE(WriteBytes(Work("colors.txt"), "[Colors]\n"));
+    const QString style =
+        Compile("linked", "{\"colors\": \"colors.txt\", \"effects\": {\"ROOM\": "
+                          "{\"file\": \"frame.bmp\"}}}");
+    const QString outside = m_root.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
+    ASSERT_TRUE(WriteBytes(outside + "/target.txt", "outside, keep me"));
+    ASSERT_TRUE(WriteBytes(outside + "/folder/ROOM.bmp", "outside picture"));
+    const QMap<QString, QByteArray> before = Fingerprint(outside);
+    ASSERT_EQ(before.size(), 3);
+
+    const auto link = [](const QString& target, const QString& at) {
+        return QFile::link(target, at);
+    };
+    const struct {
+        const char* name;
+        const char* at; // the path in the folder that stands in the way
+        std::function<bool(const QString& folder)> place;
+        bool refused;
+    } cases[] = {
+        {"a link to an outside file", "Colors.txt",
+         [&](const QString& f) { return link(outside + "/target.txt", f + "/Colors.txt"); }, true},
+        {"a dangling link", "Colors.txt",
+         [&](const QString& f) { return link(outside + "/new.txt", f + "/Colors.txt"); }, true},
+        {"style.json linking out", "style.json",
+         [&](const QString& f) { return link(outside + "/target.txt", f + "/style.json"); }, true},
+        {"effects linking to an outside folder", "effects",
+         [&](const QString& f) { return link(outside + "/folder", f + "/effects"); }, true},
+        {"a FIFO", "Colors.txt",
+         [&](const QString& f) {
+             return ::mkfifo(QFile::encodeName(f + "/Colors.txt").constData(), 0600) == 0;
+         },
+         true},
+        {"a hard link to an outside file", "Colors.txt",
+         [&](const QString& f) {
+             return ::link(QFile::encodeName(outside + "/target.txt").constData(),
+                           QFile::encodeName(f + "/Colors.txt").constData()) == 0;
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Out("in-the-way-" + QString::number(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.place(folder));
+        const QStringList placed = Entries(folder);
+        const ToolRun unpack = Run({"unpack", style, "-o", folder, "--force"});
+        EXPECT_EQ(Fingerprint(outside), before);
+        EXPECT_FALSE(QFileInfo::exists(outside + "/new.txt"));
+        if (c.refused) {
+            EXPECT_EQ(unpack.exitCode, 1);
+            EXPECT_THAT(unpack.err, HasSubstr((folder + "/" + c.at).toStdString() + ": "));
+            EXPECT_EQ(Entries(folder), placed) << "nothing written";
+        } else {
+            EXPECT_EQ(unpack.exitCode, 0) << unpack.err;
+            EXPECT_EQ(ReadBytes(folder + "/Colors.txt"), "[Colors]\n");
+        }
+    }
+}
+
+// Elements that belong to no style never take the names the folder holds
+// of itself.
+TEST_F(ReadCommandsTest, ReservedNamesAreKeptFromElementsThatBelongToNoStyle) {
+    const std::string style =
+        stylefile_test::ForeignStyleFile({"NAMES.txt", "style.json", "effects", "other"});
+    ASSERT_TRUE(WriteBytes(Out("reserved.style"), QByteArray::fromStdString(style)));
+    const ToolRun unpack = Run({"unpack", Out("reserved.style"), "-o", Out("reserved")});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    QStringList expected{"NAMES.txt", "NAMES.txt_", "style.json_", "effects_", "other_"};
+    expected.sort();
+    EXPECT_EQ(Entries(Out("reserved/other")), expected);
+    for (const char* name : {"NAMES.txt_", "style.json_", "effects_", "other_"})
+        EXPECT_EQ(ReadBytes(Out("reserved/other/") + name), "not a style's") << name;
+    const QByteArray names = ReadBytes(Out("reserved/other/NAMES.txt"));
+    EXPECT_TRUE(names.contains("NAMES.txt_\tNAMES.txt\n")) << names.toStdString();
+    EXPECT_THAT(unpack.err, HasSubstr("written to " + Out("reserved/other/NAMES.txt_").toStdString()));
+    const ToolRun again = Run({"compile", Out("reserved/style.json"), "-o", Out("r.style")});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+}
+
+// A picture that is no BMP cannot be what the client shows, but unpack
+// gives it back as it is (with a warning), and compiling the manifest gives
+// the same bytes; a file whose effect is missing cannot come back and is
+// refused.
+TEST_F(ReadCommandsTest, UnpackGivesBackWhatRoundTripsAndRefusesTheRest) {
+    ASSERT_TRUE(WriteBytes(Work("notes.txt"), "a text file given as a picture"));
+    const QString style =
+        Compile("text-picture", "{\"effects\": {\"NETGET\": {\"file\": \"notes.txt\"}}}");
+    const ToolRun unpack = Run({"unpack", style, "-o", Out("text-picture-files")});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    EXPECT_THAT(unpack.err, HasSubstr("warning: NETGET/Bitmap: not a BMP file"));
+    EXPECT_EQ(ReadBytes(Out("text-picture-files/effects/NETGET.bmp")), "a text file given as a picture");
+    const ToolRun again =
+        Run({"compile", Out("text-picture-files/style.json"), "-o", Out("text-picture.again")});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(ReadBytes(style), ReadBytes(Out("text-picture.again")));
+
+    // An Info record that is not six integers: the manifest holds numbers,
+    // so the record cannot come back as it stands.
+    const QString odd = Compile("odd-info", "{\"effects\": {\"ROOM\": {\"dx\": -7777}}}");
+    std::string inflated(4 << 20, '\0');
+    uLongf size = uLongf(inflated.size());
+    const QByteArray packed = ReadBytes(odd);
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                         reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())),
+              Z_OK);
+    inflated.resize(size);
+    const std::size_t at = inflated.find(",-7777,");
+    ASSERT_NE(at, std::string::npos);
+    inflated.replace(at, 7, ", -777,");
+    std::string repacked(compressBound(uLong(inflated.size())), '\0');
+    size = uLongf(repacked.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(repacked.data()), &size,
+                        reinterpret_cast<const Bytef*>(inflated.data()), uLong(inflated.size()), 6),
+              Z_OK);
+    repacked.resize(size);
+    ASSERT_TRUE(WriteBytes(Out("odd-info.style"), QByteArray::fromStdString(repacked)));
+    const ToolRun refused = Run({"unpack", Out("odd-info.style"), "-o", Out("odd-info-files")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err, HasSubstr("cannot unpack faithfully"));
+    EXPECT_THAT(refused.err, HasSubstr("ROOM/Info: not six integers"));
+    EXPECT_FALSE(QFileInfo::exists(Out("odd-info-files")));
 }
 
 } // namespace

@@ -58,6 +58,8 @@ bool Folder::Open(const std::string& path, bool create) {
     if (create) {
         std::error_code ec;
         std::filesystem::create_directories(path, ec);
+        if (ec && std::filesystem::exists(path) && !std::filesystem::is_directory(path))
+            return fail("not a folder");
         if (ec && ec != std::errc::file_exists)
             return fail(ec.message());
     }
