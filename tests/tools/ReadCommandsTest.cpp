@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
 #include <zlib.h>
 #include <sys/stat.h>
@@ -379,6 +381,127 @@ TEST_F(ReadCommandsTest, UnpackGivesBackWhatRoundTripsAndRefusesTheRest) {
     EXPECT_THAT(refused.err, HasSubstr("cannot unpack faithfully"));
     EXPECT_THAT(refused.err, HasSubstr("ROOM/Info: not six integers"));
     EXPECT_FALSE(QFileInfo::exists(Out("odd-info-files")));
+}
+
+// Copies the style file `from` to `to` with the names of the streams `a`
+// and `b` swapped in the compound file's directory, inflating and deflating
+// in blocks: a stream of any size can so take a text's name.
+bool SwapStreamNames(const QString& from, const QString& to, const std::string& a,
+                     const std::string& b) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    z_stream inflater{}, deflater{};
+    if (inflateInit(&inflater) != Z_OK || deflateInit(&deflater, 1) != Z_OK)
+        return false;
+    const auto entryName = [](const unsigned char* entry) {
+        std::string name;
+        const int bytes = entry[64] | entry[65] << 8;
+        for (int i = 0; i + 2 < bytes && i < 62; i += 2)
+            name += char(entry[i]);
+        return name;
+    };
+    const auto rename = [](unsigned char* entry, const std::string& name) {
+        std::memset(entry, 0, 64);
+        for (std::size_t i = 0; i < name.size(); ++i)
+            entry[2 * i] = static_cast<unsigned char>(name[i]);
+        const int bytes = int(name.size() + 1) * 2;
+        entry[64] = static_cast<unsigned char>(bytes);
+        entry[65] = 0;
+    };
+    std::vector<unsigned char> input(1 << 20), output(1 << 20), packed(1 << 20);
+    std::vector<unsigned char> pending; // inflated bytes not yet a whole 128-byte record
+    int result = Z_OK;
+    const auto deflateSome = [&](const unsigned char* data, std::size_t size, int flush) {
+        deflater.next_in = const_cast<unsigned char*>(data);
+        deflater.avail_in = uInt(size);
+        do {
+            deflater.next_out = packed.data();
+            deflater.avail_out = uInt(packed.size());
+            deflate(&deflater, flush);
+            out.write(reinterpret_cast<const char*>(packed.data()),
+                      qint64(packed.size() - deflater.avail_out));
+        } while (deflater.avail_out == 0);
+    };
+    while (result != Z_STREAM_END) {
+        const qint64 got = in.read(reinterpret_cast<char*>(input.data()), qint64(input.size()));
+        if (got <= 0)
+            return false;
+        inflater.next_in = input.data();
+        inflater.avail_in = uInt(got);
+        while (inflater.avail_in > 0 && result != Z_STREAM_END) {
+            inflater.next_out = output.data();
+            inflater.avail_out = uInt(output.size());
+            result = inflate(&inflater, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END)
+                return false;
+            pending.insert(pending.end(), output.data(),
+                           output.data() + (output.size() - inflater.avail_out));
+            // Directory entries lie on 128-byte boundaries of the file.
+            const std::size_t whole = pending.size() / 128 * 128;
+            for (std::size_t at = 0; at < whole; at += 128) {
+                unsigned char* entry = pending.data() + at;
+                if (entry[66] != 2) // a stream's entry
+                    continue;
+                const std::string name = entryName(entry);
+                if (name == a)
+                    rename(entry, b);
+                else if (name == b)
+                    rename(entry, a);
+            }
+            deflateSome(pending.data(), whole, Z_NO_FLUSH);
+            pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(whole));
+        }
+    }
+    deflateSome(pending.data(), pending.size(), Z_FINISH);
+    inflateEnd(&inflater);
+    deflateEnd(&deflater);
+    return out.error() == QFile::NoError;
+}
+
+// A 600 MiB Description under a 1 GiB address space: list shows it cut,
+// with its size; unpack streams it into style.json, which compiles to the
+// same text. Neither runs out of memory.
+TEST_F(ReadCommandsTest, AHugeTextIsListedCutAndUnpackedInPieces) {
+    constexpr qint64 kTextSize = 600ll << 20;
+    {
+        QFile text(Work("huge.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'd');
+        for (qint64 written = 0; written < kTextSize; written += block.size())
+            ASSERT_EQ(text.write(block), block.size());
+    }
+    const QString plain = Compile("huge-colors", "{\"colors\": \"huge.txt\"}");
+    QFile::remove(Work("huge.txt"));
+    ASSERT_TRUE(SwapStreamNames(plain, Out("huge.style"), "Colors", "Description"));
+    QFile::remove(plain);
+    const qint64 limit = 1ll << 30;
+    const ToolRun list = RunTool({"list", Out("huge.style")}, m_root.filePath("work"),
+                                 m_root.filePath("tmp"), {}, limit);
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_THAT(list.out, HasSubstr("(cut: the first 1048576 of 629145600 bytes)"));
+    EXPECT_LT(list.out.size(), std::size_t(2 << 20));
+    const ToolRun json = RunTool({"list", Out("huge.style"), "--json"}, m_root.filePath("work"),
+                                 m_root.filePath("tmp"), {}, limit);
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_THAT(json.out, HasSubstr("\"descriptionSize\": 629145600"));
+
+    const ToolRun unpack = RunTool({"unpack", Out("huge.style"), "-o", Out("huge")},
+                                   m_root.filePath("work"), m_root.filePath("tmp"), {}, limit);
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
+    EXPECT_EQ(ReadBytes(Out("huge/Colors.txt")), ""); // the empty Description took its name
+    QFile manifest(Out("huge/style.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    EXPECT_GT(manifest.size(), kTextSize);
+    // The text stands whole between its quotes.
+    const QByteArray head = manifest.read(4096);
+    const int start = head.indexOf("\"description\": \"") + 16;
+    ASSERT_GT(start, 16) << head.left(200).toStdString();
+    ASSERT_TRUE(manifest.seek(start + kTextSize));
+    EXPECT_EQ(manifest.read(1), "\"");
+    ASSERT_TRUE(manifest.seek(start));
+    EXPECT_EQ(manifest.read(8), "dddddddd");
+    EXPECT_TRUE(Entries(m_root.filePath("tmp")).isEmpty());
 }
 
 } // namespace
