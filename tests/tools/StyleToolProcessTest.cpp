@@ -351,10 +351,14 @@ TEST_F(StyleToolProcessTest, ComponentsMustBeFilesOrPipes) {
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(QByteArray::fromStdString(piped.out), ReadBytes(Out("plain.style")));
 
+    // A FIFO that no program writes to fails at once instead of waiting.
+    const QString unwritten = Work("unwritten.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(unwritten).constData(), 0600), 0);
     const struct {
         QString path;
         std::string reason;
     } refused[] = {
+        {unwritten, unwritten.toStdString() + ": is a FIFO that no program writes to"},
         {"/dev/zero", "/dev/zero: is a character device, not a file"},
         {m_root.filePath("out"), m_root.filePath("out").toStdString() + ": Is a directory"},
     };
@@ -414,8 +418,10 @@ TEST_F(StyleToolProcessTest, RunningOutOfMemoryIsAnErrorExit) {
             EXPECT_THAT(run.err, StartsWith("tessaly-style: ")) << mebibytes << " MiB";
             EXPECT_EQ(ReadBytes(Out("kept.style")), "old") << mebibytes << " MiB";
         }
-        if (run.err.find("out of memory") != std::string::npos)
+        if (run.err.find("out of memory") != std::string::npos) {
+            EXPECT_EQ(run.exitCode, 1) << mebibytes << " MiB: out of memory is no usage error";
             ++outOfMemory;
+        }
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
     }
     EXPECT_GT(outOfMemory, 0) << "no limit was tight enough to test anything";
