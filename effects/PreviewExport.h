@@ -9,8 +9,11 @@
 //             interval, looping for ever;
 //   NAME.png  the frame after the last tick;
 //   a folder  that exists: one PNG per tick, 0001.png, 0002.png, ... (more
-//             digits past 9999 ticks), pixel for pixel.
-// Files are replaced only once complete. The Memory style samples the
+//             digits past 9999 ticks), pixel for pixel. A folder that
+//             already holds frames is refused unless `force` (then the old
+//             frames go); the frames are written through the folder's
+//             descriptor, never through a link, and synced once at the end.
+// Files (a GIF, a PNG) are replaced only once complete. The Memory style samples the
 // running program's own code, so its dots follow the program that renders
 // them.
 
@@ -39,6 +42,7 @@ std::string UnknownTargetMessage(const std::string& out);
 // EffectTable and writes them to `out`. False, with `error` set, when the
 // row's picture cannot be used, `out` names no known target, or writing
 // fails; a file that stood at `out` keeps its content then.
-bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std::string& error);
+bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std::string& error,
+                   bool force = false);
 
 } // namespace effects

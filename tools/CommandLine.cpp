@@ -341,6 +341,10 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
     };
     const auto option = [&](const std::string&, const std::string& name, const std::string* given,
                             std::size_t& i) {
+        if (name == "--force" && given == nullptr) {
+            m_force = true;
+            return true;
+        }
         if ((name == "--single-cycle" || name == "--trail") && given == nullptr) {
             if (name == "--trail")
                 m_preview.trail = true;
@@ -544,7 +548,8 @@ std::string CommandLine::Usage() {
              "                         effect's picture unless it is the built-in one, and\n"
              "                         FOLDER/style.json, from which compile writes the same\n"
              "                         style file again\n"
-             "      --force            unpack into a folder that is not empty\n"
+             "      --force            unpack into a folder that is not empty (a link or\n"
+             "                         FIFO where a file goes is still refused)\n"
              "  verify STYLE...        check that each file is what the client needs; every\n"
              "                         problem is printed, one line each\n"
              "\n"
@@ -580,6 +585,8 @@ std::string CommandLine::Usage() {
              "                         PNG per tick (0001.png, ...). The frames are the\n"
              "                         painted area (16 x 16 cells, or the Bitmap window),\n"
              "                         at most 2048 pixels a side\n"
+             "      --force            write frames into a folder that holds some already\n"
+             "                         (they are replaced, and those beyond N removed)\n"
              "      --file PATH        the effect's picture (\"(Standard)\": the built-in one)\n"
              "      --flags N          the effect's flags as one number, instead of:\n"
              "      --style S          Pin, Bitmap or Memory\n"

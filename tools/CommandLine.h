@@ -104,7 +104,8 @@ public:
     unsigned pollMs() const { return m_pollMs; }
     const std::vector<FieldOverride>& overrides() const { return m_overrides; }
     // The reading commands: the style files (one for list, extract and
-    // unpack), the element of extract, list's --json and unpack's --force.
+    // unpack), the element of extract, list's --json and the --force of
+    // unpack and preview.
     const std::vector<std::string>& stylePaths() const { return m_stylePaths; }
     const std::string& element() const { return m_element; }
     bool json() const { return m_json; }

@@ -4,6 +4,7 @@
 #include "DiffCommand.h"
 #include "SheetCommand.h"
 #include "InputListing.h"
+#include "Messages.h"
 #include "manifest/ManifestParser.h"
 #include "manifest/ManifestSchema.h"
 #include "ReadCommands.h"
@@ -195,8 +196,9 @@ int StyleTool::runPreview(const CommandLine& commandLine) {
     manifest.ApplyToEffectTable();
     effects::LoadSharedPictures();
     std::string error;
-    if (!effects::ExportPreview(index, request.ticks, commandLine.outputPath(), error)) {
-        m_err << "tessaly-style: " << error << '\n';
+    if (!effects::ExportPreview(index, request.ticks, commandLine.outputPath(), error,
+                                commandLine.force())) {
+        PrintMessage(m_err, error);
         return kExitCompileFailed;
     }
     return kExitWritten;

@@ -5,9 +5,11 @@
 #include "support/DibBuilder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tools::test {
 namespace {
@@ -110,6 +112,39 @@ TEST_F(PreviewProcessTest, RefusalsSayWhyAndKeepTheOldFile) {
     }
     EXPECT_EQ(Entries(Work("")), (QStringList{"broken.bmp", "old.gif", "pictures"}));
     EXPECT_TRUE(Entries(m_root.filePath("tmp")).isEmpty());
+}
+
+// A folder that holds frames is refused unless --force, which replaces
+// them and removes those beyond the ticks; a link among them is never
+// written through; a GIF that is a FIFO with no reader fails at once.
+TEST_F(PreviewProcessTest, AFolderOfFramesIsReplacedOnlyWithForce) {
+    ASSERT_TRUE(QDir(Work("")).mkpath("frames"));
+    const QStringList render{"preview", "NETGET", "--ticks", "3", "-o", "frames"};
+    ASSERT_EQ(Run(render + QStringList{"--ticks", "5"}).exitCode, 0);
+    ASSERT_TRUE(WriteBytes(Work("frames/0002.png"), "mine"));
+    const ToolRun refused = Run(render);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err, HasSubstr("frames: the folder already holds frames (0001.png ...); "
+                                       "use --force to replace them"));
+    EXPECT_EQ(ReadBytes(Work("frames/0002.png")), "mine");
+
+    const ToolRun forced = Run(render + QStringList{"--force"});
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(Entries(Work("frames")), (QStringList{"0001.png", "0002.png", "0003.png"}));
+    EXPECT_FALSE(QImage(Work("frames/0002.png")).isNull());
+
+    ASSERT_TRUE(WriteBytes(Work("outside.png"), "outside"));
+    ASSERT_TRUE(QFile::remove(Work("frames/0002.png")));
+    ASSERT_TRUE(QFile::link(Work("outside.png"), Work("frames/0002.png")));
+    const ToolRun linked = Run(render + QStringList{"--force"});
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_THAT(linked.err, HasSubstr("frames/0002.png: a symbolic link stands there"));
+    EXPECT_EQ(ReadBytes(Work("outside.png")), "outside");
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Work("unread.gif")).constData(), 0600), 0);
+    const ToolRun fifo = Run({"preview", "ROOM", "--ticks", "3", "-o", "unread.gif"});
+    EXPECT_EQ(fifo.exitCode, 1);
+    EXPECT_THAT(fifo.err, HasSubstr("unread.gif: is a FIFO that no program reads from"));
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 
 #include "platform/DeviceContext.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,12 @@ namespace platform {
 // Writes `image` as a PNG file at `path`. False, with `error` set to the
 // path (or folder) and the reason, on failure; the path keeps its old file.
 bool WritePngFile(const PixelSurface& image, const std::string& path, std::string& error);
+
+// Encodes `image` as PNG into `write`, which answers false when it cannot
+// take the bytes; for a caller that holds the file itself (a FolderFile).
+// False, with `error` set to `label` and the reason, on failure.
+bool WritePng(const PixelSurface& image, const std::function<bool(const void*, std::size_t)>& write,
+              const std::string& label, std::string& error);
 
 class GifAnimation {
 public:

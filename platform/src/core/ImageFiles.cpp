@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gif_lib.h>
 #include <png.h>
 #include <unordered_map>
@@ -47,6 +48,8 @@ public:
             m_errno = errno != 0 ? errno : EIO;
         return m_errno == 0;
     }
+
+    bool WriteFailed() const { return m_errno != 0; }
 
     bool Finish(std::string& error) {
         if (m_errno == 0 && !SyncStream(m_stream))
@@ -129,9 +132,17 @@ struct MapDeleter {
 };
 using MapPtr = std::unique_ptr<ColorMapObject, MapDeleter>;
 
-// libpng's callbacks: the output is the user data; errors jump back.
+// Where libpng's bytes go, and whether they all got there.
+struct PngSink {
+    const std::function<bool(const void*, std::size_t)>& write;
+    bool failed = false;
+};
+
+// libpng's callbacks: the sink is the user data; errors jump back.
 void WritePngBytes(png_structp png, png_bytep data, png_size_t size) {
-    static_cast<StreamedOutput*>(png_get_io_ptr(png))->Write(data, size);
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (!sink->failed && !sink->write(data, size))
+        sink->failed = true;
 }
 void FlushPng(png_structp) {}
 [[noreturn]] void PngFailed(png_structp png, png_const_charp) {
@@ -148,11 +159,28 @@ bool WritePngFile(const PixelSurface& image, const std::string& path, std::strin
     StreamedOutput output;
     if (!output.Open(path, error))
         return false;
+    // A write that failed is told by Finish, with the system's reason.
+    const bool encoded = WritePng(
+        image, [&](const void* data, std::size_t size) { return output.Write(data, size); },
+        path, error);
+    if (!encoded && !output.WriteFailed())
+        return false;
+    return output.Finish(error);
+}
+
+bool WritePng(const PixelSurface& image,
+              const std::function<bool(const void*, std::size_t)>& write,
+              const std::string& label, std::string& error) {
+    if (image.pixels == nullptr || image.width < 1 || image.height < 1) {
+        error = label + ": an empty picture";
+        return false;
+    }
+    PngSink output{write};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        error = path + ": out of memory";
+        error = label + ": out of memory";
         return false;
     }
     std::vector<png_byte> row(std::size_t(image.width) * 3);
@@ -160,7 +188,7 @@ bool WritePngFile(const PixelSurface& image, const std::string& path, std::strin
     // anything that the jump would leak but libpng's own structures.
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
-        error = path + ": the picture could not be written as PNG";
+        error = label + ": the picture could not be written as PNG";
         return false;
     }
     png_set_write_fn(png, &output, WritePngBytes, FlushPng);
@@ -179,7 +207,11 @@ bool WritePngFile(const PixelSurface& image, const std::string& path, std::strin
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return output.Finish(error);
+    if (output.failed) {
+        error = label + ": cannot be written";
+        return false;
+    }
+    return true;
 }
 
 struct GifAnimation::State {
