@@ -1,5 +1,6 @@
 #include "InputListing.h"
 
+#include "Messages.h"
 #include "platform/CodePage.h"
 #include "stylefile/InfoRecord.h"
 
@@ -28,11 +29,11 @@ void ListField(const stylefile::StyleComponent& field, const std::string& value,
     out << "  " << std::left << std::setw(12) << field.label;
     // A text is stored in Windows-1252: its size is the count of those bytes.
     if (!field.IsPath())
-        out << '"' << value << "\" (" << platform::Utf8ToWindows1252(value).size() << " bytes)\n";
+        out << '"' << EscapedForMessage(value) << "\" (" << platform::Utf8ToWindows1252(value).size() << " bytes)\n";
     else if (value.empty())
         out << "(left out)\n";
     else
-        out << value << " (" << FileSize(value) << ")\n";
+        out << EscapedForMessage(value) << " (" << FileSize(value) << ")\n";
 }
 
 void ListEffect(int index, const manifest::EffectSettings& row, std::ostream& out) {
@@ -41,7 +42,7 @@ void ListEffect(int index, const manifest::EffectSettings& row, std::ostream& ou
     if (effects::EffectIsStandardName(row.fileName.c_str()))
         out << row.fileName << ", built in\n";
     else
-        out << row.fileName << " (" << FileSize(row.fileName) << ")\n";
+        out << EscapedForMessage(row.fileName) << " (" << FileSize(row.fileName) << ")\n";
 }
 
 } // namespace

@@ -191,12 +191,15 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
         out << QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
         return kExitWritten;
     }
-    out << path << ": " << reader.InflatedSize() << " bytes inflated, compound file version "
+    // Names and texts escaped: the listing keeps one line per element.
+    out << EscapedForMessage(path) << ": " << reader.InflatedSize()
+        << " bytes inflated, compound file version "
         << reader.Header().majorVersion << '\n';
-    out << "  Description: \"" << description << '"' << cutNote(descriptionSize)
-        << "\n  Creator:     \"" << creator << '"' << cutNote(creatorSize) << '\n';
+    out << "  Description: \"" << EscapedForMessage(description) << '"' << cutNote(descriptionSize)
+        << "\n  Creator:     \"" << EscapedForMessage(creator) << '"' << cutNote(creatorSize)
+        << '\n';
     for (const stylefile::ListedElement& listed : reader.Elements()) {
-        out << "  " << std::left << std::setw(18) << listed.path;
+        out << "  " << std::left << std::setw(18) << EscapedForMessage(listed.path);
         if (!listed.element->isStorage) {
             out << std::right << std::setw(12) << listed.element->size << " bytes\n";
             continue;
@@ -211,7 +214,7 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
         out << '\n';
     }
     for (const std::string& problem : reader.Problems())
-        out << "  problem: " << problem << '\n';
+        out << "  problem: " << EscapedForMessage(problem) << '\n';
     return kExitWritten;
 }
 
@@ -528,7 +531,7 @@ int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::
     for (const std::string& path : paths) {
         StyleReader reader;
         if (!reader.Open(path)) {
-            out << reader.Error() << '\n';
+            out << EscapedForMessage(reader.Error()) << '\n';
             status = kExitCompileFailed;
             continue;
         }
@@ -547,7 +550,7 @@ int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::
         for (const std::string& problem : reader.Problems())
             problems.push_back(problem);
         for (const std::string& problem : problems)
-            out << path << ": " << problem << '\n';
+            out << EscapedForMessage(path + ": " + problem) << '\n';
         if (!problems.empty())
             status = kExitCompileFailed;
     }

@@ -34,11 +34,11 @@ std::string TrimmedMessage(stylefile::CompileOutcome outcome) {
 }
 
 void ReportFailure(const stylefile::CompileResult& result, std::ostream& err) {
-    err << "tessaly-style: " << TrimmedMessage(result.outcome) << '\n';
+    PrintMessage(err, TrimmedMessage(result.outcome));
     if (!result.failedPath.empty())
-        err << "tessaly-style: " << result.failedPath << ": " << result.reason << '\n';
+        PrintMessage(err, result.failedPath + ": " + result.reason);
     else if (!result.reason.empty())
-        err << "tessaly-style: " << result.reason << '\n';
+        PrintMessage(err, result.reason);
 }
 
 } // namespace
@@ -116,7 +116,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     if (commandLine.check()) {
         const std::vector<stylefile::Finding> findings = CheckStyleInputs(manifest);
         for (const stylefile::Finding& finding : findings)
-            m_err << stylefile::FormatFinding(finding) << '\n';
+            m_err << EscapedForMessage(stylefile::FormatFinding(finding)) << '\n';
         found = !findings.empty();
     }
     const int checked =
@@ -176,8 +176,7 @@ bool StyleTool::writeDepfile(const std::string& path, const std::string& rule) {
     if (!error)
         return true;
     std::filesystem::remove(temporary, removal);
-    m_err << "tessaly-style: cannot write the dependency file " << path << ": " << error.message()
-          << '\n';
+    PrintMessage(m_err, "cannot write the dependency file " + path + ": " + error.message());
     return false;
 }
 
@@ -216,12 +215,13 @@ bool StyleTool::readManifest(const std::string& path, manifest::StyleManifest& m
         *warned = !warnings.empty();
     if (read)
         return true;
-    m_err << "tessaly-style: " << error << '\n';
+    PrintMessage(m_err, error);
     return false;
 }
 
 int StyleTool::usageError(const std::string& message) {
-    m_err << "tessaly-style: " << message << "\nTry 'tessaly-style --help'.\n";
+    PrintMessage(m_err, message);
+    m_err << "Try 'tessaly-style --help'.\n";
     return kExitUsage;
 }
 

@@ -427,5 +427,29 @@ TEST_F(StyleToolProcessTest, RunningOutOfMemoryIsAnErrorExit) {
     EXPECT_GT(outOfMemory, 0) << "no limit was tight enough to test anything";
 }
 
+// A path with control characters (a line feed, an escape) is printed
+// escaped: each message stays one line and cannot act on the terminal.
+TEST_F(StyleToolProcessTest, ControlCharactersInPathsAreEscapedInMessages) {
+    const QString odd = QString::fromUtf8("new\nline\x1b[31m.txt");
+    const struct {
+        QStringList args;
+        std::string named;
+    } cases[] = {
+        {{"compile", "--colors", odd, "-o", Out("x.style")}, "new\\x0Aline\\x1B[31m.txt: "},
+        {{"list", odd}, "new\\x0Aline\\x1B[31m.txt: "},
+        {{"unpack", odd, "-o", Out("u")}, "new\\x0Aline\\x1B[31m.txt: "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.named;
+        EXPECT_THAT(run.err, HasSubstr(c.named));
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+        // Every line is one of the program's own.
+        std::size_t at = 0;
+        for (std::size_t end; (end = run.err.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_EQ(run.err.compare(at, 15, "tessaly-style: "), 0) << run.err;
+    }
+}
+
 } // namespace
 } // namespace tools::test
