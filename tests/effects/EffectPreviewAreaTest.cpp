@@ -178,6 +178,9 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
     rle.pixels = {12, 1, 0, 1};
     const dibtest::Bytes bad = dibtest::BmpFileOf(p, rle);
     const std::string overrun = file("overrun.bmp", std::string(bad.begin(), bad.end()));
+    // Headers and palette whole, the pixels gone.
+    const std::string whole = OneBitBmp(16, 16, [](int x, int) { return x < 4; });
+    const std::string cut = file("cut.bmp", whole.substr(0, 62));
     const struct {
         std::string file;
         std::string note;
@@ -186,6 +189,8 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
          "missing.bmp cannot be used: the file cannot be opened (No such file or directory)."},
         {text, "notes.bmp cannot be used: not a BMP file."},
         {overrun, "overrun.bmp cannot be used: a run-length run past the end of its row."},
+        {cut, "cut.bmp cannot be used: the file ends inside its pixels (62 bytes, the pixels end "
+              "at byte 124)."},
         {good, ""},
         {"(Standard)", ""},
         {"", ""},

@@ -298,6 +298,12 @@ TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_THAT(findings[0].message, ::testing::HasSubstr("cannot be decoded"));
     EXPECT_THAT(findings[0].message, ::testing::EndsWith(": not a BMP file")) << "with the reason";
+    // Headers whole, pixels missing (60 of 190 bytes): named with the reason.
+    Bytes cut = Bmp(32, 32, 1);
+    cut.resize(60);
+    const auto truncated = CheckEffectPicture(Write("cut.bmp", cut));
+    ASSERT_EQ(truncated.size(), 1u);
+    EXPECT_THAT(truncated[0].message, ::testing::HasSubstr(": the file ends inside its pixels"));
 }
 
 TEST(ComponentCheckSample, TheSampleStyleIsClean) {

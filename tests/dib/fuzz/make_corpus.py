@@ -52,6 +52,10 @@ CASES = {
     "valid_v5_header": bmp(9, 2, 24, header_size=124),
     "valid_8bit_used_3": bmp(4, 4, 8, colors=3, used=3),
     "short_pixels": bmp(32, 16, 1, cut=70),
+    # Headers and palette whole, the pixels missing: refused, never read as zeros.
+    "no_pixels_60_of_190": bmp(32, 32, 1, cut=62),
+    "cut_in_last_row": bmp(24, 4, 24, cut=14 + 40 + 3 * 72 + 70),
+    "valid_last_row_padding_cut": bmp(8, 4, 1, cut=14 + 40 + 8 + 3 * 4 + 1),
     "offset_past_end": bmp(16, 16, 1, offset=5000),
     "size_image_smaller": bmp(64, 64, 8, size_image=10),
     "size_image_huge": bmp(4, 4, 8, size_image=0xFFFFFFF0),
