@@ -431,6 +431,48 @@ TEST_F(StyleReaderTest, MisplacedAndMalformedElementsAreProblemsNamingThem) {
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " in:\n" << all;
     }
     EXPECT_EQ(reader.Problems().size(), 7u) << all;
+    // Of them, what a manifest cannot carry back; a missing text and a
+    // picture that is no BMP are copied as they stand.
+    std::string lost;
+    for (const std::string& problem : reader.NotWrittenBack())
+        lost += problem + "\n";
+    EXPECT_EQ(lost,
+              "Colors: a storage where a stream belongs\n"
+              "ROOM: a stream where an effect's storage belongs\n"
+              "NETGET/Info: not six integers joined by commas (\"8,1,0,100,5\")\n"
+              "PROBLEM/Info: not six integers joined by commas (\"8, 1,0,100,5,5\")\n"
+              "WARN/Bitmap: missing\n");
+}
+
+// A text is read at most to the limit asked for, with the stream's whole
+// size beside it; in pieces it is read whole, each piece converted alone.
+TEST_F(StyleReaderTest, TextsAreReadInBoundedPieces) {
+    effects::EffectTableRestoreDefaults();
+    stylefile::StyleFields fields;
+    for (int i = 0; i < 100000; ++i)
+        fields.description += i % 7 == 0 ? "\xE2\x82\xAC" : "x"; // "€" is one byte stored
+    ASSERT_EQ(stylefile::CompileStyle(fields, output()).outcome,
+              stylefile::CompileOutcome::Success);
+    StyleReader reader;
+    ASSERT_TRUE(reader.Open(output())) << reader.Error();
+    const stylefile::StyleComponent& row = stylefile::kStyleComponents[0];
+    std::string cut;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(reader.ReadText(row, cut, 1000, &size));
+    EXPECT_EQ(size, 100000u);
+    EXPECT_EQ(cut, fields.description.substr(0, 1000 + 2 * 143)); // 143 euro signs of 3 bytes
+    std::string whole;
+    int pieces = 0;
+    ASSERT_TRUE(reader.ReadTextPieces(row, [&](std::string_view piece) {
+        whole += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(whole, fields.description);
+    EXPECT_GT(pieces, 1);
+    ASSERT_TRUE(reader.ReadText(stylefile::kStyleComponents[1], cut, 10, &size));
+    EXPECT_EQ(cut, "");
+    EXPECT_EQ(size, 0u);
 }
 
 } // namespace
