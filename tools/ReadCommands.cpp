@@ -110,20 +110,10 @@ std::string SafeFileName(const std::string& name) {
 
 // `name` for a line of NAMES.txt: control characters and '\\' escaped C-style.
 std::string EscapedName(const std::string& name) {
-    std::string escaped;
-    for (const char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            escaped += "\\\\";
-        } else if (u < 0x20 || u == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", u);
-            escaped += hex;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
+    std::string doubled;
+    for (const char c : name)
+        doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return EscapedForMessage(doubled);
 }
 
 QJsonObject ElementJson(const std::string& path, const StorageElement& element) {
