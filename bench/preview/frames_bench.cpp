@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     const std::vector<std::vector<std::uint32_t>> rendered = RenderFrames(frames, width, height);
 
+    // Each run starts with nothing left to write back from before it.
     std::string error;
+    ::sync();
     auto start = std::chrono::steady_clock::now();
     const bool exported = effects::ExportPreview(kEffect, frames, command.string(), error);
     const double commandSeconds = Seconds(start);
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ::sync();
     start = std::chrono::steady_clock::now();
     for (std::uint32_t tick = 1; tick <= frames; ++tick) {
         if (!WriteWithLibpngOnly(rendered[tick - 1], width, height,
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
 
     // Fewer frames: each costs three syncs.
     const std::uint32_t eachFrames = std::min<std::uint32_t>(frames, 400);
+    ::sync();
     start = std::chrono::steady_clock::now();
     for (std::uint32_t tick = 1; tick <= eachFrames; ++tick) {
         const std::vector<std::uint32_t>& frame = rendered[tick - 1];
