@@ -536,8 +536,7 @@ TEST_F(CompileTest, TheChosenPathIsWrittenSafely) {
                                   fs::perms::group_read | fs::perms::set_gid);
     const std::string fifo = outDir() + "/pipe.style";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string piped;
-    std::thread reader([&] { piped = ReadWholeFile(fifo); });
+    testing_cfb::FifoReader reader(fifo);
     const std::string folder = outDir() + "/folder.style";
     fs::create_directory(folder);
     host.QueueFileAnswer(output());
@@ -550,7 +549,7 @@ TEST_F(CompileTest, TheChosenPathIsWrittenSafely) {
         pressEnter(d);
         pressEnter(d);
     });
-    reader.join();
+    const std::string piped = reader.Take();
     EXPECT_EQ(fs::status(output()).permissions() & (fs::perms::all | fs::perms::set_gid),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(piped, ReadWholeFile(output())) << "the FIFO got the same style file";

@@ -1,5 +1,8 @@
 #include "CfbReader.h"
 
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -7,6 +10,8 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 #include <iterator>
+#include <poll.h>
+#include <unistd.h>
 
 namespace testing_cfb {
 
@@ -67,6 +72,45 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out.flush());
+}
+
+FifoReader::FifoReader(const std::string& path)
+    : m_fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (m_fd < 0)
+        return;
+    m_thread = std::thread([this] {
+        bool written = false;
+        char block[65536];
+        for (;;) {
+            pollfd wait{m_fd, POLLIN, 0};
+            ::poll(&wait, 1, 100);
+            const ssize_t got = ::read(m_fd, block, sizeof block);
+            if (got > 0) {
+                m_bytes.append(block, std::size_t(got));
+                written = true;
+            } else if (got == 0 && written) {
+                return; // the writer is done
+            } else if (got == 0) {
+                // No writer has come yet: the end is not reached.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else if (errno != EAGAIN && errno != EINTR) {
+                return;
+            }
+        }
+    });
+}
+
+FifoReader::~FifoReader() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::string FifoReader::Take() {
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_bytes;
 }
 
 } // namespace testing_cfb

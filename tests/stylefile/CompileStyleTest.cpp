@@ -278,10 +278,9 @@ TEST_F(CompileStyleTest, ALargeStyleGoesWholeIntoAFifo) {
     const std::string expected = ReadWholeFile(output());
     const std::string fifo = root() + "/pipe.style";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = ReadWholeFile(fifo); });
+    testing_cfb::FifoReader reader(fifo);
     const auto result = CompileStyle(fields, fifo);
-    reader.join();
+    const std::string received = reader.Take();
     EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
     EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
 }
