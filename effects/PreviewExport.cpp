@@ -37,8 +37,7 @@ std::string FrameFileName(std::uint32_t tick, std::uint32_t ticks) {
 bool IsFrameName(const std::string& name) {
     if (name.size() < 8 || !EndsWith(name, ".png"))
         return false;
-    return std::all_of(name.begin(), name.end() - 4,
-                       [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(name.begin(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The frames in a folder: each written through the folder's descriptor

@@ -254,15 +254,13 @@ void StyleReader::readEffect(EffectInFile& effect) {
     } else {
         std::string text;
         if (!ReadAll(*effect.info, kInfoReadLimit, text)) {
-            notWrittenBack(
-                prefix + effect.info->name + ": " +
-                (effect.info->size > kInfoReadLimit
-                     ? sizeText(effect.info->size) + ", too long for an Info record"
-                     : m_error));
+            notWrittenBack(prefix + effect.info->name + ": " +
+                           (effect.info->size > kInfoReadLimit
+                                ? sizeText(effect.info->size) + ", too long for an Info record"
+                                : m_error));
         } else if (!(effect.record = ParseInfoRecord(text))) {
-            notWrittenBack(prefix + effect.info->name +
-                                 ": not six integers joined by commas (\"" + text.substr(0, 80) +
-                                 "\")");
+            notWrittenBack(prefix + effect.info->name + ": not six integers joined by commas (\"" +
+                           text.substr(0, 80) + "\")");
         }
     }
     if (effect.bitmap == nullptr) {
@@ -333,7 +331,7 @@ bool StyleReader::ReadAll(const cfb::StorageElement& stream, std::size_t limit,
 }
 
 bool StyleReader::ReadText(const StyleComponent& row, std::string& text, std::size_t limit,
-                          std::uint64_t* size) {
+                           std::uint64_t* size) {
     text.clear();
     const cfb::StorageElement* element = Component(row);
     if (size != nullptr)
@@ -358,8 +356,8 @@ bool StyleReader::ReadTextPieces(const StyleComponent& row,
         return true;
     // Windows-1252 has one byte a character: each block converts by itself.
     return Read(*element, [&](const void* data, std::size_t length) {
-        return sink(platform::Windows1252ToUtf8(
-            std::string_view(static_cast<const char*>(data), length)));
+        return sink(
+            platform::Windows1252ToUtf8(std::string_view(static_cast<const char*>(data), length)));
     });
 }
 

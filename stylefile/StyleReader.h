@@ -116,8 +116,8 @@ public:
     // one byte there), so a text of any size costs at most that much memory;
     // `size` (when given) gets the stream's whole size, which is more than
     // the text holds when it was cut.
-    bool ReadText(const StyleComponent& row, std::string& text,
-                  std::size_t limit = kTextReadLimit, std::uint64_t* size = nullptr);
+    bool ReadText(const StyleComponent& row, std::string& text, std::size_t limit = kTextReadLimit,
+                  std::uint64_t* size = nullptr);
     // The whole text, as UTF-8 in pieces of a block or so, for a text of any
     // size (unpack writes it on to its file as it comes).
     bool ReadTextPieces(const StyleComponent& row,

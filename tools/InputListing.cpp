@@ -29,7 +29,8 @@ void ListField(const stylefile::StyleComponent& field, const std::string& value,
     out << "  " << std::left << std::setw(12) << field.label;
     // A text is stored in Windows-1252: its size is the count of those bytes.
     if (!field.IsPath())
-        out << '"' << EscapedForMessage(value) << "\" (" << platform::Utf8ToWindows1252(value).size() << " bytes)\n";
+        out << '"' << EscapedForMessage(value) << "\" ("
+            << platform::Utf8ToWindows1252(value).size() << " bytes)\n";
     else if (value.empty())
         out << "(left out)\n";
     else

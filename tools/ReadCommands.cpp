@@ -183,8 +183,7 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
     }
     // Names and texts escaped: the listing keeps one line per element.
     out << EscapedForMessage(path) << ": " << reader.InflatedSize()
-        << " bytes inflated, compound file version "
-        << reader.Header().majorVersion << '\n';
+        << " bytes inflated, compound file version " << reader.Header().majorVersion << '\n';
     out << "  Description: \"" << EscapedForMessage(description) << '"' << cutNote(descriptionSize)
         << "\n  Creator:     \"" << EscapedForMessage(creator) << '"' << cutNote(creatorSize)
         << '\n';
@@ -239,9 +238,8 @@ bool UnpackElement(StyleReader& reader, const StorageElement& element,
         error = file.Error();
         return false;
     }
-    const bool read = reader.Read(element, [&](const void* data, std::size_t size) {
-        return file.Write(data, size);
-    });
+    const bool read = reader.Read(
+        element, [&](const void* data, std::size_t size) { return file.Write(data, size); });
     if (!read) {
         error = reader.Error();
         return false;
@@ -280,8 +278,7 @@ std::string TextMark(std::size_t row) {
 // Names the unpacked folder holds of itself; an element that belongs to no
 // style never takes them (compared without regard to case, as some file
 // systems compare).
-constexpr const char* kReservedNames[] = {"NAMES.txt", kManifestName, kEffectFolder,
-                                          kOtherFolder};
+constexpr const char* kReservedNames[] = {"NAMES.txt", kManifestName, kEffectFolder, kOtherFolder};
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -386,9 +383,8 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
     std::vector<std::string> inTheWay;
     CheckInTheWay(base, top, inTheWay);
     platform::Folder effectFolder, otherFolder;
-    for (const auto& [name, sub, plan] :
-         {std::tuple{kEffectFolder, &effectFolder, &effectFiles},
-          std::tuple{kOtherFolder, &otherFolder, &otherFiles}}) {
+    for (const auto& [name, sub, plan] : {std::tuple{kEffectFolder, &effectFolder, &effectFiles},
+                                          std::tuple{kOtherFolder, &otherFolder, &otherFiles}}) {
         if (plan->files.empty() || base.EntryAt(name) != platform::Folder::Entry::Folder)
             continue;
         if (!base.OpenFolderAt(name, *sub, false))
@@ -444,7 +440,8 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
             return ReadFailure(base.PathOf(kOtherFolder) + ": " + base.Error(), err);
         for (const auto& [element, safe] : others) {
             if (element->isStorage) {
-                PrintWarning(err, element->name + " is a storage that belongs to no style; left out");
+                PrintWarning(err,
+                             element->name + " is a storage that belongs to no style; left out");
                 continue;
             }
             if (!UnpackElement(reader, *element, otherFolder, safe, force, error))
@@ -455,8 +452,8 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         // The list of safe names, as "file<TAB>element name" lines (the name
         // with control characters escaped as \xNN and '\\' as "\\\\").
         platform::FolderFile list;
-        if (!list.Open(otherFolder, "NAMES.txt", force) || !list.Write(names.data(), names.size()) ||
-            !list.Close())
+        if (!list.Open(otherFolder, "NAMES.txt", force) ||
+            !list.Write(names.data(), names.size()) || !list.Close())
             return ReadFailure(list.Error(), err);
     }
 

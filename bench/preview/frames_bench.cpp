@@ -43,8 +43,7 @@ std::string FrameName(std::uint32_t tick) {
 }
 
 // The frames the preview paints, tick by tick, as 0xRRGGBB rows.
-std::vector<std::vector<std::uint32_t>> RenderFrames(std::uint32_t ticks, int& width,
-                                                     int& height) {
+std::vector<std::vector<std::uint32_t>> RenderFrames(std::uint32_t ticks, int& width, int& height) {
     effects::CMatrixAnimator animator;
     effects::StartPreview(animator);
     const effects::PreviewPicture picture =
@@ -169,8 +168,8 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %9.0f frames/s  (target %.0f)\n",
                 "preview -o FOLDER (render, encode, one sync):", frames / commandSeconds,
                 kTargetFramesPerSecond);
-    std::printf("  %-44s %9.0f frames/s\n", "baseline: libpng alone, one sync:",
-                frames / aloneSeconds);
+    std::printf("  %-44s %9.0f frames/s\n",
+                "baseline: libpng alone, one sync:", frames / aloneSeconds);
     std::printf("  %-44s %9.0f frames/s  (%u frames)\n",
                 "before: each frame replaced and synced:", eachFrames / eachSeconds, eachFrames);
     return frames / commandSeconds >= kTargetFramesPerSecond ? 0 : 2;

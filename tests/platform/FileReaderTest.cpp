@@ -82,9 +82,9 @@ TEST(FileReader, ReadsFilesAndPipesAndRefusesEverythingElse) {
     ::close(done[1]);
     struct Case {
         std::string path;
-        std::string error;    // empty: read
-        std::string content;  // what is read
-        bool writer = false;  // a program holds the FIFO open for writing
+        std::string error;   // empty: read
+        std::string content; // what is read
+        bool writer = false; // a program holds the FIFO open for writing
     };
     const Case cases[] = {
         {folder + "/file", "", "bytes"},

@@ -436,12 +436,11 @@ TEST_F(StyleReaderTest, MisplacedAndMalformedElementsAreProblemsNamingThem) {
     std::string lost;
     for (const std::string& problem : reader.NotWrittenBack())
         lost += problem + "\n";
-    EXPECT_EQ(lost,
-              "Colors: a storage where a stream belongs\n"
-              "ROOM: a stream where an effect's storage belongs\n"
-              "NETGET/Info: not six integers joined by commas (\"8,1,0,100,5\")\n"
-              "PROBLEM/Info: not six integers joined by commas (\"8, 1,0,100,5,5\")\n"
-              "WARN/Bitmap: missing\n");
+    EXPECT_EQ(lost, "Colors: a storage where a stream belongs\n"
+                    "ROOM: a stream where an effect's storage belongs\n"
+                    "NETGET/Info: not six integers joined by commas (\"8,1,0,100,5\")\n"
+                    "PROBLEM/Info: not six integers joined by commas (\"8, 1,0,100,5,5\")\n"
+                    "WARN/Bitmap: missing\n");
 }
 
 // A text is read at most to the limit asked for, with the stream's whole

@@ -10,17 +10,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include <QMap>
 #include <cstring>
 #include <functional>
-#include <zlib.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace tools::test {
 namespace {
@@ -243,11 +243,11 @@ QMap<QString, QByteArray> Fingerprint(const QString& folder) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        QByteArray print = info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
-                           : info.isFile()  ? QCryptographicHash::hash(ReadBytes(path),
-                                                                       QCryptographicHash::Sha256)
-                                                 .toHex()
-                                            : QByteArray("folder");
+        QByteArray print =
+            info.isSymLink() ? "link to " + info.symLinkTarget().toUtf8()
+            : info.isFile()
+                ? QCryptographicHash::hash(ReadBytes(path), QCryptographicHash::Sha256).toHex()
+                : QByteArray("folder");
         files.insert(QDir(folder).relativeFilePath(path), print);
     }
     return files;
@@ -259,9 +259,8 @@ QMap<QString, QByteArray> Fingerprint(const QString& folder) {
 TEST_F(ReadCommandsTest, UnpackNeverWritesThroughWhatStandsInItsFolder) {
     ASSERT_TRUE(WriteBytes(Work("frame.bmp"), TinyFramePicture()));
     ASSERT_TRUE(WriteBytes(Work("colors.txt"), "[Colors]\n"));
-    const QString style =
-        Compile("linked", "{\"colors\": \"colors.txt\", \"effects\": {\"ROOM\": "
-                          "{\"file\": \"frame.bmp\"}}}");
+    const QString style = Compile("linked", "{\"colors\": \"colors.txt\", \"effects\": {\"ROOM\": "
+                                            "{\"file\": \"frame.bmp\"}}}");
     const QString outside = m_root.filePath("outside");
     ASSERT_TRUE(QDir().mkpath(outside + "/folder"));
     ASSERT_TRUE(WriteBytes(outside + "/target.txt", "outside, keep me"));
@@ -334,7 +333,8 @@ TEST_F(ReadCommandsTest, ReservedNamesAreKeptFromElementsThatBelongToNoStyle) {
         EXPECT_EQ(ReadBytes(Out("reserved/other/") + name), "not a style's") << name;
     const QByteArray names = ReadBytes(Out("reserved/other/NAMES.txt"));
     EXPECT_TRUE(names.contains("NAMES.txt_\tNAMES.txt\n")) << names.toStdString();
-    EXPECT_THAT(unpack.err, HasSubstr("written to " + Out("reserved/other/NAMES.txt_").toStdString()));
+    EXPECT_THAT(unpack.err,
+                HasSubstr("written to " + Out("reserved/other/NAMES.txt_").toStdString()));
     const ToolRun again = Run({"compile", Out("reserved/style.json"), "-o", Out("r.style")});
     EXPECT_EQ(again.exitCode, 0) << again.err;
 }
@@ -350,7 +350,8 @@ TEST_F(ReadCommandsTest, UnpackGivesBackWhatRoundTripsAndRefusesTheRest) {
     const ToolRun unpack = Run({"unpack", style, "-o", Out("text-picture-files")});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.err;
     EXPECT_THAT(unpack.err, HasSubstr("warning: NETGET/Bitmap: not a BMP file"));
-    EXPECT_EQ(ReadBytes(Out("text-picture-files/effects/NETGET.bmp")), "a text file given as a picture");
+    EXPECT_EQ(ReadBytes(Out("text-picture-files/effects/NETGET.bmp")),
+              "a text file given as a picture");
     const ToolRun again =
         Run({"compile", Out("text-picture-files/style.json"), "-o", Out("text-picture.again")});
     ASSERT_EQ(again.exitCode, 0) << again.err;

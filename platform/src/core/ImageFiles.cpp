@@ -161,15 +161,14 @@ bool WritePngFile(const PixelSurface& image, const std::string& path, std::strin
         return false;
     // A write that failed is told by Finish, with the system's reason.
     const bool encoded = WritePng(
-        image, [&](const void* data, std::size_t size) { return output.Write(data, size); },
-        path, error);
+        image, [&](const void* data, std::size_t size) { return output.Write(data, size); }, path,
+        error);
     if (!encoded && !output.WriteFailed())
         return false;
     return output.Finish(error);
 }
 
-bool WritePng(const PixelSurface& image,
-              const std::function<bool(const void*, std::size_t)>& write,
+bool WritePng(const PixelSurface& image, const std::function<bool(const void*, std::size_t)>& write,
               const std::string& label, std::string& error) {
     if (image.pixels == nullptr || image.width < 1 || image.height < 1) {
         error = label + ": an empty picture";

@@ -194,9 +194,9 @@ bool OutputFile::openInPlace(int dirFd, const std::string& name, const std::stri
         // Opened without following a link: the name was checked as it stood.
         // And without waiting: a FIFO that no program reads fails at once
         // (ENXIO) instead of blocking until one comes.
-        m_fd = ::openat(dirFd, name.c_str(),
-                        O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK |
-                            (followLink ? 0 : O_NOFOLLOW));
+        m_fd =
+            ::openat(dirFd, name.c_str(),
+                     O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
         if (m_fd < 0 && errno == ENXIO)
             return fail(path, "is a FIFO that no program reads from");
         if (m_fd < 0)
