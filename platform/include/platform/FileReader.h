@@ -20,9 +20,10 @@ public:
     // Opens `path` for reading: a regular file or a pipe, or a link to one.
     // Fails (false, Error() set) when the file does not exist or cannot be
     // read, and, before it is opened, when it is a folder, a device or a
-    // socket. A FIFO that no program has open for writing fails at once
-    // ("is a FIFO that no program writes to") instead of waiting for one;
-    // the pipe of process substitution ("<(cat file)") is read as it comes.
+    // socket. A FIFO that no program has open for writing fails within half
+    // a second ("is a FIFO that no program writes to") instead of waiting
+    // for ever; the pipe of process substitution ("<(cat file)") is read as
+    // it comes.
     bool Open(const std::string& path);
 
     // The file's size in bytes when it was opened (0 for a pipe).

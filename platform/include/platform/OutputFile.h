@@ -9,7 +9,8 @@
 //   A replaced file's permission bits carry over without setuid and setgid,
 //   and its owner and group where the caller may set them.
 // - Any other existing file (a character device, a FIFO, a socket) is
-//   written in place; it is never unlinked or renamed over.
+//   written in place; it is never unlinked or renamed over. A FIFO that no
+//   program reads fails within half a second instead of blocking for ever.
 // - Standard output is written as it stands.
 // - A folder is refused.
 //

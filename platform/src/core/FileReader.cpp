@@ -1,10 +1,14 @@
 #include "platform/FileReader.h"
 
+#include "FifoPeer.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -103,9 +107,15 @@ bool FileReader::awaitWriter(const std::string& path) {
     // the file system; its end is an empty file, its writer done.
     unsigned char byte = 0;
     ssize_t got;
-    do
-        got = ::read(m_fd, &byte, 1);
-    while (got < 0 && errno == EINTR);
+    const auto deadline = std::chrono::steady_clock::now() + detail::kFifoPeerWait;
+    for (;;) {
+        do
+            got = ::read(m_fd, &byte, 1);
+        while (got < 0 && errno == EINTR);
+        if (got != 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(detail::kFifoPeerStep);
+    }
     if (got == 1) {
         m_pending = byte;
         return true;

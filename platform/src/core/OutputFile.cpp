@@ -1,8 +1,10 @@
 #include "platform/OutputFile.h"
 
+#include "FifoPeer.h"
 #include "FileNames.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -192,11 +195,14 @@ bool OutputFile::openInPlace(int dirFd, const std::string& name, const std::stri
             return failErrno(path, errno);
     } else {
         // Opened without following a link: the name was checked as it stood.
-        // And without waiting: a FIFO that no program reads fails at once
-        // (ENXIO) instead of blocking until one comes.
-        m_fd =
-            ::openat(dirFd, name.c_str(),
-                     O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+        // And without waiting: a FIFO that no program reads fails (ENXIO),
+        // after a short wait for a reader, instead of blocking until one comes.
+        const int openFlags =
+            O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW);
+        const auto deadline = std::chrono::steady_clock::now() + detail::kFifoPeerWait;
+        while ((m_fd = ::openat(dirFd, name.c_str(), openFlags)) < 0 && errno == ENXIO &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(detail::kFifoPeerStep);
         if (m_fd < 0 && errno == ENXIO)
             return fail(path, "is a FIFO that no program reads from");
         if (m_fd < 0)
