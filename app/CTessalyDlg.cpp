@@ -39,6 +39,7 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
     MapCommand(IDC_SAVE_AS, BN_CLICKED, &CTessalyDlg::OnSaveAs);
     MapCommand(IDC_RECENT, BN_CLICKED, &CTessalyDlg::OnRecent);
     MapCommand(IDC_WRITE_AGAIN, BN_CLICKED, &CTessalyDlg::OnWriteAgain);
+    MapCommand(IDC_PREVIEW_STYLE, BN_CLICKED, &CTessalyDlg::OnPreviewStyle);
     MapCommand(IDC_WRITE_ON_CHANGE, BN_CLICKED, &CTessalyDlg::OnWriteOnChange);
     for (const stylefile::StyleComponent& row : stylefile::kStyleComponents)
         MapCommand(row.editId, EN_CHANGE, &CTessalyDlg::OnFieldChanged);
@@ -123,6 +124,10 @@ void CTessalyDlg::OnOK() {
 
 void CTessalyDlg::OnWriteAgain() {
     m_writeAgain.OnWriteAgain();
+}
+
+void CTessalyDlg::OnPreviewStyle() {
+    m_stylePreview.OnPreviewStyle();
 }
 
 void CTessalyDlg::OnWriteOnChange() {

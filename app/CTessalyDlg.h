@@ -5,6 +5,7 @@
 // "Advanced..." the effect list; the system menu carries the About entry.
 
 #include "app/ProjectCommands.h"
+#include "app/StylePreview.h"
 #include "app/WriteAgain.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
@@ -71,6 +72,8 @@ public:
     // "Write Again" (Ctrl+R) and "Write again when a file changes": see
     // app::WriteAgain.
     void OnWriteAgain();
+    // "Preview Style...": the style's sheet in the desktop's browser.
+    void OnPreviewStyle();
     void OnWriteOnChange();
     void OnTimer(platform::UINT nIDEvent) override;
     void OnDropFiles(int controlId, const std::vector<std::string>& paths) override;
@@ -119,4 +122,5 @@ private:
 public:
     // Writes the style files of OnOK and "Write Again".
     app::WriteAgain m_writeAgain{*this};
+    app::StylePreview m_stylePreview{*this};
 };

@@ -3,7 +3,8 @@
 # folder of its own; the folder here only keeps the very first settings look-
 # up away from the user's own.
 tessaly_add_test(NAME app_compile_test
-    SOURCES CompileDialogTest.cpp ProjectDialogTest.cpp WriteAgainTest.cpp CompileDialogFixture.h
+    SOURCES CompileDialogTest.cpp ProjectDialogTest.cpp WriteAgainTest.cpp StylePreviewTest.cpp
+            CompileDialogFixture.h
             AppFixture.h
     LIBS tessaly_app tessaly_manifest tessaly_testsupport tessaly_test_stylereadback
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")

@@ -91,7 +91,7 @@ TEST(DialogTemplate, ProgramTemplatesAreResources) {
     };
     const std::vector<Case> cases = {
         {100, "About Tessaly", 235, 116, 5},
-        {102, "", 385, 313, 46},
+        {102, "", 385, 313, 47},
         {129, "Dialog Effects", 239, 148, 3},
         {130, "Dialog", 311, 181, 24}, // 23 and the picture note
     };
@@ -128,9 +128,9 @@ TEST(DialogTemplate, MainTemplateOrderIsTheTabOrder) {
         "Fonts:", "1012", "1013", "Settings:", "1014", "1015", "1008", "Toolbars:", "1016", "1017",
         "Item Pics:", "1018", "1019", "Menu Pics:", "1020", "1021", "Large AVI:", "1022", "1023",
         "Small AVI:", "1024", "1025",
-        // The project controls, the line for the outcome and the two that
-        // write again come after.
-        "1026", "1027", "1028", "1029", "", "1031", "1032"};
+        // The project controls with "Preview Style...", the line for the
+        // outcome and the two that write again come after.
+        "1026", "1027", "1028", "1029", "1033", "", "1031", "1032"};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(d->caption.rfind("Corvane Style File Compiler", 0), 0u);
     EXPECT_EQ(d->exStyle, WS_EX_APPWINDOW);

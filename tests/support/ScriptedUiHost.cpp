@@ -55,6 +55,11 @@ std::optional<std::string> ScriptedUiHost::fileAnswer(bool save, const FileDialo
     return answer;
 }
 
+bool ScriptedUiHost::OpenDocument(const std::string& path) {
+    openedDocuments.push_back(path);
+    return openDocumentAnswer;
+}
+
 std::optional<std::string> ScriptedUiHost::GetOpenFileName(const FileDialogRequest& r) {
     return fileAnswer(false, r);
 }

@@ -69,6 +69,8 @@ public:
     std::vector<std::string> progressTitles; // one per progress window begun
     std::vector<ProgressUpdate> progressUpdates;
     std::size_t progressOpen = 0; // progress windows not yet ended
+    std::vector<std::string> openedDocuments; // paths given to OpenDocument
+    bool openDocumentAnswer = true;           // what OpenDocument answers
 
     // ---- timers
     bool TimerRunning(const platform::CDialog& dialog, platform::UINT id) const;
@@ -77,6 +79,7 @@ public:
     bool FireTimer(platform::CDialog& dialog, platform::UINT id);
 
     // ---- UiHost
+    bool OpenDocument(const std::string& path) override;
     int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                    platform::UINT flags, const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const platform::FileDialogRequest& r) override;

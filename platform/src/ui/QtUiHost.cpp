@@ -6,6 +6,7 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 namespace platform {
@@ -184,6 +186,10 @@ void QtUiHost::StopAllTimers(CDialog& dialog) {
             ++it;
         }
     }
+}
+
+bool QtUiHost::OpenDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 } // namespace platform

@@ -25,6 +25,7 @@ public:
     bool StartTimer(CDialog& dialog, UINT id, UINT ms) override;
     bool StopTimer(CDialog& dialog, UINT id) override;
     void StopAllTimers(CDialog& dialog) override;
+    bool OpenDocument(const std::string& path) override;
 
 private:
     std::map<std::pair<CDialog*, UINT>, QTimer*> m_timers;

@@ -94,6 +94,10 @@ public:
     virtual bool StopTimer(CDialog& dialog, UINT id) = 0;
     // Stops every timer of `dialog` (its window is going away).
     virtual void StopAllTimers(CDialog& dialog) = 0;
+    // Opens the file at `path` in the desktop's program for its kind (a
+    // page in the web browser) and returns at once; false when no program
+    // could be started for it.
+    virtual bool OpenDocument(const std::string& path) = 0;
 };
 
 // The current host; the real one until another is installed.
