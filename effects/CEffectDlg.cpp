@@ -8,6 +8,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowDefs.h"
+#include "stylefile/Convert.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,12 +21,12 @@ namespace {
 
 constexpr int kFileLimit = 255;
 
-// The File's picture, read with the wait cursor up.
-platform::HGLOBAL LoadWithWaitCursor(const char* path, std::string* reason) {
-    return dib::DibLoadFile(path, TRUE, reason);
-}
-
 } // namespace
+
+platform::HGLOBAL CEffectDlg::LoadPicture(const char* path, std::string* reason) {
+    platform::WaitCursor cursor(path != nullptr);
+    return stylefile::ReadEffectPicture(path, reason);
+}
 
 CEffectDlg::CEffectDlg(platform::CDialog* pParent)
     : CDialog(IDD, pParent), m_nDX(0), m_nDY(0), m_nInterval(0), m_bSingleCycle(0), m_nHeight(0),
@@ -177,7 +178,7 @@ void CEffectDlg::Refresh() {
     stopTimer();
     // The picture note names the File's picture when it cannot be used (no
     // message box); the row stores the File text all the same.
-    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadWithWaitCursor);
+    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, m_strFile, LoadPicture);
     m_strPreviewStatus.clear(); // running again
     showPictureNote(PreviewPictureNote(m_strFile, picture));
     RestartPreview(m_animator, m_nEffect, picture);
@@ -282,7 +283,7 @@ void CEffectDlg::ExportAnimation() {
     switch (PreviewTargetOf(*path)) {
     case PreviewTarget::Gif: {
         platform::WaitCursor cursor;
-        done = ExportPreview(m_nEffect, kExportTicks, *path, error);
+        done = ExportPreview(m_nEffect, kExportTicks, *path, error, stylefile::ReadEffectPicture);
         break;
     }
     case PreviewTarget::Folder:

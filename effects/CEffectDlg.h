@@ -48,6 +48,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PreviewWidget.h"
 #include "res/ResourceIds.h"
+#include "stylefile/StyleLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -72,7 +73,12 @@ public:
     static constexpr int kPreviewTopDu = 52;
 
     // The filter of the File field's browse button.
-    static constexpr const char* kFileFilter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+    // The File's picture, read with the wait cursor up: a BMP file, or a
+    // PNG, GIF or JPEG shown as the compile will convert it.
+    static platform::HGLOBAL LoadPicture(const char* path, std::string* reason);
+
+    // BMP files, and the pictures the compile converts.
+    static constexpr const char* kFileFilter = stylefile::kBmpFilter;
 
     // The note's status line while the preview is paused.
     static constexpr const char* kPausedStatus = "Paused: right-click for Resume";

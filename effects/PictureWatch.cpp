@@ -1,6 +1,5 @@
 // The effect editor's live picture: the stored File's picture file is
 // watched, and a change on disk loads it again as Refresh would.
-#include "dib/Dib.h"
 #include "effects/CEffectDlg.h"
 #include "effects/PreviewRun.h"
 
@@ -12,10 +11,6 @@ namespace {
 std::string StoredFileText(int effect) {
     const char* name = EffectTable.fileName[effect];
     return name != nullptr ? name : "";
-}
-
-platform::HGLOBAL LoadWithWaitCursor(const char* path, std::string* reason) {
-    return dib::DibLoadFile(path, TRUE, reason);
 }
 
 } // namespace
@@ -32,7 +27,7 @@ void CEffectDlg::watchPicture() {
 void CEffectDlg::reloadPicture() {
     // The row as stored, not the fields as typed: only the picture changed.
     const std::string file = StoredFileText(m_nEffect);
-    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, file, LoadWithWaitCursor);
+    const PreviewPicture picture = LoadPreviewPicture(m_nEffect, file, LoadPicture);
     showPictureNote(PreviewPictureNote(file, picture));
     RestartPreview(m_animator, m_nEffect, picture);
     clearPreview(); // nothing of the old picture stays

@@ -128,7 +128,7 @@ std::string UnknownTargetMessage(const std::string& out) {
 }
 
 bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std::string& error,
-                   bool force) {
+                   bool force, PictureLoader load) {
     const PreviewTarget target = PreviewTargetOf(out);
     if (target == PreviewTarget::Unknown) {
         error = UnknownTargetMessage(out);
@@ -140,7 +140,7 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
     }
     const std::string fileName =
         EffectTable.fileName[effect] != nullptr ? EffectTable.fileName[effect] : "";
-    const PreviewPicture picture = LoadPreviewPicture(effect, fileName, dib::DibReadPath);
+    const PreviewPicture picture = LoadPreviewPicture(effect, fileName, load);
     if (!picture.reason.empty()) {
         error = fileName + ": " + picture.reason;
         return false;

@@ -17,6 +17,9 @@
 // running program's own code, so its dots follow the program that renders
 // them.
 
+#include "dib/Dib.h"
+#include "effects/PreviewRun.h"
+
 #include <cstdint>
 #include <string>
 
@@ -42,7 +45,9 @@ std::string UnknownTargetMessage(const std::string& out);
 // EffectTable and writes them to `out`. False, with `error` set, when the
 // row's picture cannot be used, `out` names no known target, or writing
 // fails; a file that stood at `out` keeps its content then.
+// The picture file is read with `load` (the batch compiler's and the
+// editor's convert the pictures the compile converts).
 bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std::string& error,
-                   bool force = false);
+                   bool force = false, PictureLoader load = dib::DibReadPath);
 
 } // namespace effects

@@ -3,11 +3,13 @@
 #include "dib/Dib.h"
 #include "platform/DibHeader.h"
 #include "platform/FileReader.h"
+#include "stylefile/Convert.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace stylefile {
 
@@ -19,6 +21,9 @@ constexpr std::size_t kBmpFileHeaderSize = 14;
 constexpr std::size_t kLongestDibHeader = 124; // the version 5 header
 // An AVI's header list is a few hundred bytes; a larger one is read this far.
 constexpr std::uint64_t kAviHeaderLimit = 1024 * 1024;
+// The frames of a busy animation are a few kilobytes each; a larger file has
+// the frames in its first 64 MiB checked.
+constexpr std::uint64_t kAviFrameCheckLimit = 64ull << 20;
 constexpr std::size_t kTextBlock = 64 * 1024;
 // Definition lines are short; a longer one ends the check of its file.
 constexpr std::size_t kLongestLine = 1024 * 1024;
@@ -133,6 +138,25 @@ void CheckPicture(Checker& checker, const platform::DibHeader& header,
                      "); the client expects uncompressed pixels");
 }
 
+// A 16-bit picture is read from the header, then 12 bytes of colour masks,
+// then the pixels, by readers that place the pixels by the header alone
+// (whatever the compression says); a file whose pixel offset points
+// elsewhere shows those readers another picture than the offset's readers.
+void CheckSixteenBitOffset(Checker& checker, const platform::DibHeader& header,
+                           std::uint32_t pixelOffset) {
+    if (!header.info || header.bitCount != 16)
+        return;
+    const std::uint64_t afterMasks = kBmpFileHeaderSize + header.bitsOffset;
+    if (pixelOffset == afterMasks)
+        return;
+    checker.Warn("its 16-bit pixels start at byte " + std::to_string(pixelOffset) +
+                 ", not after the 12 bytes of colour masks that follow the header (byte " +
+                 std::to_string(afterMasks) +
+                 "), where readers that place them by the header look: they read the picture "
+                 "shifted (convert --as bitmap writes the masks and the pixels at byte " +
+                 std::to_string(afterMasks) + ")");
+}
+
 void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
     Bytes bytes;
     if (!checker.ReadStart(kBmpFileHeaderSize + kLongestDibHeader, bytes))
@@ -166,6 +190,7 @@ void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
         if (end > checker.fileSize())
             checker.Warn("is cut short: its pixels end at byte " + std::to_string(end) +
                          ", the file at byte " + std::to_string(checker.fileSize()));
+        CheckSixteenBitOffset(checker, header, Dword(bytes, 10));
     }
 }
 
@@ -208,6 +233,52 @@ void ReadStreamList(const Bytes& bytes, std::size_t begin, std::size_t end, AviS
         ++streams.audio;
     else
         ++streams.other;
+}
+
+// The frame chunks of the 'movi' list (also inside 'rec ' lists): a chunk
+// marked compressed ('00dc'), or an uncompressed one ('00db') of another size
+// than a frame's `frameBytes`, is a finding, told once with a count.
+void CheckFrames(Checker& checker, std::uint64_t frameBytes) {
+    Bytes bytes;
+    if (!checker.ReadStart(std::size_t(std::min(checker.fileSize(), kAviFrameCheckLimit)), bytes))
+        return;
+    std::size_t movi = 0, moviEnd = 0;
+    ForEachChunk(bytes, 12, bytes.size(), [&](std::size_t at, std::size_t body, std::size_t size) {
+        if (movi == 0 && FourCc(bytes, at, "LIST") && size >= 4 && FourCc(bytes, body, "movi")) {
+            movi = body + 4;
+            moviEnd = body + size;
+        }
+    });
+    if (movi == 0)
+        return;
+    std::uint64_t frames = 0, marked = 0, wrong = 0, firstWrong = 0;
+    const auto frame = [&](std::size_t at, std::size_t, std::size_t size) {
+        if (bytes[at] < '0' || bytes[at] > '9' || bytes[at + 1] < '0' || bytes[at + 1] > '9')
+            return;
+        const bool compressed = bytes[at + 2] == 'd' && bytes[at + 3] == 'c';
+        const bool plain = bytes[at + 2] == 'd' && bytes[at + 3] == 'b';
+        if (!compressed && !plain)
+            return;
+        ++frames;
+        marked += compressed ? 1 : 0;
+        if (size != 0 && size != frameBytes && wrong++ == 0)
+            firstWrong = size;
+    };
+    ForEachChunk(bytes, movi, moviEnd, [&](std::size_t at, std::size_t body, std::size_t size) {
+        if (FourCc(bytes, at, "LIST") && size >= 4 && FourCc(bytes, body, "rec "))
+            ForEachChunk(bytes, body + 4, body + size, frame);
+        else
+            frame(at, body, size);
+    });
+    if (marked != 0)
+        checker.Warn(std::to_string(marked) + " of its " + std::to_string(frames) +
+                     " frames are marked compressed ('00dc' chunks); the client expects "
+                     "uncompressed frames ('00db')");
+    if (wrong != 0)
+        checker.Warn(std::to_string(wrong) + " of its " + std::to_string(frames) +
+                     " frames are not " + std::to_string(frameBytes) +
+                     " bytes, the size of an uncompressed frame (the first holds " +
+                     std::to_string(firstWrong) + "): they are compressed");
 }
 
 void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
@@ -268,6 +339,17 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
     }
     if (streams.videoFormat) {
         CheckPicture(checker, streams.videoHeader, expects, "the video");
+        const platform::DibHeader& video = streams.videoHeader;
+        if (video.height < 0)
+            checker.Warn("its frames are stored top-down (a negative height in the stream "
+                         "format); the client expects bottom-up frames");
+        const long long videoHeight = video.height < 0 ? -(long long)video.height : video.height;
+        if (mainWidth != video.width || mainHeight != videoHeight)
+            checker.Warn("its main header gives frames of " + SizeText(mainWidth, mainHeight) +
+                         " pixels, its video stream " + SizeText(video.width, videoHeight));
+        if (expects.uncompressed && streams.video == 1 && video.stride != 0 &&
+            (video.compression == 0 || video.compression == 3))
+            CheckFrames(checker, video.stride * std::uint64_t(videoHeight));
     } else {
         platform::DibHeader fromMain;
         fromMain.width = platform::LONG(mainWidth);
@@ -421,14 +503,31 @@ void CheckText(Checker& checker, LineSyntax syntax) {
         lines.Line(pending);
 }
 
+// A PNG, GIF or JPEG that the compile converts: what it makes is what the
+// client expects, so the finding is only that it cannot be converted.
+bool CheckConversion(Checker& checker, const std::string& path, const ConvertRole& role,
+                     const ConvertOptions& options = {}) {
+    if (!NeedsConversion(path, role))
+        return false;
+    std::string error;
+    if (!ConvertFiles(
+            {path}, role, options, [](const void*, std::size_t) { return true; }, error))
+        checker.Warn("cannot be converted for " + role.Name() + ": " + ReasonOf(error, path));
+    return true;
+}
+
 } // namespace
 
 std::string FormatFinding(const Finding& finding) {
     return finding.path + ':' + std::to_string(finding.line) + ": warning: " + finding.message;
 }
 
-std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row) {
+std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row,
+                                    const ConvertOptions& conversion) {
     Checker checker(path);
+    const std::optional<ConvertRole> role = RoleOfComponent(row);
+    if (role && CheckConversion(checker, path, *role, conversion))
+        return checker.Take();
     switch (row.kind) {
     case ComponentKind::Picture:
         CheckBitmap(checker, row.expects);
@@ -447,6 +546,8 @@ std::vector<Finding> CheckComponent(const std::string& path, const StyleComponen
 
 std::vector<Finding> CheckEffectPicture(const std::string& path) {
     Checker checker(path);
+    if (CheckConversion(checker, path, ConvertRole{}))
+        return checker.Take();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
     if (!file) {
@@ -459,6 +560,22 @@ std::vector<Finding> CheckEffectPicture(const std::string& path) {
         checker.Warn("cannot be decoded as a frame picture (a BMP file the preview can read): " +
                      why);
     dib::DibFree(dib);
+    if (dib == nullptr)
+        return checker.Take();
+    // The dots are the bits of the file's pixels as it stands: a deeper
+    // picture's colour bytes would be sampled as dots.
+    Bytes start(kBmpFileHeaderSize + platform::DIB_INFO_HEADER_SIZE, 0);
+    std::rewind(file.get());
+    const std::size_t got = std::fread(start.data(), 1, start.size(), file.get());
+    platform::DibHeader header;
+    if (got > kBmpFileHeaderSize &&
+        platform::ParseDibHeader(start.data() + kBmpFileHeaderSize, got - kBmpFileHeaderSize,
+                                 header) &&
+        header.bitCount != 1)
+        checker.Warn("has " + std::to_string(header.bitCount) +
+                     " bits per pixel; an effect's picture is read as one bit per pixel, so "
+                     "its colour bytes would be sampled as dots (convert --as effect makes it "
+                     "one bit)");
     return checker.Take();
 }
 

@@ -6,6 +6,7 @@
 // parser, an AVI file only as far as its header list.
 
 #include "StyleLayout.h"
+#include "stylefile/Convert.h"
 
 #include <string>
 #include <vector>
@@ -29,12 +30,16 @@ std::string FormatFinding(const Finding& finding);
 // short, or has another size, depth or compression than `row.expects`; an
 // AVI whose headers are missing or that has another size, depth,
 // compression or set of streams; a text line that does not follow its
-// syntax, or names an item that an earlier line named. Empty when all is
-// as expected.
-std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row);
+// syntax, or names an item that an earlier line named. A PNG, GIF or JPEG
+// (for a clip also a BMP), which the compile converts, gives only a finding
+// when it cannot be converted. Empty when all is as expected.
+// `conversion` is how the compile converts such a picture.
+std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row,
+                                    const ConvertOptions& conversion = {});
 
 // The findings for an effect's frame picture at `path`: one when the BMP
-// loader cannot decode it.
+// loader cannot decode it, or it has more than one bit per pixel; for a
+// PNG, GIF or JPEG, one when it cannot be converted.
 std::vector<Finding> CheckEffectPicture(const std::string& path);
 
 } // namespace stylefile

@@ -6,15 +6,19 @@
 #include "platform/OutputFile.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "stylefile/CompileConversion.h"
+#include "stylefile/ComponentFile.h"
 #include "stylefile/InfoRecord.h"
 #include "stylefile/StreamWriters.h"
 #include "stylefile/ZlibEngine.h"
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace stylefile {
 
@@ -37,6 +41,9 @@ constexpr char kCompoundLabel[] = "the compound file";
 struct CompileRun {
     CompileResult result;
     const CompileOptions* options = nullptr;
+    // The pictures converted before the plan, by element ("Bitmap",
+    // "NETGET"); each is handed to the plan as a component already open.
+    std::map<std::string, ConvertedFile> converted;
 };
 
 bool failRun(CompileRun& run, CompileOutcome outcome, std::string path, std::string reason) {
@@ -70,6 +77,69 @@ std::string effectLabel(int index) {
     return std::string("effect ") + effects::EffectTable.name[index];
 }
 
+// Converts `path` for `role` when it is a picture to convert, keeping the
+// result under `element`; false with the run failed when it cannot be.
+bool convertInput(CompileRun& run, const std::string& element, const std::string& path,
+                  const ConvertRole& role, const std::string& owner = {}) {
+    const auto given = run.options->conversions.find(element);
+    const ConvertOptions options =
+        given != run.options->conversions.end() ? given->second : ConvertOptions{};
+    std::optional<ConvertedFile> converted;
+    std::string error;
+    if (!ConvertForCompile(path, role, options, converted, error)) {
+        run.result.element = element;
+        return failRun(run, CompileOutcome::WriteFailed,
+                       (owner.empty() ? std::string() : owner + ": ") + path, error);
+    }
+    if (converted) {
+        run.result.converted.push_back(element + ": " + converted->summary);
+        run.converted.emplace(element, std::move(*converted));
+    }
+    return true;
+}
+
+// Converts every component and effect picture that is a PNG, GIF or JPEG.
+bool convertInputs(CompileRun& run, const StyleFields& fields) {
+    for (const StyleComponent& row : kStyleComponents) {
+        const std::optional<ConvertRole> role = RoleOfComponent(row);
+        const std::string& path = fields.*row.member;
+        if (role && !path.empty() && !convertInput(run, row.label, path, *role))
+            return false;
+    }
+    for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
+        const char* fileName = effects::EffectTable.fileName[index];
+        if (fileName != nullptr && *fileName != '\0' && !effects::EffectIsStandardName(fileName) &&
+            !convertInput(run, effects::EffectTable.name[index], fileName, ConvertRole{},
+                          effectLabel(index)))
+            return false;
+    }
+    run.result.element.clear();
+    return true;
+}
+
+// The stream `name` of `storage` from the file at `path`: its converted
+// picture when `element` has one, else the file as it stands.
+int writeFileOrConverted(CompileRun& run, const std::string& element, const char* path,
+                         cfb::Storage& storage, const char16_t* name, StreamError* error) {
+    const auto converted = run.converted.find(element);
+    if (converted == run.converted.end())
+        return WriteFileStream(path, storage, name, error);
+    // The temporary file lives as long as the plan reads it.
+    auto file = std::make_shared<platform::TempFile>(std::move(converted->second.file));
+    const std::uint64_t size = converted->second.size;
+    run.converted.erase(converted);
+    const int descriptor = file->Descriptor();
+    std::string reason;
+    std::shared_ptr<ComponentFile> component =
+        OpenedComponent(descriptor, size, path, std::move(file), reason);
+    if (!component) {
+        if (error != nullptr)
+            *error = {true, path, reason};
+        return 0;
+    }
+    return WriteComponentStream(std::move(component), storage, name, error);
+}
+
 bool writeText(CompileRun& run, cfb::Storage& root, const StyleComponent& row,
                const std::string& text) {
     bool lossy = false;
@@ -93,7 +163,8 @@ bool writeComponents(CompileRun& run, cfb::Storage& root, const StyleFields& fie
             continue;
         }
         StreamError error;
-        if (!value.empty() && !WriteFileStream(value.c_str(), root, row.streamName, &error)) {
+        if (!value.empty() &&
+            !writeFileOrConverted(run, row.label, value.c_str(), root, row.streamName, &error)) {
             run.result.element = row.label;
             return failWrite(run, error);
         }
@@ -108,7 +179,8 @@ bool writeEffectBitmap(CompileRun& run, cfb::Storage& storage, int index) {
         return true;
     StreamError error;
     if (!effects::EffectIsStandardName(fileName)) {
-        return WriteFileStream(fileName, storage, u"Bitmap", &error) ||
+        return writeFileOrConverted(run, effects::EffectTable.name[index], fileName, storage,
+                                    u"Bitmap", &error) ||
                failWrite(run, error, effectLabel(index));
     }
     const platform::DWORD id = effects::EffectTable.pffResourceId[index];
@@ -347,6 +419,8 @@ CompileResult CompileStyle(const StyleFields& fields, const std::string& outputP
         // The layout first, from the components' sizes; then the compound
         // file's bytes go straight from the component files into the
         // compression, whatever the output is.
+        if (!convertInputs(run, fields))
+            return run.result;
         const std::shared_ptr<const cfb::CompoundFile> file = planCompoundFile(run, fields);
         if (!file)
             return run.result;

@@ -14,10 +14,12 @@
 // path as it was; a component that changes size or cannot be read while
 // the style is compiled fails the run with its path and the reason.
 
+#include "stylefile/Convert.h"
 #include "stylefile/StyleLayout.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct CompileResult {
     // Texts that Windows-1252 could not hold completely ("Description",
     // "Creator"): their unmappable characters were stored as '?'.
     std::vector<std::string> lossyTexts;
+    // The pictures converted for the style (PNG, GIF, JPEG), one line each:
+    // "Bitmap: art/main.png (PNG): a 480 x 372 BMP of 16 bits (5-5-5)".
+    std::vector<std::string> converted;
 
     // Whether the run ended because a progress callback cancelled it.
     bool Cancelled() const;
@@ -73,6 +78,10 @@ struct CompileOptions {
     std::function<bool(std::uint64_t done, std::uint64_t total)> progress;
     std::function<bool(const std::string& element, std::uint64_t done, std::uint64_t total)>
         writing;
+    // How a component or an effect's picture that is a PNG, GIF or JPEG is
+    // converted, by its element's name ("Bitmap", "LargeAVI", "NETGET"); one
+    // that is not named here is converted with the default options.
+    std::map<std::string, ConvertOptions> conversions;
 };
 
 // The reason a cancelled run gives.
@@ -80,7 +89,10 @@ inline constexpr char kCancelledReason[] = "cancelled";
 
 // Compiles `fields` (in the order of kStyleComponents) and the twelve rows
 // of effects::EffectTable into the style file at `outputPath`
-// (kStandardOutput: standard output).
+// (kStandardOutput: standard output). A component or effect picture that is
+// a PNG, GIF or JPEG (by its content) is converted for its role first
+// (CompileConversion.h); one that cannot be is a WriteFailed naming it and
+// the reason, before anything is written.
 CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
                            const CompileOptions& options = {});
 

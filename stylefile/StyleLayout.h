@@ -44,10 +44,16 @@ enum class ComponentKind {
     Video,    // a copy of an AVI file
 };
 
-// The main dialog's browse filters, one per kind of file.
-inline constexpr char kBmpFilter[] = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+// The main dialog's browse filters, one per kind of file. A picture or a
+// busy animation may also be a picture that the compile converts (PNG, GIF,
+// JPEG; for an animation, an animated GIF), so those are offered first.
+inline constexpr char kBmpFilter[] =
+    "Pictures (*.bmp;*.png;*.gif;*.jpg;*.jpeg)|*.bmp;*.png;*.gif;*.jpg;*.jpeg|"
+    "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 inline constexpr char kTextFilter[] = "Text files (*.txt)|*.txt|All Files (*.*)|*.*||";
-inline constexpr char kAviFilter[] = "AVI files (*.avi)|*.avi|All Files (*.*)|*.*||";
+inline constexpr char kAviFilter[] =
+    "AVI files and animated GIFs (*.avi;*.gif)|*.avi;*.gif|AVI files (*.avi)|*.avi|"
+    "All Files (*.*)|*.*||";
 
 // The main dialog's limit on a path field, in characters.
 inline constexpr int kPathLimit = 255;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -151,6 +152,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args) {
     if (args[0] == "preview") {
         m_action = ToolAction::Preview;
         return parsePreviewArguments(args);
+    }
+    if (args[0] == "convert" || args[0] == "avi") {
+        m_action = args[0] == "convert" ? ToolAction::Convert : ToolAction::Avi;
+        return parseConvertArguments(args);
     }
     if (args[0] == "compile")
         m_action = ToolAction::Compile;
@@ -428,6 +433,101 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
     return true;
 }
 
+// The convert and avi commands: the inputs, the role and the options of the
+// conversion (each command takes the options that apply to what it makes).
+bool CommandLine::parseConvertArguments(const std::vector<std::string>& args) {
+    const bool avi = args[0] == "avi";
+    const std::string command = args[0];
+    std::optional<std::string> roleWord;
+    stylefile::ConvertOptions& options = m_conversion.options;
+    const auto operand = [&](const std::string& arg) {
+        if (arg.empty())
+            return fail("an empty path given to " + command);
+        m_conversion.inputs.push_back(arg);
+        return true;
+    };
+    const auto option = [&](const std::string&, const std::string& name, const std::string* given,
+                            std::size_t& i) {
+        if ((name == "--verbose" || name == "-v") && given == nullptr) {
+            m_verbose = true;
+            return true;
+        }
+        if (name == "--dither" && !avi && given == nullptr) {
+            options.dither = true;
+            return true;
+        }
+        const bool known = name == "-o" || name == "--output" || name == "--fit" ||
+                           name == "--matte" ||
+                           (avi ? name == "--size" || name == "--fps"
+                                : name == "--as" || name == "--rgb" || name == "--threshold");
+        if (!known)
+            return fail("unknown option '" + name + "' for " + command);
+        std::string value;
+        if (!takeValue(args, i, name, given, value))
+            return false;
+        if (name == "-o" || name == "--output") {
+            if (value.empty())
+                return fail("the output path is empty");
+            m_outputPath = value;
+        } else if (name == "--as" || name == "--size") {
+            roleWord = value;
+        } else if (name == "--fit") {
+            const auto fit = stylefile::ParseFit(value);
+            if (!fit)
+                return fail("option '--fit' needs crop or pad, not '" + value + "'");
+            options.fit = *fit;
+        } else if (name == "--matte") {
+            options.matte = stylefile::ParseMatte(value);
+            if (!options.matte)
+                return fail("option '--matte' needs a colour as RRGGBB (six hexadecimal "
+                            "digits), not '" +
+                            value + "'");
+        } else if (name == "--rgb") {
+            const auto rgb = stylefile::ParseRgb(value);
+            if (!rgb)
+                return fail("option '--rgb' needs 555 or 565, not '" + value + "'");
+            options.rgb = *rgb;
+        } else if (name == "--threshold") {
+            const std::optional<std::int64_t> threshold = ParseInteger(value, 0, 255);
+            if (!threshold)
+                return fail("option '--threshold' needs a whole number from 0 to 255, not '" +
+                            value + "'");
+            options.threshold = int(*threshold);
+        } else {
+            char* end = nullptr;
+            const double fps = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(fps >= stylefile::kMinFps) ||
+                fps > stylefile::kMaxFps)
+                return fail("option '--fps' needs a number of frames a second from 0.01 to "
+                            "1000, not '" +
+                            value + "'");
+            options.fps = fps;
+        }
+        return true;
+    };
+    bool stopped = false;
+    if (!walkArguments(args, stopped, operand, option))
+        return false;
+    if (stopped)
+        return true;
+    if (m_conversion.inputs.empty())
+        return fail(command + " needs at least one picture");
+    if (!roleWord)
+        return fail(avi ? "no size given (--size large|small)"
+                        : "no role given (--as bitmap|toolbars|menu-pics|item-pics|effect)");
+    const auto role =
+        avi ? stylefile::AviRoleNamed(*roleWord) : stylefile::PictureRoleNamed(*roleWord);
+    if (!role)
+        return fail(avi ? "option '--size' needs large or small, not '" + *roleWord + "'"
+                        : "option '--as' needs bitmap, toolbars, menu-pics, item-pics or "
+                          "effect, not '" +
+                              *roleWord + "'");
+    m_conversion.role = *role;
+    if (m_outputPath.empty())
+        return fail("no output given (-o OUT)");
+    return true;
+}
+
 manifest::EffectSettings PreviewRequest::Apply(manifest::EffectSettings row) const {
     if (file)
         row.fileName = *file;
@@ -488,6 +588,8 @@ std::string CommandLine::Usage() {
         "       tessaly-style sheet STYLE -o OUT.html|OUT.png\n"
         "       tessaly-style preview [MANIFEST] EFFECT [OPTION...] --ticks N -o OUT\n"
         "       tessaly-style schema\n"
+        "       tessaly-style convert IN... --as ROLE [OPTION...] -o OUT\n"
+        "       tessaly-style avi IN... --size large|small [OPTION...] -o OUT\n"
         "       tessaly-style --help | --version\n"
         "\n"
         "Compiles a style file from a JSON manifest, from options, or both; options\n"
@@ -531,7 +633,7 @@ std::string CommandLine::Usage() {
              "      --poll MS          with --watch: look at the files every MS\n"
              "                         milliseconds (10 to 60000) instead of waiting for\n"
              "                         the system's notices, for network file systems\n"
-             "  -v, --verbose          list what goes into the style file\n"
+             "  -v, --verbose          list what goes into the style file, or what was made\n"
              "  -h, --help             show this help\n"
              "      --version          show the version\n"
              "\n";
@@ -599,6 +701,38 @@ std::string CommandLine::Usage() {
              "      --height N         the cell height (Bitmap style: the window's), pixels\n"
              "      --ticks N          how many ticks to render, 1 to 100000\n"
              "\n"
+             "Converting pictures:\n"
+             "  convert IN... --as ROLE -o OUT\n"
+             "                         makes a PNG, GIF, JPEG or BMP picture into exactly the\n"
+             "                         BMP file the client reads for ROLE: bitmap (480 x 372,\n"
+             "                         16 bits, the pixels after 12 bytes of colour masks),\n"
+             "                         toolbars (n x 24 x 72, 24 bits), menu-pics (n x 32 x\n"
+             "                         32, 24 bits), item-pics (24 bits) or effect (1 bit,\n"
+             "                         black and white, 16 rows: every frame of an animated\n"
+             "                         GIF or of several INs side by side). Another size is\n"
+             "                         an error unless --fit; so is a picture with\n"
+             "                         transparent pixels unless --matte\n"
+             "  avi IN... --size large|small -o OUT\n"
+             "                         makes a busy animation: an AVI of one video stream of\n"
+             "                         uncompressed 24-bit frames, 50 x 54 (large) or 35 x 13\n"
+             "                         (small), at most 65535 frames. IN: an animated GIF\n"
+             "                         (each frame keeps its delay), pictures, or a folder\n"
+             "                         (its pictures in the order of their names)\n"
+             "      --rgb 555|565      convert --as bitmap: 5-5-5 with compression 0 (the\n"
+             "                         default) or 5-6-5 with bit fields\n"
+             "      --dither           convert --as bitmap: diffuse the error of the 16 bits\n"
+             "                         (for gradients)\n"
+             "      --fit crop|pad     scale a picture of another size to cover the size and\n"
+             "                         cut the rest evenly (crop), or to fit inside it and\n"
+             "                         border it evenly (pad) with the matte colour or black\n"
+             "      --matte RRGGBB     compose transparent pixels over this colour\n"
+             "      --threshold N      convert --as effect: a pixel at least this bright (0 to\n"
+             "                         255, default 128) is a lit dot\n"
+             "      --fps N            avi: frames a second, each frame shown once (default:\n"
+             "                         a GIF's delays, 10 for still pictures)\n"
+             "An existing OUT is replaced only by a complete new file; \"-\" is standard\n"
+             "output.\n"
+             "\n"
              "A style file is read as untrusted input. Limits: the inflated content is at\n"
              "most 4 GiB (more is refused as a zlib bomb), a stream less than 4 GiB, the\n"
              "file has at most 4096 elements, names have 1 to 31 characters. Memory stays\n"
@@ -609,9 +743,9 @@ std::string CommandLine::Usage() {
              "verify: every file is good; compile --watch: ended by Ctrl-C or SIGTERM),\n"
              "1 the compile failed, or with --strict a check found something or the\n"
              "manifest has an unknown key, or a style file could not be read (verify: a\n"
-             "problem was found), or a preview could not be rendered, 2 a usage error.\n"
-             "diff: 0 the same, 1 different, 2 trouble (a file that cannot be read or\n"
-             "compiled).\n";
+             "problem was found), or a preview could not be rendered, or a conversion\n"
+             "failed, 2 a usage error. diff: 0 the same, 1 different, 2 trouble (a file\n"
+             "that cannot be read or compiled).\n";
     return usage;
 }
 

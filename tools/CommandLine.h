@@ -14,6 +14,10 @@
 //   tessaly-style preview [MANIFEST] EFFECT [--file PATH] [--flags N | --style S
 //                 --animation A --single-cycle --trail] [--dx N] [--dy N]
 //                 [--interval MS] [--width N] [--height N] --ticks N -o OUT
+//   tessaly-style convert IN... --as ROLE [--rgb 555|565] [--fit crop|pad]
+//                 [--dither] [--matte RRGGBB] [--threshold N] -o OUT
+//   tessaly-style avi IN... --size large|small [--fps N] [--fit crop|pad]
+//                 [--matte RRGGBB] -o OUT
 //   tessaly-style --help | --version
 //
 // Every option that takes a value accepts it as the next argument or after
@@ -21,6 +25,7 @@
 // its last value.
 
 #include "manifest/StyleManifest.h"
+#include "stylefile/Convert.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +45,8 @@ enum class ToolAction {
     Verify,
     Preview,
     Schema,
+    Convert,
+    Avi,
     Help,
     Version
 };
@@ -74,6 +81,15 @@ struct PreviewRequest {
 
     // The row with the options applied.
     manifest::EffectSettings Apply(manifest::EffectSettings row) const;
+};
+
+// What the convert and avi commands make: the inputs as given (avi: files,
+// or folders of pictures), the role (convert's --as, avi's --size) and the
+// conversion's options.
+struct ConvertRequest {
+    std::vector<std::string> inputs;
+    stylefile::ConvertRole role;
+    stylefile::ConvertOptions options;
 };
 
 class CommandLine {
@@ -111,6 +127,7 @@ public:
     bool json() const { return m_json; }
     bool force() const { return m_force; }
     const PreviewRequest& preview() const { return m_preview; }
+    const ConvertRequest& conversion() const { return m_conversion; }
     const std::string& error() const { return m_error; }
 
     // The text that --help prints.
@@ -135,6 +152,7 @@ private:
     bool parseJobs(const std::string& text);
     bool parseReadArguments(const std::vector<std::string>& args);
     bool parsePreviewArguments(const std::vector<std::string>& args);
+    bool parseConvertArguments(const std::vector<std::string>& args);
     bool fail(std::string message);
 
     ToolAction m_action = ToolAction::Compile;
@@ -154,6 +172,7 @@ private:
     bool m_json = false;
     bool m_force = false;
     PreviewRequest m_preview;
+    ConvertRequest m_conversion;
     std::string m_error;
 };
 

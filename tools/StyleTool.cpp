@@ -1,6 +1,7 @@
 #include "StyleTool.h"
 
 #include "CommandLine.h"
+#include "ConvertCommands.h"
 #include "DiffCommand.h"
 #include "SheetCommand.h"
 #include "InputListing.h"
@@ -88,6 +89,10 @@ int StyleTool::runCommand(const std::vector<std::string>& args) {
     case ToolAction::Schema:
         m_out << manifest::ManifestSchema();
         return kExitWritten;
+    case ToolAction::Convert:
+    case ToolAction::Avi:
+        return RunConvert(commandLine.conversion(), commandLine.outputPath(),
+                          commandLine.verbose(), m_out, m_err);
     default:
         break;
     }
@@ -151,6 +156,12 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
         ReportFailure(result, m_err);
         return kExitCompileFailed;
     }
+    if (commandLine.verbose() && !result.converted.empty()) {
+        std::ostream& listing = toStandardOutput ? m_err : m_out;
+        listing << "Converted:\n";
+        for (const std::string& line : result.converted)
+            listing << "  " << line << '\n';
+    }
     if (report != nullptr)
         report->written = true;
     if (!commandLine.depfilePath().empty() &&
@@ -196,7 +207,7 @@ int StyleTool::runPreview(const CommandLine& commandLine) {
     effects::LoadSharedPictures();
     std::string error;
     if (!effects::ExportPreview(index, request.ticks, commandLine.outputPath(), error,
-                                commandLine.force())) {
+                                commandLine.force(), stylefile::ReadEffectPicture)) {
         PrintMessage(m_err, error);
         return kExitCompileFailed;
     }

@@ -19,9 +19,11 @@ using apptest::AppTest;
 
 namespace {
 
-const std::string kBmp = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
+const std::string kBmp = "Pictures (*.bmp;*.png;*.gif;*.jpg;*.jpeg)|*.bmp;*.png;*.gif;*.jpg;*.jpeg|"
+                         "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
 const std::string kText = "Text files (*.txt)|*.txt|All Files (*.*)|*.*||";
-const std::string kAvi = "AVI files (*.avi)|*.avi|All Files (*.*)|*.*||";
+const std::string kAvi = "AVI files and animated GIFs (*.avi;*.gif)|*.avi;*.gif|AVI files "
+                         "(*.avi)|*.avi|All Files (*.*)|*.*||";
 
 // Each path field in the exchange order, with its member and filter.
 struct PathField {

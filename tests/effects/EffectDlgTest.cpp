@@ -275,6 +275,8 @@ TEST_F(EffectDialogTest, FileFieldIsLimitedAndBrowsesForBmpFiles) {
     });
     ASSERT_EQ(host.fileRequests.size(), 1u);
     EXPECT_FALSE(host.fileRequests[0].save);
-    EXPECT_EQ(host.fileRequests[0].request.filter, "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    EXPECT_EQ(host.fileRequests[0].request.filter,
+              "Pictures (*.bmp;*.png;*.gif;*.jpg;*.jpeg)|*.bmp;*.png;*.gif;*.jpg;*.jpeg|"
+              "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
     EXPECT_STREQ(EffectTable.fileName[5], chosen.c_str());
 }

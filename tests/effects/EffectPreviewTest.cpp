@@ -5,6 +5,7 @@
 #include "EffectDialogsFixture.h"
 #include "StyleReadback.h"
 #include "stylefile/StyleCompiler.h"
+#include "support/PictureFiles.h"
 
 #include <climits>
 #include <vector>
@@ -165,6 +166,14 @@ TEST_F(EffectDialogTest, FileTextChoosesThePreviewPicture) {
     auto pattern = [](int x, int y) { return ((x / 2) + (y / 2)) % 2 == 0; };
     const std::string own = file("own.bmp", OneBitBmp(16, 16, pattern));
     const std::string notBmp = file("text.bmp", "just text");
+    // The same pattern drawn as a PNG, white on black: shown as the compile
+    // will convert it.
+    picturetest::PngSpec png;
+    png.width = png.height = 16;
+    png.kind = picturetest::PngKind::Rgb;
+    png.pixel = [&](int x, int y) { return pattern(x, y) ? 0xFFFFFFFFu : 0xFF000000u; };
+    const picturetest::Bytes pngBytes = picturetest::PngFile(png);
+    const std::string drawn = file("own.png", std::string(pngBytes.begin(), pngBytes.end()));
     struct Case {
         std::string text;
         bool builtIn;    // the row's picture, not owned
@@ -177,6 +186,7 @@ TEST_F(EffectDialogTest, FileTextChoosesThePreviewPicture) {
         {" (Standard)", false, false, MapOf(None)},
         {notBmp, false, false, MapOf(None)},
         {own, false, true, MapOf([&](int r, int c) { return pattern(c, r); })},
+        {drawn, false, true, MapOf([&](int r, int c) { return pattern(c, r); })},
         {"(Standard)", true, false, ""},
     };
     for (const Case& c : cases) {

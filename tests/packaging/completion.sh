@@ -31,7 +31,7 @@ complete_bash() { # <function> <words...>: the candidates for the last word, sor
     _ "$bash_script" "$function" "$@"
 }
 
-check "bash: commands" "check compile " "$(complete_bash _tessaly_style tessaly-style c)"
+check "bash: commands" "check compile convert " "$(complete_bash _tessaly_style tessaly-style c)"
 check "bash: an option's continuation line is no option" "--check " \
   "$(complete_bash _tessaly_style tessaly-style compile --ch)"
 check "bash: --help and --version first" "--help --version " \
@@ -58,8 +58,8 @@ check "zsh: a short option with a value" "-o+[the style file to write; an existi
   "$(grep -- '^-o' <<<"$zsh_words")"
 check "zsh: a text option" "--creator=[the author line (Created by)]:text: " \
   "$(grep -- '^--creator' <<<"$zsh_words")"
-check "zsh: a flag" "--verbose[list what goes into the style file]" "$(grep -- '^--verbose' <<<"$zsh_words")"
-check "zsh: commands" "check compile deps diff dump extract list preview schema sheet unpack verify" "$(grep -v -- '^-' <<<"$zsh_words" | sort | tr '\n' ' ' | sed 's/ $//')"
+check "zsh: a flag" "--verbose[list what goes into the style file, or what was made]" "$(grep -- '^--verbose' <<<"$zsh_words")"
+check "zsh: commands" "avi check compile convert deps diff dump extract list preview schema sheet unpack verify" "$(grep -v -- '^-' <<<"$zsh_words" | sort | tr '\n' ' ' | sed 's/ $//')"
 if ! zsh -n "$zsh_script"; then
   echo "FAIL: zsh cannot parse $zsh_script"
   status=1

@@ -1,5 +1,5 @@
 // The component checks: a table of small wrong components, one kind of
-// mistake each, and the sample style, which is clean. The rows' expectations
+// mistake each, and the sample style, which is clean but for one finding. The rows' expectations
 // are also held against their Help notes, which say the same facts in words.
 #include "stylefile/ComponentCheck.h"
 
@@ -34,14 +34,18 @@ Bytes Bmp(int width, int height, int bitCount) {
         return dibtest::BmpFile(dibtest::PackDib(picture));
     }
     const std::size_t rows = dibtest::Stride(width, bitCount) * std::size_t(height);
-    Bytes dib(40 + rows, 0);
+    // A 16-bit picture's pixels follow 12 bytes of colour masks.
+    const std::size_t masks = bitCount == 16 ? 12 : 0;
+    Bytes dib(40 + masks + rows, 0);
     PutDword(dib, 0, 40);
     PutDword(dib, 4, std::uint32_t(width));
     PutDword(dib, 8, std::uint32_t(height));
     PutWord(dib, 12, 1);
     PutWord(dib, 14, std::uint32_t(bitCount));
     PutDword(dib, 20, std::uint32_t(rows));
-    return dibtest::BmpFile(dib);
+    Bytes file = dibtest::BmpFile(dib);
+    PutDword(file, 10, std::uint32_t(14 + 40 + masks));
+    return file;
 }
 
 Bytes WithDword(Bytes bytes, std::size_t at, std::uint32_t value) {
@@ -83,9 +87,10 @@ struct Stream {
 };
 
 // An AVI file's header list as the client reads it: the main header and one
-// stream list (stream header, stream format) per stream, then an empty
-// 'movi' list.
-Bytes Avi(int width, int height, const std::vector<Stream>& streams) {
+// stream list (stream header, stream format) per stream, then the 'movi'
+// list with `frames`.
+Bytes Avi(int width, int height, const std::vector<Stream>& streams,
+          const std::vector<Bytes>& frames = {}) {
     Bytes main(56, 0);
     PutDword(main, 24, std::uint32_t(streams.size()));
     PutDword(main, 32, std::uint32_t(width));
@@ -111,8 +116,16 @@ Bytes Avi(int width, int height, const std::vector<Stream>& streams) {
     }
     Bytes body(Text("AVI "));
     Append(body, List("hdrl", headers));
-    Append(body, List("movi", {}));
+    Bytes movi;
+    for (const Bytes& frame : frames)
+        Append(movi, frame);
+    Append(body, List("movi", movi));
     return Chunk("RIFF", body);
+}
+
+// `count` frame chunks `id` of `size` bytes.
+std::vector<Bytes> Frames(const char* id, std::size_t size, int count) {
+    return std::vector<Bytes>(std::size_t(count), Chunk(id, Bytes(size, 0x55)));
 }
 
 Bytes Avi(int width, int height) {
@@ -130,7 +143,13 @@ std::vector<Case> Cases() {
     const std::uint32_t mjpg = 'M' | 'J' << 8 | 'P' << 16 | std::uint32_t('G') << 24;
     return {
         {"ABitmapAsExpected", "Bitmap", Bmp(480, 372, 16), {}},
-        {"NotABmp", "Bitmap", Text("GIF89a......................"), {"1: is not a BMP file"}},
+        {"NotABmp", "Bitmap", Text("gimp xcf v011..............."), {"1: is not a BMP file"}},
+        // A GIF by its content is converted by the compile: only that it
+        // cannot be is told.
+        {"GifThatCannotBeConverted",
+         "Bitmap",
+         Text("GIF89a......................"),
+         {"1: cannot be converted for bitmap: the GIF's screen is larger than 16384 pixels"}},
         {"BitmapOfAnotherSize",
          "Bitmap",
          Bmp(640, 480, 16),
@@ -144,6 +163,12 @@ std::vector<Case> Cases() {
          WithDword(Bmp(480, 372, 16), 14 + 16, 1),
          {"1: the picture is compressed (RLE8); the client expects uncompressed pixels"}},
         {"BitmapCutShort", "Bitmap", Cut(Bmp(480, 372, 16), 1000), {"1: is cut short"}},
+        {"BitmapPixelsRightAfterTheHeader",
+         "Bitmap",
+         WithDword(Bmp(480, 372, 16), 10, 54),
+         {"1: its 16-bit pixels start at byte 54, not after the 12 bytes of colour masks that "
+          "follow the header (byte 66)"}},
+        {"BitmapWithBitFieldsAsExpected", "Bitmap", WithDword(Bmp(480, 372, 16), 14 + 16, 3), {}},
         {"BitmapHeaderNotRead",
          "Bitmap",
          WithDword(Bmp(480, 372, 16), 14, 124),
@@ -184,6 +209,27 @@ std::vector<Case> Cases() {
          "LargeAVI",
          Avi(50, 54, {Stream{}, Stream{.type = "auds"}}),
          {"1: has an audio stream; the client expects none"}},
+        {"AviWithFramesAsExpected",
+         "LargeAVI",
+         Avi(50, 54, {Stream{}}, Frames("00db", 152 * 54, 3)),
+         {}},
+        {"AviTopDown",
+         "LargeAVI",
+         Avi(50, 54, {Stream{.height = -54}}),
+         {"1: its frames are stored top-down (a negative height in the stream format)"}},
+        {"AviFramesMarkedCompressed",
+         "SmallAVI",
+         Avi(35, 13, {Stream{.width = 35, .height = 13}}, Frames("00dc", 108 * 13, 2)),
+         {"1: 2 of its 2 frames are marked compressed ('00dc' chunks)"}},
+        {"AviFramesOfAnotherSize",
+         "SmallAVI",
+         Avi(35, 13, {Stream{.width = 35, .height = 13}}, Frames("00db", 300, 4)),
+         {"1: 4 of its 4 frames are not 1404 bytes, the size of an uncompressed frame (the first "
+          "holds 300)"}},
+        {"AviHeadersDisagree",
+         "LargeAVI",
+         Avi(35, 13, {Stream{}}),
+         {"1: its main header gives frames of 35 x 13 pixels, its video stream 50 x 54"}},
         {"AviWithTwoVideos",
          "LargeAVI",
          Avi(50, 54, {Stream{}, Stream{}}),
@@ -294,6 +340,15 @@ TEST_F(ComponentCheckTest, AMissingFileIsAFindingNotAFailure) {
 
 TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
     EXPECT_TRUE(CheckEffectPicture(Write("frames.bmp", Bmp(64, 16, 1))).empty());
+    // A deeper picture decodes, but its colour bytes would be sampled as dots.
+    for (int bits : {4, 8, 24}) {
+        const auto deeper = CheckEffectPicture(Write("deep.bmp", Bmp(16, 16, bits)));
+        ASSERT_EQ(deeper.size(), 1u) << bits;
+        EXPECT_THAT(deeper[0].message,
+                    ::testing::StartsWith("has " + std::to_string(bits) +
+                                          " bits per pixel; an effect's picture is read as one "
+                                          "bit per pixel"));
+    }
     const auto findings = CheckEffectPicture(Write("frames.txt", Text("not a picture")));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_THAT(findings[0].message, ::testing::HasSubstr("cannot be decoded"));
@@ -306,7 +361,9 @@ TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
     EXPECT_THAT(truncated[0].message, ::testing::HasSubstr(": the file ends inside its pixels"));
 }
 
-TEST(ComponentCheckSample, TheSampleStyleIsClean) {
+// The sample stays as it was first written, byte for byte; its main bitmap
+// has its 16-bit pixels straight after the header, which the check tells.
+TEST(ComponentCheckSample, TheSampleStyleIsCleanButForItsBitmapsPixelOffset) {
     const std::string folder = TESSALY_SOURCE_DIR "/examples/sample/";
     const std::pair<const char*, const char*> files[] = {
         {"Bitmap", "bitmap.bmp"},     {"Toolbars", "toolbars.bmp"}, {"ItemPics", "itempics.bmp"},
@@ -315,8 +372,14 @@ TEST(ComponentCheckSample, TheSampleStyleIsClean) {
         {"SmallAVI", "small.avi"}};
     for (const auto& [label, file] : files) {
         SCOPED_TRACE(label);
-        EXPECT_EQ(Describe(CheckComponent(folder + file, *FindComponent(label))),
-                  std::vector<std::string>());
+        const std::vector<std::string> found =
+            Describe(CheckComponent(folder + file, *FindComponent(label)));
+        if (std::string(label) != "Bitmap") {
+            EXPECT_EQ(found, std::vector<std::string>());
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_THAT(found[0], ::testing::StartsWith("1: its 16-bit pixels start at byte 54"));
     }
     EXPECT_TRUE(CheckEffectPicture(folder + "netget.bmp").empty());
 }

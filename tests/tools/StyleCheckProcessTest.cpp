@@ -4,6 +4,7 @@
 #include "ToolProcess.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,10 +74,15 @@ TEST_F(StyleCheckProcessTest, CompileWithChecksWritesTheSameStyleFile) {
     EXPECT_EQ(ReadBytes(Work("strict.style")), bytes);
 }
 
-TEST_F(StyleCheckProcessTest, TheSampleIsClean) {
+// The sample stays as it was first written, byte for byte: its main bitmap
+// has its 16-bit pixels straight after the header, the one finding.
+TEST_F(StyleCheckProcessTest, TheSampleHasOneFindingItsBitmapsPixelOffset) {
     const ToolRun run = Run({"check", kSample + "/sample.json", "--strict"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, StartsWith((kSample + "/bitmap.bmp:1: warning: its 16-bit pixels start "
+                                               "at byte 54, not after the 12 bytes of colour masks")
+                                        .toStdString()));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     EXPECT_EQ(run.out, "");
 }
 
