@@ -1,5 +1,6 @@
 #include "app/CompileFromDialog.h"
 
+#include "StyleInputs.h"
 #include "app/CTessalyDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
@@ -139,6 +140,11 @@ stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg, const Style
     const std::unique_ptr<platform::ProgressWindow> progress =
         platform::Host().BeginProgress(dlg.Window(), "Writing Style File", kProgressDelayMs);
     stylefile::CompileOptions options;
+    // The conversion options of the project's object forms, for each
+    // component and effect picture whose path is still the one it names.
+    manifest::StyleManifest current = manifest::StyleManifest::FromEffectTable(fields);
+    current.KeepConversionsOf(dlg.CurrentProject().Saved());
+    options.conversions = tools::CompileConversions(current);
     options.writing = [&](const std::string& element, std::uint64_t done, std::uint64_t total) {
         return progress->Update("Writing " + element, done, total);
     };

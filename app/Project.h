@@ -50,6 +50,9 @@ public:
     // A new project: no file, `manifest` as the saved state.
     void Reset(const manifest::StyleManifest& manifest);
 
+    // The state of the last open or save.
+    const manifest::StyleManifest& Saved() const { return m_saved; }
+
     // Whether `current` differs from the state of the last open or save.
     bool IsChanged(const manifest::StyleManifest& current) const;
 

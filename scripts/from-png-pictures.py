@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the README's pictures of the from-png example, before and after:
-the main bitmap as the compile makes it (the 16-bit BMP shown as a PNG), a
+the main bitmap as the compile makes it (the 16-bit BMP, 5-6-5 dithered as
+the example's manifest asks, shown as a PNG), a
 close-up of its gradient drawn, converted and converted with --dither, and
 the NETGET effect's converted picture running in the preview.
 
@@ -55,13 +56,21 @@ def read_own_png(path):
             for y in range(height)]
 
 
+def widen(value, bits):
+    """A channel of `bits` bits as 8 bits, its bits repeated."""
+    value <<= 8 - bits
+    return value | (value >> bits)
+
+
 def read_bmp16(path):
-    """A bottom-up 16-bit 5-5-5 BMP as rows of (r, g, b), each channel
-    widened by repeating its bits."""
+    """A bottom-up 16-bit BMP (5-5-5, or 5-6-5 with bit fields) as rows of
+    (r, g, b)."""
     with open(path, "rb") as f:
         data = f.read()
     offset, = struct.unpack("<I", data[10:14])
     width, height = struct.unpack("<ii", data[18:26])
+    compression, = struct.unpack("<I", data[30:34])
+    green = 6 if compression == 3 else 5
     stride = (width * 2 + 3) // 4 * 4
     rows = []
     for y in range(height):
@@ -69,7 +78,8 @@ def read_bmp16(path):
         row = []
         for x in range(width):
             v, = struct.unpack("<H", data[start + 2 * x:start + 2 * x + 2])
-            row.append(tuple((c << 3) | (c >> 2) for c in ((v >> 10) & 31, (v >> 5) & 31, v & 31)))
+            row.append((widen(v >> (5 + green), 5), widen((v >> 5) & ((1 << green) - 1), green),
+                        widen(v & 31, 5)))
         rows.append(row)
     return rows
 
@@ -83,12 +93,17 @@ def main():
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
         plain, dithered = os.path.join(work, "plain.bmp"), os.path.join(work, "dithered.bmp")
+        stored = os.path.join(work, "stored.bmp")
         source = os.path.join(EXAMPLE, "art", "main.png")
         subprocess.run([tool, "convert", source, "--as", "bitmap", "-o", plain], check=True)
         subprocess.run([tool, "convert", source, "--as", "bitmap", "--dither", "-o", dithered],
                        check=True)
+        # What the example's manifest asks for: 5-6-5, dithered.
+        subprocess.run([tool, "convert", source, "--as", "bitmap", "--rgb", "565", "--dither",
+                        "-o", stored], check=True)
         drawn, converted, smooth = read_own_png(source), read_bmp16(plain), read_bmp16(dithered)
-    write_png(os.path.join(DOCS, "from-png-bitmap.png"), 480, 372, converted)
+        in_style = read_bmp16(stored)
+    write_png(os.path.join(DOCS, "from-png-bitmap.png"), 480, 372, in_style)
     # The gradient's close-up: drawn, 5-5-5, 5-5-5 dithered, side by side.
     zoom, width, height, gap = 4, 48, 40, 8
     panels = [close_up(p, 200, 300, width, height, zoom) for p in (drawn, converted, smooth)]

@@ -544,9 +544,9 @@ std::vector<Finding> CheckComponent(const std::string& path, const StyleComponen
     return checker.Take();
 }
 
-std::vector<Finding> CheckEffectPicture(const std::string& path) {
+std::vector<Finding> CheckEffectPicture(const std::string& path, const ConvertOptions& conversion) {
     Checker checker(path);
-    if (CheckConversion(checker, path, ConvertRole{}))
+    if (CheckConversion(checker, path, ConvertRole{}, conversion))
         return checker.Take();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);

@@ -40,6 +40,7 @@ std::vector<Finding> CheckComponent(const std::string& path, const StyleComponen
 // The findings for an effect's frame picture at `path`: one when the BMP
 // loader cannot decode it, or it has more than one bit per pixel; for a
 // PNG, GIF or JPEG, one when it cannot be converted.
-std::vector<Finding> CheckEffectPicture(const std::string& path);
+std::vector<Finding> CheckEffectPicture(const std::string& path,
+                                        const ConvertOptions& conversion = {});
 
 } // namespace stylefile

@@ -51,8 +51,8 @@ std::string ManifestKeysHelp() {
             " flags, dx, dy, interval, width, height, or instead of flags: style, animation,"
             " singleCycle, trail. A path (also an effect's file) may be given as an object"
             " of source (the path)"
-            " and the conversion options rgb, fit, dither, matte and threshold, which are"
-            " checked and kept but not yet applied: the source is copied as it is.";
+            " and the conversion options rgb, fit, dither, matte and threshold, with which"
+            " a PNG, GIF or JPEG source is converted (a BMP or AVI is copied as it is).";
     return WrapWords(text);
 }
 

@@ -6,6 +6,7 @@
 #include "manifest/StyleManifest.h"
 #include "stylefile/ComponentCheck.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,15 @@ std::string MakeDependencies(const std::string& target, const std::vector<std::s
 std::string EscapeForMake(const std::string& path);
 
 // Every component file against its table row, then every effect picture
-// that is not the built-in one.
+// that is not the built-in one; a picture the compile converts with the
+// options the manifest gives it.
 std::vector<stylefile::Finding> CheckStyleInputs(const manifest::StyleManifest& manifest);
+
+// The conversion options of the manifest's object forms as the compile
+// takes them (stylefile::CompileOptions::conversions): by element, a
+// component's label ("Bitmap") or an effect's name ("NETGET"), each option
+// left out at the conversion's default.
+std::map<std::string, stylefile::ConvertOptions>
+CompileConversions(const manifest::StyleManifest& manifest);
 
 } // namespace tools

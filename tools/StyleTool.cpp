@@ -137,6 +137,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
 
     stylefile::CompileOptions options;
     options.jobs = commandLine.jobs();
+    options.conversions = CompileConversions(manifest);
     if (cancel) {
         // Asked while the compound file is written and while it is deflated
         // (so the deflating follows the writing; the bytes are the same).

@@ -4,7 +4,9 @@
 // the command line's file, dropped files, and a saved project compiling
 // into the same bytes as "Write Style File".
 #include "CompileDialogFixture.h"
+#include "StyleInputs.h"
 #include "manifest/ManifestParser.h"
+#include "support/PictureFiles.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QFile>
@@ -308,6 +310,43 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch).outcome,
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
+}
+
+// A project's object forms give the dialog's compile their options: a
+// picture of another size, fitted by the project, is written as the batch
+// compiler writes it from the same manifest.
+TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
+    writeProject();
+    picturetest::PngSpec wide;
+    wide.width = 960;
+    wide.height = 372;
+    wide.kind = picturetest::PngKind::Rgb;
+    const picturetest::Bytes png = picturetest::PngFile(wide);
+    component("pics/wide.png", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(
+        project(), R"({"bitmap": {"source": "pics/wide.png", "fit": "crop", "rgb": "565"}})"));
+    host.QueueFileAnswer(project());
+    host.QueueFileAnswer(output());
+    CTessalyDlg dlg;
+    RunMain(dlg, [&](CTessalyDlg& d) {
+        d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
+        pressEnter(d);
+    });
+    EXPECT_TRUE(host.messages.empty());
+    effects::EffectTableRestoreDefaults();
+    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
+    std::string error;
+    ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
+    manifest.ApplyToEffectTable();
+    stylefile::CompileOptions options;
+    options.conversions = tools::CompileConversions(manifest);
+    const std::string batch = outDir() + "/batch.style";
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch, options).outcome,
+              stylefile::CompileOutcome::Success);
+    EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
+    // Without the options the picture is no main bitmap.
+    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, outDir() + "/plain.style").outcome,
+              stylefile::CompileOutcome::WriteFailed);
 }
 
 // A style file opens as a project: unpacked, after the question, into a

@@ -238,5 +238,43 @@ TEST_F(ConvertProcessTest, TheFromPngExampleCompilesToAStyleThatChecksClean) {
     EXPECT_TRUE(ReadBytes(Work("netget.gif")).startsWith("GIF89a"));
 }
 
+// The object form of a component or an effect's file gives the options of
+// its conversion: the style holds what convert makes with the same options,
+// and check judges the picture as so converted.
+TEST_F(ConvertProcessTest, TheManifestsObjectFormGivesTheConversionsOptions) {
+    ASSERT_TRUE(WriteBytes(Work("wide.png"), Png(960, 372, true)));
+    ASSERT_TRUE(WriteBytes(Work("dots.png"), Png(32, 16, true)));
+    ASSERT_TRUE(WriteBytes(
+        Work("objects.json"),
+        R"({"bitmap": {"source": "wide.png", "fit": "crop", "rgb": "565", "matte": "102030"},)"
+        R"( "effects": {"NETGET": {"file": {"source": "dots.png", "threshold": 40,)"
+        R"( "matte": "FFFFFF"}}}})"));
+    ASSERT_EQ(Run({"convert", "wide.png", "--as", "bitmap", "--fit", "crop", "--rgb", "565",
+                   "--matte", "102030", "-o", "main.bmp"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Run({"convert", "dots.png", "--as", "effect", "--threshold", "40", "--matte",
+                   "FFFFFF", "-o", "dots.bmp"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(WriteBytes(Work("plain.json"),
+                           R"({"bitmap": "main.bmp", "effects": {"NETGET": {"file": "dots.bmp"}}})"));
+    const ToolRun objects = Run({"compile", "objects.json", "-o", "a.style", "--strict"});
+    ASSERT_EQ(objects.exitCode, 0) << objects.err;
+    EXPECT_EQ(objects.err, "") << "check finds nothing in the pictures as converted";
+    ASSERT_EQ(Run({"compile", "plain.json", "-o", "b.style"}).exitCode, 0);
+    const QByteArray style = ReadBytes(Work("a.style"));
+    ASSERT_FALSE(style.isEmpty());
+    EXPECT_EQ(ReadBytes(Work("b.style")), style);
+    // Without the options the same pictures cannot be converted.
+    ASSERT_TRUE(WriteBytes(Work("paths.json"),
+                           R"({"bitmap": "wide.png", "effects": {"NETGET": {"file": "dots.png"}}})"));
+    const ToolRun paths = Run({"check", "paths.json"});
+    EXPECT_THAT(paths.err, HasSubstr("wide.png:1: warning: cannot be converted for bitmap: the "
+                                     "picture is 960 x 372 pixels"));
+    EXPECT_THAT(paths.err, HasSubstr("dots.png:1: warning: cannot be converted for effect: 4 of "
+                                     "the picture's 512 pixels are transparent"));
+}
+
 } // namespace
 } // namespace tools::test
