@@ -6,7 +6,7 @@ bool ConvertForCompile(const std::string& path, const ConvertRole& role,
                        const ConvertOptions& options, std::optional<ConvertedFile>& out,
                        std::string& error) {
     out.reset();
-    if (!NeedsConversion(path, role))
+    if (!NeedsConversion(path))
         return true;
     ConvertedFile converted;
     if (!converted.file.Create(platform::TempPath(), "TY")) {

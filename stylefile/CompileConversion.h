@@ -1,6 +1,6 @@
 #pragma once
 // The compile's one step of conversion: a component or effect picture that
-// is a PNG, GIF or JPEG (by its content; for a busy animation also a BMP) is
+// is a PNG, GIF or JPEG (by its content) is
 // made into the file its role needs, as `tessaly-style convert` and `avi`
 // make it, into a temporary file that has no name, which the compile hands
 // to its plan as a component already open (OpenedComponent in

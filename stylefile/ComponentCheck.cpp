@@ -507,7 +507,7 @@ void CheckText(Checker& checker, LineSyntax syntax) {
 // client expects, so the finding is only that it cannot be converted.
 bool CheckConversion(Checker& checker, const std::string& path, const ConvertRole& role,
                      const ConvertOptions& options = {}) {
-    if (!NeedsConversion(path, role))
+    if (!NeedsConversion(path))
         return false;
     std::string error;
     if (!ConvertFiles(

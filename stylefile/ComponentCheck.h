@@ -31,7 +31,7 @@ std::string FormatFinding(const Finding& finding);
 // AVI whose headers are missing or that has another size, depth,
 // compression or set of streams; a text line that does not follow its
 // syntax, or names an item that an earlier line named. A PNG, GIF or JPEG
-// (for a clip also a BMP), which the compile converts, gives only a finding
+// which the compile converts, gives only a finding
 // when it cannot be converted. Empty when all is as expected.
 // `conversion` is how the compile converts such a picture.
 std::vector<Finding> CheckComponent(const std::string& path, const StyleComponent& row,

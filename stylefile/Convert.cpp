@@ -616,7 +616,7 @@ std::string ReasonOf(const std::string& error, const std::string& path) {
 
 platform::HGLOBAL ReadEffectPicture(const char* path, std::string* reason) {
     const ConvertRole effect{};
-    if (path == nullptr || !NeedsConversion(path, effect))
+    if (path == nullptr || !NeedsConversion(path))
         return dib::DibReadPath(path, reason);
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -633,14 +633,13 @@ platform::HGLOBAL ReadEffectPicture(const char* path, std::string* reason) {
     return dib::DibReadBytes(bytes.data(), bytes.size(), reason);
 }
 
-bool NeedsConversion(const std::string& path, const ConvertRole& role) {
+bool NeedsConversion(const std::string& path) {
     switch (SniffPictureFile(path)) {
     case PictureFormat::Png:
     case PictureFormat::Gif:
     case PictureFormat::Jpeg:
         return true;
     case PictureFormat::Bmp:
-        return role.IsVideo();
     case PictureFormat::Unknown:
         break;
     }

@@ -143,7 +143,8 @@ std::string ReasonOf(const std::string& error, const std::string& path);
 platform::HGLOBAL ReadEffectPicture(const char* path, std::string* reason);
 
 // Whether the file at `path` is a picture the compile converts rather than
-// copies for `role`: a PNG, GIF or JPEG (by content); for a clip also a BMP.
-bool NeedsConversion(const std::string& path, const ConvertRole& role);
+// copies: a PNG, GIF or JPEG (by content). A BMP is copied byte for byte,
+// whatever its place.
+bool NeedsConversion(const std::string& path);
 
 } // namespace stylefile

@@ -49,6 +49,7 @@ TEST_F(CompileConversionTest, PicturesAreStoredAsConvertMakesThemAndBmpsAsTheySt
     stylefile::StyleFields fields;
     fields.bitmap = png;
     fields.toolbars = bmp;
+    fields.largeAvi = bmp; // a BMP is stored as it stands, whatever its place
     effects::EffectSetFileName(1, gif.c_str());
     stylefile::CompileOptions options;
     stylefile::ConvertOptions bitmap;
@@ -70,6 +71,7 @@ TEST_F(CompileConversionTest, PicturesAreStoredAsConvertMakesThemAndBmpsAsTheySt
         Converted(png, *stylefile::RoleOfComponent(*stylefile::FindComponent("Bitmap")), bitmap));
     EXPECT_EQ(elements.at("NETGET/Bitmap").bytes, Converted(gif, stylefile::ConvertRole{}));
     EXPECT_EQ(elements.at("Toolbars").bytes, "BM not really a picture, copied as it is");
+    EXPECT_EQ(elements.at("LargeAVI").bytes, "BM not really a picture, copied as it is");
     EXPECT_TRUE(std::filesystem::is_empty(tempDir())) << "the converted files had no name";
 }
 
