@@ -283,7 +283,8 @@ void CEffectDlg::ExportAnimation() {
     switch (PreviewTargetOf(*path)) {
     case PreviewTarget::Gif: {
         platform::WaitCursor cursor;
-        done = ExportPreview(m_nEffect, kExportTicks, *path, error, stylefile::ReadEffectPicture);
+        done = ExportPreview(m_nEffect, kExportTicks, *path, error, false,
+                             stylefile::ReadEffectPicture);
         break;
     }
     case PreviewTarget::Folder:

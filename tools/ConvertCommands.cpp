@@ -1,6 +1,7 @@
 #include "ConvertCommands.h"
 
 #include "CommandLine.h"
+#include "Messages.h"
 #include "StyleTool.h"
 #include "platform/OutputFile.h"
 #include "stylefile/Convert.h"
@@ -48,7 +49,7 @@ int RunConvert(const ConvertRequest& request, const std::string& outputPath, boo
         std::error_code code;
         if (request.role.IsVideo() && std::filesystem::is_directory(input, code)) {
             if (!FolderPictures(input, paths, error)) {
-                err << "tessaly-style: " << error << '\n';
+                PrintMessage(err, error);
                 return kExitCompileFailed;
             }
         } else {
@@ -58,22 +59,22 @@ int RunConvert(const ConvertRequest& request, const std::string& outputPath, boo
     platform::OutputFile output;
     const bool toStandardOutput = outputPath == "-";
     if (!(toStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath))) {
-        err << "tessaly-style: " << output.ErrorPath() << ": " << output.Error() << '\n';
+        PrintMessage(err, output.ErrorPath() + ": " + output.Error());
         return kExitCompileFailed;
     }
     std::string summary;
     if (!stylefile::ConvertFilesToDescriptor(paths, request.role, request.options,
                                              output.Descriptor(), outputPath, error, &summary)) {
         output.Discard();
-        err << "tessaly-style: " << error << '\n';
+        PrintMessage(err, error);
         return kExitCompileFailed;
     }
     if (!output.Commit()) {
-        err << "tessaly-style: " << output.ErrorPath() << ": " << output.Error() << '\n';
+        PrintMessage(err, output.ErrorPath() + ": " + output.Error());
         return kExitCompileFailed;
     }
     if (verbose)
-        (toStandardOutput ? err : out) << outputPath << ": " << summary << '\n';
+        (toStandardOutput ? err : out) << EscapedForMessage(outputPath + ": " + summary) << '\n';
     return kExitWritten;
 }
 

@@ -161,7 +161,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
         std::ostream& listing = toStandardOutput ? m_err : m_out;
         listing << "Converted:\n";
         for (const std::string& line : result.converted)
-            listing << "  " << line << '\n';
+            listing << "  " << EscapedForMessage(line) << '\n';
     }
     if (report != nullptr)
         report->written = true;
