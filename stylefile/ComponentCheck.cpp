@@ -32,8 +32,8 @@ class Checker {
 public:
     explicit Checker(std::string path) : m_path(std::move(path)) {}
 
-    void Warn(std::string message, unsigned line = 1) {
-        m_findings.push_back({m_path, line, std::move(message)});
+    void Warn(const char* id, std::string message, unsigned line = 1) {
+        m_findings.push_back({m_path, line, std::move(message), id});
     }
     std::vector<Finding> Take() { return std::move(m_findings); }
 
@@ -41,7 +41,7 @@ public:
     bool Open(platform::FileReader& reader) {
         if (reader.Open(m_path))
             return true;
-        Warn("cannot be read: " + reader.Error());
+        Warn("unreadable", "cannot be read: " + reader.Error());
         return false;
     }
 
@@ -57,7 +57,7 @@ public:
         while (done < bytes.size()) {
             const long long got = reader.Read(bytes.data() + done, bytes.size() - done);
             if (got <= 0) {
-                Warn("cannot be read: " + reader.Error());
+                Warn("unreadable", "cannot be read: " + reader.Error());
                 return false;
             }
             done += std::size_t(got);
@@ -121,20 +121,20 @@ void CheckPicture(Checker& checker, const platform::DibHeader& header,
         const bool fits = width > 0 && width % expects.width == 0 &&
                           (expects.height == 0 || height == expects.height);
         if (!fits)
-            checker.Warn(what + " is " + SizeText(width, height) +
+            checker.Warn("size", what + " is " + SizeText(width, height) +
                          " pixels; the client expects n times " +
                          SizeText(expects.width, expects.height) + " side by side");
     } else if ((expects.width > 0 && width != expects.width) ||
                (expects.height > 0 && height != expects.height)) {
-        checker.Warn(what + " is " + SizeText(width, height) + " pixels; the client expects " +
+        checker.Warn("size", what + " is " + SizeText(width, height) + " pixels; the client expects " +
                      SizeText(expects.width, expects.height));
     }
     if (expects.bitCount != 0 && header.bitCount != expects.bitCount)
-        checker.Warn(what + " has " + std::to_string(header.bitCount) +
+        checker.Warn("bits", what + " has " + std::to_string(header.bitCount) +
                      " bits per pixel; the client expects " + std::to_string(expects.bitCount));
     // Colour masks (3) describe uncompressed pixels.
     if (expects.uncompressed && header.compression != 0 && header.compression != 3)
-        checker.Warn(what + " is compressed (" + CompressionName(header.compression) +
+        checker.Warn("compression", what + " is compressed (" + CompressionName(header.compression) +
                      "); the client expects uncompressed pixels");
 }
 
@@ -149,7 +149,7 @@ void CheckSixteenBitOffset(Checker& checker, const platform::DibHeader& header,
     const std::uint64_t afterMasks = kBmpFileHeaderSize + header.bitsOffset;
     if (pixelOffset == afterMasks)
         return;
-    checker.Warn("its 16-bit pixels start at byte " + std::to_string(pixelOffset) +
+    checker.Warn("pixel-offset", "its 16-bit pixels start at byte " + std::to_string(pixelOffset) +
                  ", not after the 12 bytes of colour masks that follow the header (byte " +
                  std::to_string(afterMasks) +
                  "), where readers that place them by the header look: they read the picture "
@@ -162,7 +162,7 @@ void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
     if (!checker.ReadStart(kBmpFileHeaderSize + kLongestDibHeader, bytes))
         return;
     if (bytes.size() < kBmpFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
-        checker.Warn("is not a BMP file (it does not start with \"BM\")");
+        checker.Warn("not-bmp", "is not a BMP file (it does not start with \"BM\")");
         return;
     }
     platform::DibHeader header;
@@ -171,13 +171,13 @@ void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
     const std::uint32_t headerSize = Dword(bytes, kBmpFileHeaderSize);
     if (headerSize != platform::DIB_INFO_HEADER_SIZE &&
         headerSize != platform::DIB_CORE_HEADER_SIZE) {
-        checker.Warn("has a " + std::to_string(headerSize) +
+        checker.Warn("bmp-header", "has a " + std::to_string(headerSize) +
                      "-byte bitmap header; only 40-byte and 12-byte headers are read, so its "
                      "size and depth were not checked");
         return;
     }
     if (!platform::ParseDibHeader(dib, readable, header)) {
-        checker.Warn("is cut short inside its bitmap header");
+        checker.Warn("cut-short", "is cut short inside its bitmap header");
         return;
     }
     CheckPicture(checker, header, expects, "the picture");
@@ -188,7 +188,7 @@ void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
             Dword(bytes, 10) != 0 ? Dword(bytes, 10) : kBmpFileHeaderSize + header.bitsOffset;
         const std::uint64_t end = pixelsAt + header.stride * rows;
         if (end > checker.fileSize())
-            checker.Warn("is cut short: its pixels end at byte " + std::to_string(end) +
+            checker.Warn("cut-short", "is cut short: its pixels end at byte " + std::to_string(end) +
                          ", the file at byte " + std::to_string(checker.fileSize()));
         CheckSixteenBitOffset(checker, header, Dword(bytes, 10));
     }
@@ -271,11 +271,11 @@ void CheckFrames(Checker& checker, std::uint64_t frameBytes) {
             frame(at, body, size);
     });
     if (marked != 0)
-        checker.Warn(std::to_string(marked) + " of its " + std::to_string(frames) +
+        checker.Warn("avi-frames-compressed", std::to_string(marked) + " of its " + std::to_string(frames) +
                      " frames are marked compressed ('00dc' chunks); the client expects "
                      "uncompressed frames ('00db')");
     if (wrong != 0)
-        checker.Warn(std::to_string(wrong) + " of its " + std::to_string(frames) +
+        checker.Warn("avi-frame-size", std::to_string(wrong) + " of its " + std::to_string(frames) +
                      " frames are not " + std::to_string(frameBytes) +
                      " bytes, the size of an uncompressed frame (the first holds " +
                      std::to_string(firstWrong) + "): they are compressed");
@@ -286,15 +286,15 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
     if (!checker.ReadStart(12 + 12, bytes))
         return;
     if (!FourCc(bytes, 0, "RIFF") || !FourCc(bytes, 8, "AVI ")) {
-        checker.Warn("is not an AVI file (it does not start with a RIFF 'AVI ' header)");
+        checker.Warn("not-avi", "is not an AVI file (it does not start with a RIFF 'AVI ' header)");
         return;
     }
     const std::uint64_t riffEnd = 8 + std::uint64_t(Dword(bytes, 4));
     if (riffEnd > checker.fileSize())
-        checker.Warn("is cut short: its RIFF header counts " + std::to_string(riffEnd) +
+        checker.Warn("cut-short", "is cut short: its RIFF header counts " + std::to_string(riffEnd) +
                      " bytes, the file has " + std::to_string(checker.fileSize()));
     if (!FourCc(bytes, 12, "LIST") || !FourCc(bytes, 20, "hdrl")) {
-        checker.Warn("has no header list ('hdrl') where an AVI file starts with it");
+        checker.Warn("avi-no-header-list", "has no header list ('hdrl') where an AVI file starts with it");
         return;
     }
     const std::uint64_t listEnd = 20 + std::uint64_t(Dword(bytes, 16));
@@ -315,37 +315,37 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
             }
         });
     if (!whole && listEnd > kAviHeaderLimit && !cut) {
-        checker.Warn("has a header list of " + std::to_string(listEnd) +
+        checker.Warn("avi-header-list-size", "has a header list of " + std::to_string(listEnd) +
                      " bytes, more than is read to check it");
         return;
     }
     if (cut || !whole) {
-        checker.Warn("is cut short inside its header list, so its streams were not checked");
+        checker.Warn("cut-short", "is cut short inside its header list, so its streams were not checked");
         return;
     }
     if (!mainHeader) {
-        checker.Warn("has no main AVI header ('avih')");
+        checker.Warn("avi-no-main-header", "has no main AVI header ('avih')");
         return;
     }
     if (expects.singleVideoStream) {
         if (streams.video != 1)
-            checker.Warn("has " + std::to_string(streams.video) +
+            checker.Warn("avi-video-streams", "has " + std::to_string(streams.video) +
                          " video streams; the client expects a single one");
         if (streams.audio != 0)
-            checker.Warn("has an audio stream; the client expects none");
+            checker.Warn("avi-audio-stream", "has an audio stream; the client expects none");
         if (streams.other != 0)
-            checker.Warn("has " + std::to_string(streams.other) +
+            checker.Warn("avi-other-streams", "has " + std::to_string(streams.other) +
                          " streams that are neither video nor audio");
     }
     if (streams.videoFormat) {
         CheckPicture(checker, streams.videoHeader, expects, "the video");
         const platform::DibHeader& video = streams.videoHeader;
         if (video.height < 0)
-            checker.Warn("its frames are stored top-down (a negative height in the stream "
+            checker.Warn("avi-top-down", "its frames are stored top-down (a negative height in the stream "
                          "format); the client expects bottom-up frames");
         const long long videoHeight = video.height < 0 ? -(long long)video.height : video.height;
         if (mainWidth != video.width || mainHeight != videoHeight)
-            checker.Warn("its main header gives frames of " + SizeText(mainWidth, mainHeight) +
+            checker.Warn("avi-sizes-disagree", "its main header gives frames of " + SizeText(mainWidth, mainHeight) +
                          " pixels, its video stream " + SizeText(video.width, videoHeight));
         if (expects.uncompressed && streams.video == 1 && video.stride != 0 &&
             (video.compression == 0 || video.compression == 3))
@@ -359,7 +359,7 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
         sizeOnly.uncompressed = false;
         CheckPicture(checker, fromMain, sizeOnly, "the video");
         if (streams.video > 0)
-            checker.Warn("has no picture format ('strf') for its video stream");
+            checker.Warn("avi-no-format", "has no picture format ('strf') for its video stream");
     }
 }
 
@@ -445,7 +445,7 @@ public:
         else
             problem = ValueProblem(m_syntax, line.substr(colon + 1));
         if (!problem.empty()) {
-            m_checker.Warn("\"" + line + "\": " + problem + "; the syntax is " +
+            m_checker.Warn("line-syntax", "\"" + line + "\": " + problem + "; the syntax is " +
                                SyntaxText(m_syntax),
                            m_number);
             return;
@@ -453,7 +453,7 @@ public:
         const std::string name = line.substr(0, colon);
         const auto [first, added] = m_names.emplace(name, m_number);
         if (!added)
-            m_checker.Warn("\"" + name + "\" is defined again (first on line " +
+            m_checker.Warn("line-repeated", "\"" + name + "\" is defined again (first on line " +
                                std::to_string(first->second) + ")",
                            m_number);
     }
@@ -477,13 +477,13 @@ void CheckText(Checker& checker, LineSyntax syntax) {
     for (;;) {
         const long long got = reader.Read(block.data(), block.size());
         if (got < 0) {
-            checker.Warn("cannot be read: " + reader.Error());
+            checker.Warn("unreadable", "cannot be read: " + reader.Error());
             return;
         }
         if (got == 0)
             break;
         if (std::memchr(block.data(), '\0', std::size_t(got)) != nullptr) {
-            checker.Warn("is not a text file (it holds NUL bytes)");
+            checker.Warn("not-text", "is not a text file (it holds NUL bytes)");
             return;
         }
         pending.append(block.data(), std::size_t(got));
@@ -493,7 +493,7 @@ void CheckText(Checker& checker, LineSyntax syntax) {
             lines.Line(pending.substr(start, end - start));
         pending.erase(0, start);
         if (pending.size() > kLongestLine) {
-            checker.Warn("has a line longer than " + std::to_string(kLongestLine) +
+            checker.Warn("line-too-long", "has a line longer than " + std::to_string(kLongestLine) +
                              " bytes; the check stops there",
                          lines.NextLine());
             return;
@@ -512,7 +512,7 @@ bool CheckConversion(Checker& checker, const std::string& path, const ConvertRol
     std::string error;
     if (!ConvertFiles(
             {path}, role, options, [](const void*, std::size_t) { return true; }, error))
-        checker.Warn("cannot be converted for " + role.Name() + ": " + ReasonOf(error, path));
+        checker.Warn("not-convertible", "cannot be converted for " + role.Name() + ": " + ReasonOf(error, path));
     return true;
 }
 
@@ -551,13 +551,13 @@ std::vector<Finding> CheckEffectPicture(const std::string& path, const ConvertOp
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
     if (!file) {
-        checker.Warn(std::string("cannot be read: ") + std::strerror(errno));
+        checker.Warn("unreadable", std::string("cannot be read: ") + std::strerror(errno));
         return checker.Take();
     }
     std::string why;
     const platform::HGLOBAL dib = dib::DibReadFile(file.get(), &why);
     if (dib == nullptr)
-        checker.Warn("cannot be decoded as a frame picture (a BMP file the preview can read): " +
+        checker.Warn("effect-undecodable", "cannot be decoded as a frame picture (a BMP file the preview can read): " +
                      why);
     dib::DibFree(dib);
     if (dib == nullptr)
@@ -572,7 +572,7 @@ std::vector<Finding> CheckEffectPicture(const std::string& path, const ConvertOp
         platform::ParseDibHeader(start.data() + kBmpFileHeaderSize, got - kBmpFileHeaderSize,
                                  header) &&
         header.bitCount != 1)
-        checker.Warn("has " + std::to_string(header.bitCount) +
+        checker.Warn("effect-bits", "has " + std::to_string(header.bitCount) +
                      " bits per pixel; an effect's picture is read as one bit per pixel, so "
                      "its colour bytes would be sampled as dots (convert --as effect makes it "
                      "one bit)");

@@ -14,11 +14,17 @@
 namespace stylefile {
 
 // One finding: `line` is the text file's line (from 1), or 1 for a finding
-// about a whole binary file.
+// about a whole binary file. `id` names its kind, the same in every release
+// (for CI annotations and scripts): "unreadable", "size", "bits",
+// "compression", "pixel-offset", "not-bmp", "bmp-header", "cut-short",
+// "not-avi", "avi-..." for a clip's structure, "line-syntax",
+// "line-repeated", "line-too-long", "not-text", "not-convertible",
+// "effect-undecodable", "effect-bits".
 struct Finding {
     std::string path;
     unsigned line = 1;
     std::string message;
+    std::string id;
 };
 
 // "path:line: warning: message", the form compilers give and editors and CI

@@ -235,6 +235,15 @@ bool CommandLine::parseCompileArguments(const std::vector<std::string>& args, bo
             (arg == "--check" ? m_check : m_strict) = true;
             return true;
         }
+        if (name == "--format") {
+            std::string format;
+            if (!takeValue(args, i, name, given, format))
+                return false;
+            if (format != "text" && format != "json")
+                return fail("--format takes text or json, not '" + format + "'");
+            m_jsonFindings = format == "json";
+            return true;
+        }
         if (name == "-o" || name == "--output") {
             if (!takeValue(args, i, name, given, m_outputPath))
                 return false;
@@ -618,6 +627,11 @@ std::string CommandLine::Usage() {
              "                         process may use, at most 16); the style file is\n"
              "                         the same for every N\n"
              "      --check            check the components as the check command does\n"
+             "      --format F         how check writes its findings: text (\"path:line:\n"
+             "                         warning: ...\", the default) or json (one object\n"
+             "                         with each finding's id, file, line and message;\n"
+             "                         check: on standard output, compile: on standard\n"
+             "                         error)\n"
              "      --strict           exit with 1 when a check finds something or the\n"
              "                         manifest has an unknown key (implies --check; the\n"
              "                         style file is written all the same)\n"

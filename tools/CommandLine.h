@@ -106,6 +106,8 @@ public:
     const std::string& manifestPath() const { return m_manifestPath; } // "" when none
     const std::string& outputPath() const { return m_outputPath; }
     bool verbose() const { return m_verbose; }
+    // --format json: the check's findings as one JSON document.
+    bool jsonFindings() const { return m_jsonFindings; }
     unsigned jobs() const { return m_jobs; } // 0: one per core
     // Check the components (the check command, --check, or --strict).
     bool check() const { return m_check; }
@@ -159,6 +161,7 @@ private:
     std::string m_manifestPath;
     std::string m_outputPath;
     bool m_verbose = false;
+    bool m_jsonFindings = false;
     unsigned m_jobs = 0;
     bool m_check = false;
     bool m_strict = false;

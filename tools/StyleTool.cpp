@@ -15,6 +15,8 @@
 #include "effects/PreviewExport.h"
 #include "effects/SharedPictures.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -24,6 +26,22 @@
 namespace tools {
 
 namespace {
+
+// The findings as one JSON document: {"findings": [{"id", "file", "line",
+// "severity", "message"}, ...]}, one line, for CI annotations.
+std::string FindingsJson(const std::vector<stylefile::Finding>& findings) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const stylefile::Finding& finding : findings) {
+        list.push_back({{"id", finding.id},
+                        {"file", finding.path},
+                        {"line", finding.line},
+                        {"severity", "warning"},
+                        {"message", finding.message}});
+    }
+    return nlohmann::ordered_json{{"findings", list}}.dump(-1, ' ', false,
+                                                          nlohmann::json::error_handler_t::replace) +
+           "\n";
+}
 
 // The outcome's fixed message without its trailing line feed, which two of
 // them carry for the message box.
@@ -120,8 +138,14 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     bool found = false;
     if (commandLine.check()) {
         const std::vector<stylefile::Finding> findings = CheckStyleInputs(manifest);
-        for (const stylefile::Finding& finding : findings)
-            m_err << EscapedForMessage(stylefile::FormatFinding(finding)) << '\n';
+        if (commandLine.jsonFindings()) {
+            // check's standard output holds nothing else; compile's may hold
+            // the style file or the listing.
+            (commandLine.action() == ToolAction::Check ? m_out : m_err) << FindingsJson(findings);
+        } else {
+            for (const stylefile::Finding& finding : findings)
+                m_err << EscapedForMessage(stylefile::FormatFinding(finding)) << '\n';
+        }
         found = !findings.empty();
     }
     const int checked =

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace tools::test {
 namespace {
@@ -54,6 +55,28 @@ TEST_F(StyleCheckProcessTest, CheckWarnsOnStandardErrorAndFailsOnlyWhenStrict) {
     EXPECT_EQ(strict.exitCode, 1);
     EXPECT_EQ(strict.err, kFindings);
     EXPECT_EQ(QDir(m_root.filePath("my style")).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(StyleCheckProcessTest, JsonFindingsCarryAStableIdTheFileAndTheLine) {
+    const ToolRun check = Run({"check", "style.json", "--format", "json", "--strict"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.err, "");
+    const nlohmann::json document = nlohmann::json::parse(check.out);
+    const nlohmann::json expected = nlohmann::json::parse(R"({"findings": [
+        {"id": "size", "file": "frame.bmp", "line": 1, "severity": "warning",
+         "message": "the picture is 16 x 16 pixels; the client expects 480 x 372"},
+        {"id": "bits", "file": "frame.bmp", "line": 1, "severity": "warning",
+         "message": "the picture has 1 bits per pixel; the client expects 16"},
+        {"id": "line-syntax", "file": "colors.txt", "line": 2, "severity": "warning",
+         "message": "\"Text:0,256,0\": \"256\" is not a number from 0 to 255; the syntax is <ColorName>:<R>,<G>,<B>"}]})");
+    EXPECT_EQ(document, expected);
+
+    // compile's standard output may be the style file: the findings go beside it.
+    const ToolRun compile = Run({"compile", "style.json", "--check", "--format=json", "-o", "-"});
+    EXPECT_EQ(compile.exitCode, 0) << compile.err;
+    EXPECT_EQ(nlohmann::json::parse(compile.err), expected);
+    EXPECT_THAT(compile.out, StartsWith("\x78\x9c"));
+    EXPECT_EQ(Run({"check", "style.json", "--format", "yaml"}).exitCode, 2);
 }
 
 TEST_F(StyleCheckProcessTest, CompileWithChecksWritesTheSameStyleFile) {
