@@ -5,7 +5,7 @@
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
 #include "platform/FilePath.h"
-#include "platform/Registry.h"
+#include "platform/ui/Registry.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 

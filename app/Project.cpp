@@ -1,6 +1,6 @@
 #include "app/Project.h"
 
-#include "platform/Registry.h"
+#include "platform/ui/Registry.h"
 
 #include <algorithm>
 #include <filesystem>

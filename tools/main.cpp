@@ -1,9 +1,11 @@
 // tessaly-style, the batch compiler: see StyleTool and CommandLine.
 #include "StyleTool.h"
 
+#include "platform/ProgramStart.h"
+
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return tools::StyleTool(std::cout, std::cerr)
-        .Run(std::vector<std::string>(argv + 1, argv + argc));
+    platform::UseBinaryStandardOutput();
+    return tools::StyleTool(std::cout, std::cerr).Run(platform::ProgramArguments(argc, argv));
 }

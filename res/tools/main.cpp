@@ -9,6 +9,7 @@
 //   tessaly-resgen string <source> <id> <out>
 //   tessaly-resgen preview <png-out> <label>=<picture source>...
 //   tessaly-resgen ids <header-out> <resource list> <dialog template>...
+//   tessaly-resgen table <cpp-out> <TYPE>/<id>=<file>...
 
 #include "CellSource.h"
 #include "DibEncoder.h"
@@ -17,10 +18,13 @@
 #include "OutputFile.h"
 #include "PictureSource.h"
 #include "PreviewSheet.h"
+#include "ResourceTable.h"
 #include "StringSource.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -151,6 +155,32 @@ void Preview(int argc, char** argv, const std::vector<std::string>& args) {
     resgen::WriteOutputFile(args[0], PngBytes(resgen::RenderPreviewSheet(pictures)));
 }
 
+void Table(const std::vector<std::string>& args) {
+    if (args.empty())
+        throw UsageError("table <cpp-out> <TYPE>/<id>=<file>...");
+    std::vector<resgen::TableEntry> entries;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto slash = arg.find('/');
+        const auto equals = arg.find('=');
+        if (slash == std::string::npos || equals == std::string::npos || equals < slash)
+            throw UsageError("expected <TYPE>/<id>=<file>, not \"" + arg + "\"");
+        resgen::TableEntry entry;
+        entry.type = arg.substr(0, slash);
+        entry.id = unsigned(NumberArgument(arg.substr(slash + 1, equals - slash - 1), "the id"));
+        entry.from = arg.substr(equals + 1);
+        std::ifstream in(entry.from, std::ios::binary);
+        if (!in)
+            throw std::runtime_error(entry.from + ": cannot be read");
+        entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad())
+            throw std::runtime_error(entry.from + ": cannot be read");
+        entries.push_back(std::move(entry));
+    }
+    const std::string text = resgen::WriteResourceTable(entries);
+    resgen::WriteOutputFile(args[0], Bytes(text.begin(), text.end()));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +202,11 @@ int main(int argc, char** argv) {
             Ids(args);
         else if (command == "preview")
             Preview(argc, argv, args);
+        else if (command == "table")
+            Table(args);
         else
-            throw UsageError("commands: picture, cell, icon, iconsheet, string, ids, preview");
+            throw UsageError(
+                "commands: picture, cell, icon, iconsheet, string, ids, preview, table");
     } catch (const UsageError& error) {
         std::cerr << "tessaly-resgen: usage: tessaly-resgen " << error.what() << '\n';
         return 2;

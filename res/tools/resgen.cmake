@@ -7,7 +7,8 @@ set(RESGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_library(tessaly_resgen_core STATIC
     ${RESGEN_DIR}/SourceText.cpp ${RESGEN_DIR}/PictureSource.cpp ${RESGEN_DIR}/CellSource.cpp
     ${RESGEN_DIR}/IconSource.cpp ${RESGEN_DIR}/StringSource.cpp ${RESGEN_DIR}/DibEncoder.cpp
-    ${RESGEN_DIR}/IcoEncoder.cpp ${RESGEN_DIR}/IdsHeader.cpp ${RESGEN_DIR}/OutputFile.cpp)
+    ${RESGEN_DIR}/IcoEncoder.cpp ${RESGEN_DIR}/IdsHeader.cpp ${RESGEN_DIR}/OutputFile.cpp
+    ${RESGEN_DIR}/ResourceTable.cpp)
 target_include_directories(tessaly_resgen_core PUBLIC ${RESGEN_DIR})
 
 add_executable(tessaly-resgen ${RESGEN_DIR}/main.cpp ${RESGEN_DIR}/PreviewSheet.cpp)
@@ -16,3 +17,27 @@ target_link_libraries(tessaly-resgen PRIVATE tessaly_resgen_core Qt6::Gui)
 # Where generated resources go.
 set(RESGEN_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${RESGEN_OUT})
+
+# tessaly_resource_table(<target> <name> ENTRIES <TYPE>/<id>=<file>... [DEPENDS <file>...])
+#
+# Compiles the files into a table of resources (tessaly-resgen table) and
+# links the table's object file into every program that links <target>,
+# directly and not through <target>'s archive, so that the table's start-up
+# code, which adds it to the program's resources, is never dropped.
+function(tessaly_resource_table target name)
+    cmake_parse_arguments(T "" "" "ENTRIES;DEPENDS" ${ARGN})
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+    add_custom_command(OUTPUT ${source}
+        COMMAND tessaly-resgen table ${source} ${T_ENTRIES}
+        DEPENDS tessaly-resgen ${T_DEPENDS}
+        COMMENT "Generating the resource table ${name}" VERBATIM)
+    add_library(${name} OBJECT ${source})
+    target_link_libraries(${name} PRIVATE tessaly_platform_core)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_link_libraries(${target} PRIVATE "$<TARGET_OBJECTS:${name}>")
+    else()
+        target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:${name}>")
+    endif()
+    add_dependencies(${target} ${name})
+endfunction()

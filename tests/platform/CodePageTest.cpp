@@ -46,6 +46,44 @@ TEST(CodePage, ConvertsBetweenSystemTextAndUtf16) {
     EXPECT_EQ(platform::SystemToUtf16("ROOM \xC3\xA9\xF0\x9F\x98\x80"),
               std::u16string(u"ROOM \u00E9\U0001F600"));
     EXPECT_EQ(platform::Utf16ToSystem(u"Info \u20AC"), "Info \xE2\x82\xAC");
+    // Malformed input: one replacement for each broken sequence, never a
+    // byte lost or a character made up (overlong forms, surrogates, cut
+    // sequences, bytes beyond U+10FFFF).
+    EXPECT_EQ(platform::SystemToUtf16("a\xC0\xAFz"), std::u16string(u"a\uFFFD\uFFFDz"));
+    EXPECT_EQ(platform::SystemToUtf16("a\xED\xA0\x80z"), std::u16string(u"a\uFFFD\uFFFD\uFFFDz"));
+    EXPECT_EQ(platform::SystemToUtf16("a\xE2\x82z"), std::u16string(u"a\uFFFDz"));
+    EXPECT_EQ(platform::SystemToUtf16("\xF4\x90\x80\x80"),
+              std::u16string(u"\uFFFD\uFFFD\uFFFD\uFFFD"));
+    EXPECT_EQ(platform::SystemToUtf16("\xF4\x8F\xBF\xBF"), std::u16string(u"\U0010FFFF"));
+    EXPECT_EQ(platform::Utf16ToSystem(std::u16string(1, char16_t(0xD83D)) + u"x"),
+              "\xEF\xBF\xBDx");
+    EXPECT_EQ(platform::Utf16Length("a\xC3\xA9\xF0\x9F\x98\x80"), 4u);
+}
+
+TEST(CodePage, ElementNamesCompareWithoutRegardToCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Info", "INFO", true},
+        {"Bitmap", "bitmaP", true},
+        {"Info", "Info2", false},
+        {"", "", true},
+        {"caf\xC3\xA9", "CAF\xC3\x89", true},              // e acute, Latin-1
+        {"\xCF\x89mega", "\xCE\xA9MEGA", true},            // Greek omega
+        {"\xD1\x8F", "\xD0\xAF", true},                    // Cyrillic ya
+        {"\xC4\x81", "\xC4\x80", true},                    // a macron: every other character
+        {"\xC4\x80", "\xC4\x81x", false},
+        {"stra\xC3\x9F" "e", "STRASSE", false},              // no full mapping: one to one
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80", true}, // Deseret, beyond 16 bits
+        {"a", "\xC3\xA0", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::SameElementName(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(platform::SameElementName(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
 }
 
 } // namespace

@@ -60,7 +60,9 @@ TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
     QImage s = Surface(3, 3);
     DeviceContext dc(platform::PixelsOf(s));
     std::vector<QRect> drawn;
-    dc.SetDrawnCallback([&](const QRect& r) { drawn.push_back(r); });
+    dc.SetDrawnCallback([&](const platform::RECT& r) {
+        drawn.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    });
     // Picture at (-1, -2): its pixel (1, 2) lands on surface (0, 0).
     EXPECT_EQ(dc.SetDIBitsToDevice(-1, -2, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS),
               3);

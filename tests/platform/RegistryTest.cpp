@@ -1,5 +1,5 @@
 // The remembered-setting wrapper: keys map onto the user's settings file.
-#include "platform/Registry.h"
+#include "platform/ui/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,2 +1,2 @@
-# The registry wrapper over the settings file.
-tessaly_add_test(NAME platform_registry_test SOURCES RegistryTest.cpp LIBS tessaly_platform_core)
+# The registry wrapper over the settings file (the desktop program's, on Qt).
+tessaly_add_test(NAME platform_registry_test SOURCES RegistryTest.cpp LIBS tessaly_platform_ui)

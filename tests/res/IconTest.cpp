@@ -3,10 +3,12 @@
 #include "ResourceBytes.h"
 #include "res/ResourceIds.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -14,7 +16,18 @@ namespace {
 
 using namespace restest;
 
-const QString kIconPath = QStringLiteral(":/res/ICON/%1").arg(res::IDR_MAINFRAME);
+// The icon resource's bytes as a file, the way an installed program's icon
+// reaches Qt.
+QString IconPath() {
+    static QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tessaly-icon-XXXXXX.ico"));
+    if (!file.isOpen()) {
+        const auto ico = ResourceBytes(platform::RT_ICON, res::IDR_MAINFRAME);
+        if (file.open())
+            file.write(reinterpret_cast<const char*>(ico.data()), qint64(ico.size()));
+        file.flush();
+    }
+    return file.fileName();
+}
 
 QGuiApplication& GuiApp() {
     static int argc = 1;
@@ -56,7 +69,7 @@ TEST(Icon, DirectoryListsTwo16ColourImages32And16) {
 
 TEST(Icon, QtReadsBothImagesWithAtMost16Colours) {
     GuiApp();
-    QImageReader reader(kIconPath);
+    QImageReader reader(IconPath());
     std::set<int> sizes;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(reader.jumpToImage(i)) << i;
@@ -85,7 +98,7 @@ TEST(Icon, QtReadsBothImagesWithAtMost16Colours) {
 
 TEST(Icon, QIconGivesA32AndA16PixelImage) {
     GuiApp();
-    const QIcon icon(kIconPath);
+    const QIcon icon(IconPath());
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> available = icon.availableSizes();
     EXPECT_TRUE(available.contains(QSize(32, 32)));

@@ -21,15 +21,18 @@ std::string Utf8ToWindows1252(std::string_view text, bool* lossy = nullptr);
 // control characters of the same number, so that they survive a round trip.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// UTF-16 of a text in the system's encoding (UTF-8); malformed sequences
-// become U+FFFD.
+// UTF-16 of a text in the system's encoding (UTF-8); each malformed sequence
+// becomes one U+FFFD.
 std::u16string SystemToUtf16(std::string_view text);
 
-// The system's encoding (UTF-8) of a UTF-16 text.
+// The system's encoding (UTF-8) of a UTF-16 text; half a surrogate pair
+// becomes U+FFFD.
 std::string Utf16ToSystem(std::u16string_view text);
 
 // Whether two compound-file element names (UTF-8) are equal as the format
-// compares them: without regard to case.
+// compares them: without regard to case, each character taken to its simple
+// upper-case form (one character to one, from a table of Unicode's own, so
+// the answer is the same on every system; "ß" is not "SS").
 bool SameElementName(std::string_view a, std::string_view b);
 
 // The number of UTF-16 units of the UTF-8 text `text`.

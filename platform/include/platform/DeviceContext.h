@@ -11,7 +11,6 @@
 
 #include "platform/Types.h"
 
-#include <QRect>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,7 +53,7 @@ public:
     explicit DeviceContext(const PixelSurface& surface);
     // A context that asks `source` for its pixels at each drawing call: for
     // a surface that may be resized, or must be made unshared before it is
-    // written (a Qt image).
+    // written (a toolkit's image).
     explicit DeviceContext(std::function<PixelSurface()> source);
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -85,15 +84,16 @@ public:
                       int srcWidth, int srcHeight, const DibBits& dib, UINT colorUse, DWORD rop);
 
     // Called after each drawing call that changed the surface, with the
-    // bounding rectangle of the change in surface pixels.
-    void SetDrawnCallback(std::function<void(const QRect&)> drawn);
+    // bounding rectangle of the change in surface pixels (right and bottom
+    // exclusive).
+    void SetDrawnCallback(std::function<void(const RECT&)> drawn);
 
 private:
-    void notifyDrawn(const QRect& rect);
+    void notifyDrawn(const RECT& rect);
 
     PixelSurface m_surface;
     std::function<PixelSurface()> m_source;
-    std::function<void(const QRect&)> m_drawn;
+    std::function<void(const RECT&)> m_drawn;
 };
 
 // Pixels of its own with a device context over them: a surface for drawing

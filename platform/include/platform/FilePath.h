@@ -1,6 +1,7 @@
 #pragma once
 // The parts of a file path as this system spells them.
 
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -16,5 +17,13 @@ bool IsFolder(const std::string& path);
 
 // `name` inside `folder`, with one separator between them.
 std::string PathInFolder(const std::string& folder, const std::string& name);
+
+// The UTF-8 path `path` as std::filesystem takes it: on Windows its UTF-16
+// (a std::string would be read in the C library's code page there), as it
+// is elsewhere.
+std::filesystem::path NativePath(const std::string& path);
+
+// The UTF-8 of a std::filesystem path.
+std::string Utf8Path(const std::filesystem::path& path);
 
 } // namespace platform

@@ -1,13 +1,14 @@
 #pragma once
 // The program's own resources, looked up by type and number.
 //
-// Resources are compiled into the executable (Qt's resource system, stored
-// uncompressed) under ":/res/<TYPE>/<id>", and their bytes are used in place,
-// as a resource section is: nothing is copied, nothing is ever freed.
+// Resources are compiled into the executable as plain data (tables that
+// tessaly-resgen writes, see res/CMakeLists.txt), and their bytes are used in
+// place, as a resource section is: nothing is copied, nothing is ever freed.
 
 #include "platform/GlobalMemory.h"
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ const void* LockResource(HGLOBAL loaded);
 
 // Loads string resource `id`; empty when it is missing.
 std::string LoadStringResource(UINT id);
+
+// One compiled-in resource, as the generated tables hold them.
+struct ResourceEntry {
+    const char* type;
+    UINT id;
+    const unsigned char* bytes;
+    std::size_t size;
+};
+
+// Adds a generated table of `count` entries to the program's resources; the
+// entries are kept, not copied. A table calls it as the program starts; a
+// later table's entry of the same type and number is not used. Returns true.
+bool AddResources(const ResourceEntry* entries, std::size_t count);
 
 // Test seam: resources for which `hide` answers true are treated as missing
 // by FindResource. An empty function shows every resource again.

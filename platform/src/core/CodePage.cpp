@@ -1,13 +1,15 @@
 #include "platform/CodePage.h"
 
-#include <QList>
-#include <QString>
+#include "UpperCaseTable.h"
+
 #include <algorithm>
 #include <array>
 
 namespace platform {
 
 namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 // Characters of the bytes 0x80 to 0x9F; the rest of Windows-1252 is Latin-1.
 // The five undefined bytes keep their own number.
@@ -19,8 +21,6 @@ constexpr std::array<char16_t, 32> kHighBlock = {
 char16_t fromWindows1252(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F ? kHighBlock[byte - 0x80] : char16_t(byte);
 }
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // The Windows-1252 byte of `c`, or -1 when it has none.
 int toWindows1252(char32_t c) {
@@ -73,6 +73,35 @@ char32_t nextCharacter(std::string_view text, std::size_t& at) {
     return c;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The simple upper-case form of `c` (itself when it has none).
+char32_t upperCase(char32_t c) {
+    const auto& runs = detail::kUpperCaseRuns;
+    const auto* run = std::lower_bound(
+        std::begin(runs), std::end(runs), c,
+        [](const detail::UpperCaseRun& r, char32_t value) { return r.last < value; });
+    if (run == std::end(runs) || c < run->first || (c - run->first) % run->step != 0)
+        return c;
+    return char32_t(std::int32_t(c) + run->delta);
+}
+
 } // namespace
 
 std::string Utf8ToWindows1252(std::string_view text, bool* lossy) {
@@ -92,37 +121,57 @@ std::string Utf8ToWindows1252(std::string_view text, bool* lossy) {
 }
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
-    QString unicode;
-    unicode.reserve(qsizetype(bytes.size()));
+    std::string text;
+    text.reserve(bytes.size());
     for (char byte : bytes)
-        unicode.append(QChar(fromWindows1252(static_cast<unsigned char>(byte))));
-    return unicode.toStdString();
+        appendUtf8(text, fromWindows1252(static_cast<unsigned char>(byte)));
+    return text;
 }
 
 std::u16string SystemToUtf16(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toStdU16String();
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = nextCharacter(text, at);
+        if (c >= 0x10000) {
+            wide.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            wide.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            wide.push_back(char16_t(c));
+        }
+    }
+    return wide;
 }
 
 std::string Utf16ToSystem(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), qsizetype(text.size())).toStdString();
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement; // half a pair
+        }
+        appendUtf8(out, c);
+    }
+    return out;
 }
 
-} // namespace platform
-
-namespace platform {
-
 bool SameElementName(std::string_view a, std::string_view b) {
-    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-            const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
-            return upper(x) == upper(y);
-        }))
-        return true;
-    return QString::fromUtf8(a.data(), qsizetype(a.size())).toUpper() ==
-           QString::fromUtf8(b.data(), qsizetype(b.size())).toUpper();
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size())
+        if (upperCase(nextCharacter(a, i)) != upperCase(nextCharacter(b, j)))
+            return false;
+    return i == a.size() && j == b.size();
 }
 
 std::size_t Utf16Length(std::string_view text) {
-    return std::size_t(QString::fromUtf8(text.data(), qsizetype(text.size())).size());
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < text.size();)
+        units += nextCharacter(text, at) >= 0x10000 ? 2 : 1;
+    return units;
 }
 
 } // namespace platform

@@ -118,12 +118,12 @@ DeviceContext::DeviceContext(const PixelSurface& surface) : m_surface(surface) {
 
 DeviceContext::DeviceContext(std::function<PixelSurface()> source) : m_source(std::move(source)) {}
 
-void DeviceContext::SetDrawnCallback(std::function<void(const QRect&)> drawn) {
+void DeviceContext::SetDrawnCallback(std::function<void(const RECT&)> drawn) {
     m_drawn = std::move(drawn);
 }
 
-void DeviceContext::notifyDrawn(const QRect& rect) {
-    if (m_drawn && !rect.isEmpty())
+void DeviceContext::notifyDrawn(const RECT& rect) {
+    if (m_drawn && rect.right > rect.left && rect.bottom > rect.top)
         m_drawn(rect);
 }
 
@@ -169,8 +169,8 @@ int DeviceContext::SetDIBitsToDevice(int xDest, int yDest, int width, int height
         ++rows;
     }
     if (rows > 0)
-        notifyDrawn(QRect(int(left + c0 - xSrc), int(firstLine), int(c1 - c0),
-                          int(lastLine - firstLine + 1)));
+        notifyDrawn(RECT{LONG(left + c0 - xSrc), LONG(firstLine), LONG(left + c1 - xSrc),
+                         LONG(lastLine + 1)});
     return rows;
 }
 
@@ -190,7 +190,7 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
     const auto [y0, y1] = clip(top, destHeight, surface.height);
 
     int rows = 0;
-    QRect changed;
+    RECT changed; // empty until a row is drawn
     for (std::int64_t y = y0; y < y1; ++y) {
         // Nearest neighbour: the source point under the centre of each
         // destination pixel.
@@ -215,7 +215,11 @@ int DeviceContext::StretchDIBits(int xDest, int yDest, int destWidth, int destHe
             last = x + 1;
         }
         if (first < last) {
-            changed |= QRect(int(first), int(y), int(last - first), 1);
+            if (rows == 0)
+                changed = RECT{LONG(first), LONG(y), LONG(last), LONG(y + 1)};
+            changed.left = std::min(changed.left, LONG(first));
+            changed.right = std::max(changed.right, LONG(last));
+            changed.bottom = LONG(y + 1);
             ++rows;
         }
     }

@@ -1,11 +1,13 @@
 #include "FileNames.h"
 
-#include <QRandomGenerator>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace platform::detail {
@@ -66,7 +68,14 @@ int OpenFolder(const std::string& folder) {
 std::string UniquePart() {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string part;
-    quint32 value = QRandomGenerator::global()->generate();
+    std::uint32_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != ssize_t(sizeof value)) {
+        // No entropy yet (early boot): the clock and a counter still make
+        // names that differ; O_EXCL catches any that clash.
+        static std::atomic<std::uint32_t> counter{0};
+        value = std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (std::uint32_t(::getpid()) << 16) ^ (counter++ * 0x9E3779B9u);
+    }
     for (int i = 0; i < 8; ++i, value >>= 4)
         part.push_back(kDigits[value & 0xF]);
     return part;

@@ -2,9 +2,8 @@
 
 #include "GlobalObject.h"
 
-#include <QResource>
-#include <QString>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <utility>
 
@@ -21,6 +20,25 @@ std::function<bool(std::string_view, UINT)>& resourceFilter() {
     return filter;
 }
 
+struct Tables {
+    std::mutex mutex;
+    std::map<std::pair<std::string, UINT>, const ResourceEntry*> entries;
+};
+
+// The entries of every table added so far. Built on first use, so a table
+// may be added before any other static object of the program exists.
+Tables& tables() {
+    static Tables all;
+    return all;
+}
+
+const ResourceEntry* findEntry(const std::pair<std::string, UINT>& key) {
+    Tables& all = tables();
+    const std::lock_guard lock(all.mutex);
+    const auto it = all.entries.find(key);
+    return it == all.entries.end() ? nullptr : it->second;
+}
+
 // Resources found so far, kept for the whole process so that handles stay
 // valid and the same resource always gives the same handle.
 std::map<std::pair<std::string, UINT>, std::unique_ptr<ResourceInfo>>& foundResources() {
@@ -30,6 +48,15 @@ std::map<std::pair<std::string, UINT>, std::unique_ptr<ResourceInfo>>& foundReso
 
 } // namespace
 
+bool AddResources(const ResourceEntry* entries, std::size_t count) {
+    Tables& all = tables();
+    const std::lock_guard lock(all.mutex);
+    for (std::size_t i = 0; i < count; ++i)
+        all.entries.emplace(std::make_pair(std::string(entries[i].type), entries[i].id),
+                            &entries[i]);
+    return true;
+}
+
 HRSRC FindResource(std::string_view type, UINT id) {
     if (resourceFilter() && resourceFilter()(type, id))
         return nullptr;
@@ -38,17 +65,14 @@ HRSRC FindResource(std::string_view type, UINT id) {
     if (auto it = found.find(key); it != found.end())
         return it->second.get();
 
-    const QString path = QStringLiteral(":/res/%1/%2")
-                             .arg(QString::fromUtf8(type.data(), qsizetype(type.size())))
-                             .arg(id);
-    QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    const ResourceEntry* entry = findEntry(key);
+    if (entry == nullptr)
         return nullptr;
 
     auto info = std::make_unique<ResourceInfo>();
     info->loaded.kind = GlobalObject::Kind::Resource;
-    info->loaded.resource = resource.data();
-    info->loaded.size = std::size_t(resource.size());
+    info->loaded.resource = entry->bytes;
+    info->loaded.size = entry->size;
     detail::RegisterResourceObject(&info->loaded);
     return found.emplace(std::move(key), std::move(info)).first->second.get();
 }

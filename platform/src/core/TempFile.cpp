@@ -2,7 +2,6 @@
 
 #include "FileNames.h"
 
-#include <QDir>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,13 +40,19 @@ bool syncFolder(int dirFd) {
 } // namespace
 
 std::string TempPath() {
-    // Qt answers an empty path when TMPDIR names a folder that does not
-    // exist; keep the folder named then, so that creating a file in it fails
-    // instead of landing in the root folder.
-    const QString path = QDir::tempPath();
-    if (path.isEmpty())
-        return QDir::cleanPath(qEnvironmentVariable("TMPDIR")).toStdString();
-    return path.toStdString();
+    const char* variable = std::getenv("TMPDIR");
+    const std::filesystem::path named =
+        std::filesystem::path(variable != nullptr && *variable != '\0' ? variable : "/tmp")
+            .lexically_normal();
+    // Links resolved where the folder exists; a folder that does not exist
+    // stays named, so that creating a file in it fails instead of landing
+    // anywhere else.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(named, error);
+    std::string path = error ? named.string() : resolved.string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 TempFolder::TempFolder() {

@@ -15,7 +15,9 @@ PreviewWidget::PreviewWidget(QWidget* parent)
       m_dc(std::make_unique<DeviceContext>([this] { return PixelsOf(m_surface); })) {
     // The surface covers the whole widget and is painted opaquely.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_dc->SetDrawnCallback([this](const QRect& rect) { drawn(rect); });
+    m_dc->SetDrawnCallback([this](const RECT& r) {
+        drawn(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    });
 }
 
 void PreviewWidget::drawn(const QRect& rect) {

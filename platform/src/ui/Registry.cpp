@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/ui/Registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,33 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 (the POSIX threads
+# variant, which std::thread needs). Programs link their C and C++ runtimes
+# and winpthread statically: each is one .exe without DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TESSALY_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TESSALY_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TESSALY_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${TESSALY_MINGW}-windres)
+set(CMAKE_AR ${TESSALY_MINGW}-gcc-ar-posix CACHE FILEPATH "")
+set(CMAKE_RANLIB ${TESSALY_MINGW}-gcc-ranlib-posix CACHE FILEPATH "")
+
+# Libraries and headers of the target only: Debian's mingw packages, and
+# the static libpng and giflib that scripts/build-mingw-deps.sh puts into
+# TESSALY_MINGW_DEPS (a prefix; the preset names it).
+set(CMAKE_FIND_ROOT_PATH /usr/${TESSALY_MINGW})
+if(DEFINED ENV{TESSALY_MINGW_DEPS})
+    set(TESSALY_MINGW_DEPS "$ENV{TESSALY_MINGW_DEPS}")
+endif()
+if(TESSALY_MINGW_DEPS)
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${TESSALY_MINGW_DEPS})
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Static archives before import libraries: zlib links into the program.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Windows 10's calls (FileRenameInfo, ReOpenFile, the UTF-8 code page).
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)

@@ -1,0 +1,19 @@
+#pragma once
+// What a program of Tessaly does first: its arguments as UTF-8 and its
+// standard output as plain bytes, on every system.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The program's arguments after its name, in UTF-8. On Windows they are read
+// from the wide command line, whatever the code page, so that any character
+// of a path arrives; elsewhere they are argv as it is.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes the standard output pass bytes as they are (Windows would turn a
+// line end into CR LF); nothing elsewhere.
+void UseBinaryStandardOutput();
+
+} // namespace platform

@@ -1,0 +1,263 @@
+#include "platform/OutputFile.h"
+
+#include "FileNames.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+
+namespace platform {
+
+namespace {
+
+struct PathParts {
+    std::string folder;
+    std::string name;
+    bool folderOnly = false; // the path ended in a separator: only a folder
+};
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+PathParts splitPath(std::string path) {
+    PathParts parts;
+    while (path.size() > 1 && isSeparator(path.back()) &&
+           !(path.size() == 3 && path[1] == ':')) {
+        path.pop_back();
+        parts.folderOnly = true;
+    }
+    const std::size_t separator = path.find_last_of("\\/");
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    if (separator == std::string::npos) {
+        parts.folder = drive ? path.substr(0, 2) : ".";
+        parts.name = drive ? path.substr(2) : path;
+    } else {
+        parts.folder = separator == 0 || (drive && separator == 2) ? path.substr(0, separator + 1)
+                                                                   : path.substr(0, separator);
+        parts.name = path.substr(separator + 1);
+    }
+    return parts;
+}
+
+// A folder as messages show it, with a trailing separator.
+std::string folderLabel(const std::string& folder) {
+    return isSeparator(folder.back()) ? folder : folder + "\\";
+}
+
+// What stands at a path: nothing, a folder, a file on a disk, or something
+// else (a console, the NUL device, a pipe), which is written in place.
+enum class Standing { Nothing, Folder, DiskFile, Other, Failed };
+
+Standing whatStands(const std::wstring& path, DWORD& error) {
+    HANDLE handle = ::CreateFileW(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? Standing::Nothing : Standing::Failed;
+    }
+    Standing standing = Standing::Other;
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        standing = ::GetFileInformationByHandle(handle, &info) &&
+                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                       ? Standing::Folder
+                       : Standing::DiskFile;
+    }
+    ::CloseHandle(handle);
+    return standing;
+}
+
+// The file a link at `path` leads to, as a whole path; `path` itself when
+// it is no link or cannot be followed.
+std::wstring finalPath(const std::wstring& path) {
+    HANDLE handle = ::CreateFileW(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return path;
+    std::wstring resolved(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, resolved.data(), DWORD(resolved.size()), 0);
+    if (length >= resolved.size()) {
+        resolved.resize(length + 1);
+        length = ::GetFinalPathNameByHandleW(handle, resolved.data(), DWORD(resolved.size()), 0);
+    }
+    ::CloseHandle(handle);
+    if (length == 0 || length >= resolved.size())
+        return path;
+    resolved.resize(length);
+    return resolved;
+}
+
+// FlushFileBuffers where there is something to sync.
+bool syncHandle(HANDLE handle, int& error) {
+    if (!detail::IsDiskFile(handle) || ::FlushFileBuffers(handle))
+        return true;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_HANDLE)
+        return true;
+    error = detail::ErrnoOf(code);
+    return false;
+}
+
+} // namespace
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+bool OutputFile::fail(std::string path, std::string reason) {
+    Discard();
+    m_errorPath = std::move(path);
+    m_error = std::move(reason);
+    return false;
+}
+
+bool OutputFile::failErrno(std::string path, int error) {
+    return fail(std::move(path), std::strerror(error));
+}
+
+bool OutputFile::Open(const std::string& path) {
+    Discard();
+    m_error.clear();
+    m_errorPath.clear();
+    if (path.empty())
+        return failErrno(path, ENOENT);
+    std::wstring wide;
+    if (!detail::WidePath(path, wide))
+        return failErrno(path, errno);
+    const PathParts given = splitPath(path);
+    if (given.name.empty() || given.name == "." || given.name == "..")
+        return failErrno(path, EISDIR);
+    DWORD error = 0;
+    switch (whatStands(wide, error)) {
+    case Standing::Folder:
+        return failErrno(path, EISDIR);
+    case Standing::Other:
+        return openInPlace(-1, given.name, path);
+    case Standing::Failed:
+        if (error == ERROR_PATH_NOT_FOUND)
+            return failErrno(folderLabel(given.folder), ENOENT);
+        return failErrno(path, detail::ErrnoOf(error));
+    case Standing::DiskFile:
+        if (given.folderOnly)
+            return failErrno(path, ENOTDIR);
+        break;
+    case Standing::Nothing:
+        if (given.folderOnly)
+            return failErrno(path, ENOENT);
+        break;
+    }
+    // A file on the disk, or a free name: a replacement beside the file a
+    // link leads to, or beside the path.
+    const std::string target = detail::Utf8OfWide(finalPath(wide));
+    const PathParts parts = splitPath(target);
+    if (!m_temp.Create(parts.folder, ".TY", 0666, true))
+        return fail(folderLabel(parts.folder), m_temp.Error());
+    m_kind = Kind::Replace;
+    m_name = parts.name;
+    m_path = path;
+    m_folder = parts.folder;
+    return true;
+}
+
+bool OutputFile::openInPlace(int /*dirFd*/, const std::string& /*name*/, const std::string& path,
+                             bool /*followLink*/) {
+    std::wstring wide;
+    if (!detail::WidePath(path, wide))
+        return failErrno(path, errno);
+    HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return failErrno(path, detail::ErrnoOf(::GetLastError()));
+    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return fail(path, "the file was replaced by a regular file while it was opened");
+    }
+    m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (m_fd < 0) {
+        const int failure = errno;
+        ::CloseHandle(handle);
+        return failErrno(path, failure);
+    }
+    m_kind = Kind::InPlace;
+    m_path = path;
+    return true;
+}
+
+bool OutputFile::OpenStandardOutput() {
+    Discard();
+    m_error.clear();
+    m_errorPath.clear();
+    m_fd = ::_dup(1);
+    if (m_fd < 0)
+        return failErrno("standard output", errno);
+    // Bytes as they are: no line ends turned into CR LF, no end at 0x1A.
+    ::_setmode(m_fd, _O_BINARY);
+    m_kind = Kind::StandardOutput;
+    m_path = "standard output";
+    return true;
+}
+
+int OutputFile::Descriptor() const {
+    return m_kind == Kind::Replace ? m_temp.Descriptor() : m_fd;
+}
+
+bool OutputFile::carryOverIdentity() {
+    // The folder's permissions pass to the new file; what must hold is that
+    // the path still names a file, not a folder put there meanwhile.
+    std::wstring wide;
+    DWORD error = 0;
+    if (detail::WidePath(m_folder + "\\" + m_name, wide) &&
+        whatStands(wide, error) == Standing::Folder)
+        return fail(m_path, "another program put something other than a regular file there "
+                            "while the output was written");
+    return true;
+}
+
+bool OutputFile::Commit() {
+    switch (m_kind) {
+    case Kind::None:
+        return failErrno(m_path, EBADF);
+    case Kind::Replace: {
+        if (!carryOverIdentity())
+            return false;
+        if (!m_temp.LinkAs(m_name)) {
+            const std::string reason = m_temp.Error();
+            const bool folder = m_temp.ErrorNumber() == EROFS;
+            return fail(folder ? folderLabel(m_folder) : m_path, reason);
+        }
+        m_temp.Close();
+        m_kind = Kind::None;
+        return true;
+    }
+    case Kind::InPlace:
+    case Kind::StandardOutput: {
+        const int fd = m_fd;
+        m_fd = -1;
+        m_kind = Kind::None;
+        int error = 0;
+        const bool synced = syncHandle(static_cast<HANDLE>(detail::HandleOf(fd)), error);
+        if (::_close(fd) != 0 && synced)
+            return failErrno(m_path, errno);
+        if (!synced)
+            return failErrno(m_path, error);
+        return true;
+    }
+    }
+    return false;
+}
+
+void OutputFile::Discard() {
+    m_temp.Close();
+    if (m_fd >= 0)
+        ::_close(m_fd);
+    m_fd = -1;
+    m_kind = Kind::None;
+}
+
+} // namespace platform

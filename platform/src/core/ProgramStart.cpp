@@ -1,0 +1,11 @@
+#include "platform/ProgramStart.h"
+
+namespace platform {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void UseBinaryStandardOutput() {}
+
+} // namespace platform
