@@ -7,7 +7,10 @@ include(GoogleTest)
 function(tessaly_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(NOT TESSALY_TEST_MAIN)
+        set(TESSALY_TEST_MAIN GTest::gtest_main)
+    endif()
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${TESSALY_TEST_MAIN})
     target_compile_definitions(${T_NAME} PRIVATE
         TESSALY_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
         TESSALY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -4,6 +4,32 @@
 include_guard(GLOBAL)
 
 set(RESGEN_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# A cross build runs the generator of the build machine: the one that
+# TESSALY_RESGEN names, or one built natively in a sub-build of its own
+# (this folder's CMakeLists.txt, with the build machine's compilers and Qt).
+if(CMAKE_CROSSCOMPILING)
+    set(TESSALY_RESGEN "" CACHE FILEPATH "tessaly-resgen built for the build machine")
+    set(resgen_program "${TESSALY_RESGEN}")
+    if(NOT resgen_program)
+        include(ExternalProject)
+        set(resgen_host ${CMAKE_BINARY_DIR}/resgen-host)
+        set(resgen_program ${resgen_host}/tessaly-resgen)
+        ExternalProject_Add(tessaly_resgen_host
+            SOURCE_DIR ${RESGEN_DIR}
+            BINARY_DIR ${resgen_host}
+            CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+            BUILD_BYPRODUCTS ${resgen_program}
+            INSTALL_COMMAND "")
+    endif()
+    add_executable(tessaly-resgen IMPORTED GLOBAL)
+    set_target_properties(tessaly-resgen PROPERTIES IMPORTED_LOCATION ${resgen_program})
+    if(TARGET tessaly_resgen_host)
+        add_dependencies(tessaly-resgen tessaly_resgen_host)
+    endif()
+    set(RESGEN_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated)
+    file(MAKE_DIRECTORY ${RESGEN_OUT})
+else()
 add_library(tessaly_resgen_core STATIC
     ${RESGEN_DIR}/SourceText.cpp ${RESGEN_DIR}/PictureSource.cpp ${RESGEN_DIR}/CellSource.cpp
     ${RESGEN_DIR}/IconSource.cpp ${RESGEN_DIR}/StringSource.cpp ${RESGEN_DIR}/DibEncoder.cpp
@@ -17,6 +43,7 @@ target_link_libraries(tessaly-resgen PRIVATE tessaly_resgen_core Qt6::Gui)
 # Where generated resources go.
 set(RESGEN_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${RESGEN_OUT})
+endif()
 
 # tessaly_resource_table(<target> <name> ENTRIES <TYPE>/<id>=<file>... [DEPENDS <file>...])
 #
