@@ -32,6 +32,11 @@ void* HandleOf(int fd);
 // device): only those can be synced.
 bool IsDiskFile(void* handle);
 
+// Brings a disk file's data to the storage device (FlushFileBuffers); a
+// pipe (where that would wait for the reader), a console or a device has
+// nothing to sync. False with errno set on failure.
+bool SyncHandle(void* handle);
+
 #else
 
 // Opens `folder` as a folder descriptor to create and rename files in:

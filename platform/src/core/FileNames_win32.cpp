@@ -104,4 +104,14 @@ bool IsDiskFile(void* handle) {
     return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+bool SyncHandle(void* handle) {
+    if (!IsDiskFile(handle) || ::FlushFileBuffers(handle))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE)
+        return true;
+    errno = ErrnoOf(error);
+    return false;
+}
+
 } // namespace platform::detail

@@ -11,22 +11,6 @@
 
 namespace platform {
 
-namespace {
-
-// FlushFileBuffers on a disk file; pipes (where it would wait for the
-// reader), consoles and devices have nothing to sync.
-bool syncHandle(HANDLE handle) {
-    if (!detail::IsDiskFile(handle) || ::FlushFileBuffers(handle))
-        return true;
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE)
-        return true;
-    errno = detail::ErrnoOf(error);
-    return false;
-}
-
-} // namespace
-
 std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* reason) {
     // The copy's handle shares the file and its position with the original.
     const int copy = ::_dup(descriptor);
@@ -60,7 +44,7 @@ std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* r
 bool SyncStream(std::FILE* stream) {
     if (std::fflush(stream) != 0)
         return false;
-    return syncHandle(detail::HandleOf(::_fileno(stream)));
+    return detail::SyncHandle(detail::HandleOf(::_fileno(stream)));
 }
 
 bool StartWriteback(std::FILE* stream) {
@@ -79,7 +63,7 @@ bool SyncWrittenData(int descriptor) {
         errno = EBADF;
         return false;
     }
-    return syncHandle(handle);
+    return detail::SyncHandle(handle);
 }
 
 long long ReadAt(int descriptor, std::uint64_t offset, void* buffer, std::size_t size) {

@@ -93,17 +93,6 @@ std::wstring finalPath(const std::wstring& path) {
     return resolved;
 }
 
-// FlushFileBuffers where there is something to sync.
-bool syncHandle(HANDLE handle, int& error) {
-    if (!detail::IsDiskFile(handle) || ::FlushFileBuffers(handle))
-        return true;
-    const DWORD code = ::GetLastError();
-    if (code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_HANDLE)
-        return true;
-    error = detail::ErrnoOf(code);
-    return false;
-}
-
 } // namespace
 
 OutputFile::~OutputFile() {
@@ -240,8 +229,8 @@ bool OutputFile::Commit() {
         const int fd = m_fd;
         m_fd = -1;
         m_kind = Kind::None;
-        int error = 0;
-        const bool synced = syncHandle(static_cast<HANDLE>(detail::HandleOf(fd)), error);
+        const bool synced = detail::SyncHandle(detail::HandleOf(fd));
+        const int error = errno;
         if (::_close(fd) != 0 && synced)
             return failErrno(m_path, errno);
         if (!synced)
