@@ -25,8 +25,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives before import libraries: zlib links into the program.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a)
+# zlib's static archive, not its DLL's import library (the platform files
+# of CMake put import libraries first).
+set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Windows 10's calls (FileRenameInfo, ReOpenFile, the UTF-8 code page).

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows cross build needs and Debian ships no
 # mingw package of (libpng, giflib, libjpeg-turbo) as static libraries, from
-# Debian's own source packages with Debian's patches applied.
+# Debian's own source packages with Debian's patches applied; the
+# header-only nlohmann-json of nlohmann-json3-dev is copied beside them, so
+# that the cross build finds it without /usr/include, whose system headers
+# are not Windows'.
 #
 #   scripts/build-mingw-deps.sh [PREFIX]     (default: build-windows-deps)
 #
@@ -137,6 +140,16 @@ build_libjpeg_turbo() {
     install -m 644 "$dir/jpeglib.h" "$dir/jerror.h" "$dir/jmorecfg.h" \
         "$dir/build-mingw/jconfig.h" "$prefix/usr/include/"
 }
+
+# nlohmann-json: its headers and CMake package, with the prefix as its root.
+json_cmake=/usr/share/cmake/nlohmann_json
+if [ -d /usr/include/nlohmann ] && [ -d "$json_cmake" ] &&
+    ! diff -rq /usr/include/nlohmann "$prefix/usr/include/nlohmann" >/dev/null 2>&1; then
+    rm -rf "$prefix/usr/include/nlohmann" "$prefix/usr/share/cmake/nlohmann_json"
+    mkdir -p "$prefix/usr/share/cmake"
+    cp -r /usr/include/nlohmann "$prefix/usr/include/"
+    cp -r "$json_cmake" "$prefix/usr/share/cmake/"
+fi
 
 write_sources
 if [ ! -f "$prefix/apt/updated" ]; then

@@ -9,9 +9,6 @@
 #include "platform/OutputFile.h"
 #include "stylefile/StyleReader.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -19,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -116,13 +114,13 @@ std::string EscapedName(const std::string& name) {
     return EscapedForMessage(doubled);
 }
 
-QJsonObject ElementJson(const std::string& path, const StorageElement& element) {
-    QJsonObject object;
-    object.insert(QStringLiteral("path"), QString::fromStdString(path));
-    object.insert(QStringLiteral("kind"),
-                  element.isStorage ? QStringLiteral("storage") : QStringLiteral("stream"));
+// Objects keep their keys in sorted order, as the listing always had them.
+using Json = nlohmann::json;
+
+Json ElementJson(const std::string& path, const StorageElement& element) {
+    Json object = {{"path", path}, {"kind", element.isStorage ? "storage" : "stream"}};
     if (!element.isStorage)
-        object.insert(QStringLiteral("size"), double(element.size));
+        object["size"] = element.size;
     return object;
 }
 
@@ -147,38 +145,30 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
                    : std::string();
     };
     if (json) {
-        QJsonObject document;
-        document.insert(QStringLiteral("file"), QString::fromStdString(path));
-        document.insert(QStringLiteral("inflatedSize"), double(reader.InflatedSize()));
-        document.insert(QStringLiteral("description"), QString::fromStdString(description));
-        document.insert(QStringLiteral("creator"), QString::fromStdString(creator));
-        // The stream's sizes, more than the texts hold when they were cut.
-        document.insert(QStringLiteral("descriptionSize"), double(descriptionSize));
-        document.insert(QStringLiteral("creatorSize"), double(creatorSize));
-        QJsonArray elements;
+        Json document = {{"file", path},
+                         {"inflatedSize", reader.InflatedSize()},
+                         {"description", description},
+                         {"creator", creator},
+                         // The stream's sizes, more than the texts hold when they were cut.
+                         {"descriptionSize", descriptionSize},
+                         {"creatorSize", creatorSize},
+                         {"elements", Json::array()},
+                         {"effects", Json::array()},
+                         {"problems", reader.Problems()}};
         for (const stylefile::ListedElement& listed : reader.Elements())
-            elements.append(ElementJson(listed.path, *listed.element));
-        document.insert(QStringLiteral("elements"), elements);
-        QJsonArray effectList;
+            document["elements"].push_back(ElementJson(listed.path, *listed.element));
         for (const stylefile::EffectInFile& effect : reader.Effects()) {
-            QJsonObject object;
-            object.insert(QStringLiteral("name"),
-                          QString::fromLatin1(effects::EffectTable.name[effect.index]));
-            QJsonValue info;
+            Json info = nullptr;
             if (effect.record) {
                 const stylefile::InfoRecord& r = *effect.record;
-                info = QJsonArray{r.flags, r.dx, r.dy, r.interval, r.width, r.height};
+                info = {r.flags, r.dx, r.dy, r.interval, r.width, r.height};
             }
-            object.insert(QStringLiteral("info"), info);
-            object.insert(QStringLiteral("builtInPicture"), effect.standardBitmap);
-            effectList.append(object);
+            document["effects"].push_back(Json{{"name", effects::EffectTable.name[effect.index]},
+                                               {"info", info},
+                                               {"builtInPicture", effect.standardBitmap}});
         }
-        document.insert(QStringLiteral("effects"), effectList);
-        QJsonArray problems;
-        for (const std::string& problem : reader.Problems())
-            problems.append(QString::fromStdString(problem));
-        document.insert(QStringLiteral("problems"), problems);
-        out << QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString();
+        // A path that is not UTF-8 is shown with U+FFFD, never refused.
+        out << document.dump(4, ' ', false, Json::error_handler_t::replace) << '\n';
         return kExitWritten;
     }
     // Names and texts escaped: the listing keeps one line per element.
