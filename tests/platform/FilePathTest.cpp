@@ -1,6 +1,7 @@
 // The folder part of a path.
 #include "platform/FilePath.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -32,4 +33,16 @@ TEST(PathInFolder, PutsOneSeparatorBetween) {
     EXPECT_TRUE(platform::IsFolder("/"));
     EXPECT_FALSE(platform::IsFolder("/proc/self/status"));
     EXPECT_FALSE(platform::IsFolder(""));
+}
+
+TEST(NativePath, KeepsEveryCharacterOfAUtf8Path) {
+    const std::string folder = "Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC";
+    const std::filesystem::path path = platform::NativePath(folder + "/x.style");
+    EXPECT_EQ(platform::Utf8Path(path.filename()), "x.style");
+    EXPECT_EQ(platform::Utf8Path(path.parent_path()), folder);
+    EXPECT_EQ(platform::Utf8GenericPath(path), folder + "/x.style");
+#ifdef _WIN32
+    EXPECT_EQ(path.wstring(), L"Caf\u00E9 \u6771\u4EAC/x.style");
+    EXPECT_EQ(platform::Utf8Path(platform::NativePath("a/b") / "c"), "a/b\\c");
+#endif
 }

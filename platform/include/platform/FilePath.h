@@ -23,7 +23,9 @@ std::string PathInFolder(const std::string& folder, const std::string& name);
 // is elsewhere.
 std::filesystem::path NativePath(const std::string& path);
 
-// The UTF-8 of a std::filesystem path.
+// The UTF-8 of a std::filesystem path, with the system's separators or
+// (generic) with '/'.
 std::string Utf8Path(const std::filesystem::path& path);
+std::string Utf8GenericPath(const std::filesystem::path& path);
 
 } // namespace platform

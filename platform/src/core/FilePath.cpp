@@ -1,7 +1,5 @@
 #include "platform/FilePath.h"
 
-#include "platform/CodePage.h"
-
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -56,22 +54,20 @@ std::string PathInFolder(const std::string& folder, const std::string& name) {
     return ends ? folder + name : folder + "/" + name;
 }
 
+// Through char8_t, which std::filesystem reads and writes as UTF-8 on every
+// system (a char string is read in the C library's code page on Windows).
 std::filesystem::path NativePath(const std::string& path) {
-#ifdef _WIN32
-    const std::u16string wide = SystemToUtf16(path);
-    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
-#else
-    return std::filesystem::path(path);
-#endif
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 std::string Utf8Path(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::wstring wide = path.wstring();
-    return Utf16ToSystem(std::u16string(wide.begin(), wide.end()));
-#else
-    return path.string();
-#endif
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string Utf8GenericPath(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
 }
 
 } // namespace platform
