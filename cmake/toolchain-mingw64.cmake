@@ -30,5 +30,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release program without its symbols (about half the size).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # Windows 10's calls (FileRenameInfo, ReOpenFile, the UTF-8 code page).
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)

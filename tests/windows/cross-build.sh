@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 
 bash scripts/build-mingw-deps.sh build-windows-deps
-cmake --preset windows >/dev/null
+cmake --preset windows -DTESSALY_LINUX_STYLE_TOOL="$PWD/build/tools/tessaly-style" >/dev/null
 cmake --build --preset windows --parallel "$jobs"
 
 # A fresh prefix is made before the tests start, not by the first of many
