@@ -65,7 +65,7 @@ cp "$work/linux.style" "$folder/killed.style"
 # Not through win(): $! must be the process itself, not a subshell.
 "${emulator[@]}" "$exe" compile "Café 東京/big.json" -o "Café 東京/killed.style" --jobs 1 &
 pid=$!
-for _ in $(seq 1 400); do
+for _ in $(seq 1 1000); do
     ls -A "$folder" | grep -q '^\.TY.*\.tmp$' && break
     sleep 0.01
 done
