@@ -106,6 +106,27 @@ TEST(WindowsOutputFile, ReplacesAFileOnlyOnCommit) {
     EXPECT_EQ(folder.Read("fresh.style"), "x");
 }
 
+TEST(WindowsOutputFile, AReadOnlyFileIsNotReplaced) {
+    const WindowsFolder folder;
+    folder.Write("kept.style", "old style");
+    const std::wstring wide = platform::NativePath(folder.At("kept.style")).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    platform::OutputFile out;
+    EXPECT_FALSE(out.Open(folder.At("kept.style")));
+    EXPECT_EQ(out.Error(), std::strerror(EACCES));
+    EXPECT_EQ(out.ErrorPath(), folder.At("kept.style"));
+    // Made read-only while the output is written: the commit refuses.
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(out.Open(folder.At("kept.style"))) << out.Error();
+    ASSERT_TRUE(WriteAll(out.Descriptor(), "new style"));
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(out.Error(), std::strerror(EACCES));
+    EXPECT_EQ(folder.Read("kept.style"), "old style");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"kept.style"});
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WindowsOutputFile, RefusesWhatCannotTakeTheOutput) {
     const WindowsFolder folder;
     std::filesystem::create_directory(platform::NativePath(folder.At("sub")));

@@ -93,6 +93,14 @@ std::wstring finalPath(const std::wstring& path) {
     return resolved;
 }
 
+// Windows does not replace a read-only file; the check is made here too, so
+// that the answer comes before the output is written, and is the same on
+// file systems (and emulators) that would replace it.
+bool isReadOnly(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 } // namespace
 
 OutputFile::~OutputFile() {
@@ -141,9 +149,14 @@ bool OutputFile::Open(const std::string& path) {
             return failErrno(path, ENOENT);
         break;
     }
-    // A file on the disk, or a free name: a replacement beside the file a
-    // link leads to, or beside the path.
-    const std::string target = detail::Utf8OfWide(finalPath(wide));
+    // A file on the disk, or a free name: a replacement beside the path, or
+    // beside the file a link there leads to.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    const bool link = attributes != INVALID_FILE_ATTRIBUTES &&
+                      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const std::string target = link ? detail::Utf8OfWide(finalPath(wide)) : path;
+    if (isReadOnly(link ? finalPath(wide) : wide))
+        return failErrno(path, EACCES);
     const PathParts parts = splitPath(target);
     if (!m_temp.Create(parts.folder, ".TY", 0666, true))
         return fail(folderLabel(parts.folder), m_temp.Error());
@@ -198,13 +211,17 @@ int OutputFile::Descriptor() const {
 
 bool OutputFile::carryOverIdentity() {
     // The folder's permissions pass to the new file; what must hold is that
-    // the path still names a file, not a folder put there meanwhile.
+    // the path still names a file that may be replaced, not a folder or a
+    // read-only file put there meanwhile.
     std::wstring wide;
     DWORD error = 0;
-    if (detail::WidePath(m_folder + "\\" + m_name, wide) &&
-        whatStands(wide, error) == Standing::Folder)
+    if (!detail::WidePath(m_folder + "\\" + m_name, wide))
+        return true;
+    if (whatStands(wide, error) == Standing::Folder)
         return fail(m_path, "another program put something other than a regular file there "
                             "while the output was written");
+    if (isReadOnly(wide))
+        return failErrno(m_path, EACCES);
     return true;
 }
 
