@@ -205,6 +205,20 @@ TEST(WindowsFileStream, StreamsOverADescriptorAreSynced) {
     EXPECT_EQ(ReadStream(file.Descriptor()), "a\nb");
 }
 
+// The program's manifest makes UTF-8 the code page: the C library's narrow
+// calls, which the code outside the platform layer uses, take UTF-8 paths.
+TEST(WindowsCodePage, TheCLibraryTakesUtf8Paths) {
+    EXPECT_EQ(::GetACP(), 65001u);
+    const WindowsFolder folder;
+    const std::string name = "\xE6\x9D\xB1\xE4\xBA\xAC.txt";
+    std::FILE* file = std::fopen(folder.At(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("written", file);
+    std::fclose(file);
+    EXPECT_EQ(folder.Names(), std::set<std::string>{name});
+    EXPECT_EQ(folder.Read(name), "written");
+}
+
 TEST(WindowsProcessors, TheCountIsThatOfTheAffinityMask) {
     DWORD_PTR process = 0, system = 0;
     ASSERT_TRUE(::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system));
