@@ -74,6 +74,20 @@ TEST(WindowsTempFile, ALinkableFileReplacesTheNameInOneStep) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{"out.bin"});
 }
 
+TEST(WindowsTempFolder, IsNewAndGoesWithItsContent) {
+    std::string path;
+    {
+        const platform::TempFolder first, second;
+        ASSERT_FALSE(first.Path().empty());
+        EXPECT_NE(first.Path(), second.Path());
+        path = first.Path();
+        EXPECT_EQ(path.rfind(platform::TempPath() + "\\tessaly-", 0), 0u) << path;
+        std::filesystem::create_directory(platform::NativePath(path + "\\sub"));
+        std::ofstream(platform::NativePath(path + "\\sub\\x.bmp")) << "BM";
+    }
+    EXPECT_FALSE(std::filesystem::exists(platform::NativePath(path)));
+}
+
 TEST(WindowsOutputFile, ReplacesAFileOnlyOnCommit) {
     const WindowsFolder folder;
     const std::string name = "caf\xC3\xA9.style";

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
@@ -74,6 +75,27 @@ std::string TempPath() {
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
     return path;
+}
+
+TempFolder::TempFolder() {
+    const std::string folder = TempPath();
+    for (int attempt = 0; attempt < kAttempts && m_path.empty(); ++attempt) {
+        const std::string path = folder + "\\tessaly-" + detail::UniquePart().substr(0, 6);
+        std::wstring wide;
+        if (!detail::WidePath(path, wide))
+            return;
+        if (::CreateDirectoryW(wide.c_str(), nullptr))
+            m_path = path;
+        else if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            return;
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    if (!m_path.empty())
+        std::filesystem::remove_all(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())),
+                                    error);
 }
 
 TempFile::~TempFile() {
