@@ -32,5 +32,8 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # A release program without its symbols (about half the size).
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# GCC 12 warns wrongly of overlapping copies in "text" + std::string at -O2
+# (GCC bug 105329, fixed in GCC 13); Linux's GCC 12 does not.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
 # Windows 10's calls (FileRenameInfo, ReOpenFile, the UTF-8 code page).
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)

@@ -18,7 +18,7 @@ FileReader::~FileReader() {
 
 FileReader::FileReader(FileReader&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_read(other.m_read),
-      m_error(std::move(other.m_error)) {}
+      m_pipe(other.m_pipe), m_error(std::move(other.m_error)) {}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
     if (this != &other) {
@@ -26,6 +26,7 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_size = other.m_size;
         m_read = other.m_read;
+        m_pipe = other.m_pipe;
         m_error = std::move(other.m_error);
     }
     return *this;
@@ -87,6 +88,7 @@ bool FileReader::Open(const std::string& path) {
         return false;
     }
     m_size = type == FILE_TYPE_DISK ? std::uint64_t(size.QuadPart) : 0;
+    m_pipe = type == FILE_TYPE_PIPE;
     m_read = 0;
     return true;
 }
