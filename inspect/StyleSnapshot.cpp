@@ -3,6 +3,7 @@
 #include "Sha256.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
+#include "platform/FilePath.h"
 
 #include <cctype>
 #include <filesystem>
@@ -81,12 +82,12 @@ bool ReadSnapshot(StyleReader& reader, StyleSnapshot& snapshot, std::string& err
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
+        std::filesystem::remove_all(platform::NativePath(m_path), ignored);
 }
 
 bool ScratchFolder::Create(std::string& error) {
     std::random_device random;
-    const std::filesystem::path temp(platform::TempPath());
+    const std::filesystem::path temp = platform::NativePath(platform::TempPath());
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::ostringstream name;
         name << "tessaly-" << std::hex << random() << random();
@@ -95,20 +96,20 @@ bool ScratchFolder::Create(std::string& error) {
         if (std::filesystem::create_directory(candidate, code)) {
             std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace, code);
-            m_path = candidate.string();
+            m_path = platform::Utf8Path(candidate);
             return true;
         }
         if (code) {
-            error = temp.string() + ": " + code.message();
+            error = platform::Utf8Path(temp) + ": " + code.message();
             return false;
         }
     }
-    error = temp.string() + ": no free name for a scratch folder";
+    error = platform::Utf8Path(temp) + ": no free name for a scratch folder";
     return false;
 }
 
 std::string ScratchFolder::File(const std::string& name) const {
-    return (std::filesystem::path(m_path) / name).string();
+    return platform::Utf8Path(platform::NativePath(m_path) / name);
 }
 
 std::string ElementKey(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "ManifestFile.h"
 
 #include "ManifestWriter.h"
+#include "platform/FilePath.h"
 
 #include <filesystem>
 #include <system_error>
@@ -21,9 +22,9 @@ bool ManifestFile::Read(const std::string& path, StyleManifest& manifest, std::s
 bool ManifestFile::Write(const std::string& path, const StyleManifest& manifest, std::string& error,
                          bool allEffects) {
     std::error_code failure;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::NativePath(path), failure);
     ManifestWriteOptions options;
-    options.baseDir = (failure ? std::filesystem::path(path) : absolute).parent_path().string();
+    options.baseDir = platform::Utf8Path((failure ? platform::NativePath(path) : absolute).parent_path());
     options.allEffects = allEffects;
     options.original = m_known ? &m_document : nullptr;
     const std::string text = WriteManifest(manifest, options);

@@ -1,4 +1,5 @@
 #include "ManifestParser.h"
+#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -379,7 +380,7 @@ private:
 
     std::string resolvePath(const std::string& path) const {
         const std::string& base = m_parser.m_baseDir;
-        if (path.empty() || std::filesystem::path(path).is_absolute() || base.empty() ||
+        if (path.empty() || platform::NativePath(path).is_absolute() || base.empty() ||
             base == ".")
             return path;
         return base + '/' + path;
@@ -408,13 +409,13 @@ bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest, 
     std::FILE* file = stdin;
     if (!fromStandardInput) {
         std::error_code error;
-        const auto status = std::filesystem::status(path, error);
+        const auto status = std::filesystem::status(platform::NativePath(path), error);
         if (std::filesystem::is_directory(status))
             return fail("is a folder");
         // A file's size is known before it is read; a pipe or a device is
         // read up to one byte past the limit.
         if (std::filesystem::is_regular_file(status) &&
-            std::filesystem::file_size(path, error) > kMaxManifestSize && !error)
+            std::filesystem::file_size(platform::NativePath(path), error) > kMaxManifestSize && !error)
             return fail(tooLarge);
         file = std::fopen(path.c_str(), "rb");
         if (file == nullptr)
@@ -437,7 +438,7 @@ bool ManifestParser::ReadFile(const std::string& path, StyleManifest& manifest, 
         return fail(tooLarge);
     std::string baseDir = ".";
     if (!fromStandardInput) {
-        const std::string folder = std::filesystem::path(path).parent_path().string();
+        const std::string folder = platform::Utf8Path(platform::NativePath(path).parent_path());
         baseDir = folder.empty() ? "." : folder;
     }
     ManifestParser parser(sourceName, baseDir);

@@ -2,6 +2,7 @@
 
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
+#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <array>
@@ -243,7 +244,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
     const auto normal = [](const std::string& folder) {
         std::error_code error;
         std::filesystem::path path =
-            std::filesystem::absolute(folder.empty() ? "." : folder, error).lexically_normal();
+            std::filesystem::absolute(platform::NativePath(folder.empty() ? "." : folder), error)
+                .lexically_normal();
         if (!path.has_filename() && path.has_relative_path())
             path = path.parent_path();
         return path;
@@ -421,8 +423,8 @@ std::string StoredPath(const std::string& path, const std::string& baseDir) {
     if (path.empty() || baseDir.empty())
         return path;
     std::error_code error;
-    const fs::path absolute = fs::absolute(path, error).lexically_normal();
-    fs::path base = fs::absolute(baseDir, error).lexically_normal();
+    const fs::path absolute = fs::absolute(platform::NativePath(path), error).lexically_normal();
+    fs::path base = fs::absolute(platform::NativePath(baseDir), error).lexically_normal();
     if (error)
         return path;
     if (!base.has_filename() && base.has_parent_path() && base != base.root_path())
@@ -430,7 +432,7 @@ std::string StoredPath(const std::string& path, const std::string& baseDir) {
     const fs::path relative = absolute.lexically_relative(base);
     const bool under = !relative.empty() && relative != "." && *relative.begin() != ".." &&
                        !relative.is_absolute();
-    return under ? relative.generic_string() : absolute.generic_string();
+    return platform::Utf8GenericPath(under ? relative : absolute);
 }
 
 std::string WriteManifest(const StyleManifest& manifest, const ManifestWriteOptions& options) {

@@ -4,6 +4,7 @@
 #include "inspect/StyleDiff.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
+#include "platform/FilePath.h"
 #include "platform/ImageFiles.h"
 
 #include <nlohmann/json.hpp>
@@ -123,10 +124,10 @@ bool WriteImages(const inspect::StyleDiff& diff, const std::string& folder, std:
         std::string name = change.Path();
         for (char& c : name)
             c = c == '/' ? '-' : c;
-        const std::filesystem::path base(folder);
-        if (!WritePng(*change.before, (base / (name + "-before.png")).string(), error) ||
-            !WritePng(*change.after, (base / (name + "-after.png")).string(), error) ||
-            !WritePng(*change.difference, (base / (name + "-difference.png")).string(), error))
+        const std::filesystem::path base = platform::NativePath(folder);
+        if (!WritePng(*change.before, platform::Utf8Path(base / (name + "-before.png")), error) ||
+            !WritePng(*change.after, platform::Utf8Path(base / (name + "-after.png")), error) ||
+            !WritePng(*change.difference, platform::Utf8Path(base / (name + "-difference.png")), error))
             return false;
     }
     return true;
@@ -159,7 +160,7 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (operands.size() != 2)
         return Trouble("diff needs two styles or manifests: diff A B", err);
     std::error_code code;
-    if (!imagesFolder.empty() && !std::filesystem::is_directory(imagesFolder, code))
+    if (!imagesFolder.empty() && !std::filesystem::is_directory(platform::NativePath(imagesFolder), code))
         return Trouble(imagesFolder + ": not a folder", err);
     inspect::StyleSnapshot a, b;
     std::string error;

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "platform/CodePage.h"
 #include "stylefile/InfoRecord.h"
+#include "platform/FilePath.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,9 +17,9 @@ namespace {
 
 std::string FileSize(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(platform::NativePath(path), error))
         return "a folder, not a file";
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(platform::NativePath(path), error);
     if (error)
         return error.message();
     return std::to_string(size) + " bytes";

@@ -4,6 +4,7 @@
 #include "StyleTool.h"
 #include "manifest/ManifestWriter.h"
 #include "manifest/StyleManifest.h"
+#include "platform/FilePath.h"
 #include "platform/FileStream.h"
 #include "platform/Folder.h"
 #include "platform/OutputFile.h"
@@ -390,7 +391,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
 
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
-    const fs::path basePath(folder);
+    const fs::path basePath = platform::NativePath(folder);
     for (std::size_t index = 0; index < stylefile::kStyleComponents.size(); ++index) {
         const stylefile::StyleComponent& row = stylefile::kStyleComponents[index];
         if (!row.IsPath()) {
@@ -403,7 +404,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         const std::string name = std::string(row.label) + row.Extension();
         if (!UnpackElement(reader, *element, base, name, force, error))
             return ReadFailure(error, err);
-        manifest.fields.*row.member = (basePath / name).string();
+        manifest.fields.*row.member = platform::Utf8Path(basePath / name);
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
         manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
@@ -423,7 +424,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
         const std::string name = std::string(effects::EffectTable.name[effect.index]) + ".bmp";
         if (!UnpackElement(reader, *effect.bitmap, effectFolder, name, force, error))
             return ReadFailure(error, err);
-        row.fileName = (basePath / kEffectFolder / name).string();
+        row.fileName = platform::Utf8Path(basePath / kEffectFolder / name);
     }
     if (!others.empty()) {
         if (!otherFolder.IsOpen() && !base.OpenFolderAt(kOtherFolder, otherFolder, true))

@@ -1,6 +1,7 @@
 #include "StyleInputs.h"
 
 #include "manifest/ManifestParser.h"
+#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,8 +13,8 @@ namespace {
 
 std::string Absolute(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::NativePath(path), error);
+    return error ? path : platform::Utf8Path(absolute.lexically_normal());
 }
 
 bool IsEffectFile(const manifest::EffectSettings& row) {

@@ -14,6 +14,7 @@
 #include "manifest/StyleManifest.h"
 #include "effects/PreviewExport.h"
 #include "effects/SharedPictures.h"
+#include "platform/FilePath.h"
 
 #include <nlohmann/json.hpp>
 
@@ -202,16 +203,16 @@ bool StyleTool::writeDepfile(const std::string& path, const std::string& rule) {
     // Written beside its place and renamed over it, so a reader never sees
     // half a rule.
     const std::string temporary = path + ".tmp";
-    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << rule;
+    std::ofstream(platform::NativePath(temporary), std::ios::binary | std::ios::trunc) << rule;
     std::error_code error;
     std::error_code removal;
-    if (std::filesystem::file_size(temporary, error) == rule.size() && !error)
-        std::filesystem::rename(temporary, path, error);
+    if (std::filesystem::file_size(platform::NativePath(temporary), error) == rule.size() && !error)
+        std::filesystem::rename(platform::NativePath(temporary), platform::NativePath(path), error);
     else if (!error)
         error = std::make_error_code(std::errc::io_error);
     if (!error)
         return true;
-    std::filesystem::remove(temporary, removal);
+    std::filesystem::remove(platform::NativePath(temporary), removal);
     PrintMessage(m_err, "cannot write the dependency file " + path + ": " + error.message());
     return false;
 }

@@ -4,6 +4,7 @@
 #include "StyleTool.h"
 #include "platform/FileWatcher.h"
 #include "platform/ShellCommand.h"
+#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +29,8 @@ constexpr char kPrefix[] = "tessaly-style: ";
 
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    const fs::path absolute = fs::absolute(platform::NativePath(path), error);
+    return error ? path : platform::Utf8Path(absolute.lexically_normal());
 }
 
 std::string WithThousands(std::uintmax_t n) {
@@ -68,7 +69,7 @@ public:
     Watch(const CommandLine& commandLine, std::ostream& out, std::ostream& err)
         : m_commandLine(commandLine), m_out(out), m_err(err),
           m_manifest(AbsolutePath(commandLine.manifestPath())),
-          m_base(fs::path(m_manifest).parent_path().string()), m_watched{m_manifest} {}
+          m_base(platform::Utf8Path(platform::NativePath(m_manifest).parent_path())), m_watched{m_manifest} {}
 
     int Run() {
         platform::CatchStopSignals();
@@ -140,7 +141,7 @@ private:
             // tells them.
             m_err << messages.str() << std::flush;
             std::error_code error;
-            const std::uintmax_t size = fs::file_size(output, error);
+            const std::uintmax_t size = fs::file_size(platform::NativePath(output), error);
             outcome = "wrote " + output +
                       (error ? std::string() : " (" + WithThousands(size) + " bytes)");
         } else {
@@ -202,9 +203,9 @@ std::string BuildLine(const std::string& clock, const std::vector<std::string>& 
     for (const std::string& path : changed) {
         std::string shown = path;
         if (!base.empty()) {
-            const fs::path relative = fs::path(path).lexically_relative(base);
+            const fs::path relative = platform::NativePath(path).lexically_relative(platform::NativePath(base));
             if (!relative.empty() && *relative.begin() != "..")
-                shown = relative.string();
+                shown = platform::Utf8Path(relative);
         }
         names += (names.empty() ? "" : ", ") + shown;
     }
