@@ -4,9 +4,10 @@
 #   style-tool.sh <tessaly-style.exe> <Linux tessaly-style> <emulator...>
 #
 # In a folder named "Café 東京": the sample and a 20 MiB style compile to
-# the same bytes on both systems; verify and list --json agree; -o - gives
-# the bytes of a file; an existing output is replaced; a compile killed
-# under wine leaves the old file and no temporary file.
+# the same bytes on both systems; verify, list --json, dump, check and a
+# preview GIF agree; unpack and compile again gives the same bytes; -o -
+# gives the bytes of a file; an existing output is replaced; a compile
+# killed under wine leaves the old file and no temporary file.
 set -euo pipefail
 exe=$(realpath "$1") linux=$(realpath "$2")
 shift 2
@@ -55,6 +56,19 @@ for style in "$work/linux.style" "$folder/big.style"; do
     diff <(win list "$name" --json) <("$linux" list "$name" --json) || fail "list --json differs"
 done
 
+# The read commands and the preview: unpack and compile again gives the
+# same bytes; dump, check and a preview GIF are the Linux build's.
+win unpack "Café 東京/windows.style" -o "Café 東京/unpacked" > /dev/null
+win compile "Café 東京/unpacked/style.json" -o "Café 東京/again.style"
+cmp "$work/linux.style" "$folder/again.style" || fail "unpack and compile again differs"
+cmp <(win dump "Café 東京/windows.style") <("$linux" dump "$folder/windows.style") ||
+    fail "dump differs"
+cmp <(win check "Café 東京/sample.json" | tr '\\' /) <(cd "$work" && "$linux" check "Café 東京/sample.json") ||
+    fail "check differs"
+win preview "Café 東京/sample.json" NETGET --ticks 8 -o "Café 東京/netget.gif"
+"$linux" preview "$folder/sample.json" NETGET --ticks 8 -o "$work/netget.gif"
+cmp "$work/netget.gif" "$folder/netget.gif" || fail "the preview GIF differs"
+
 # An existing output is replaced.
 cp "$folder/big.style" "$folder/replaced.style"
 win compile "Café 東京/sample.json" -o "Café 東京/replaced.style"
@@ -83,4 +97,4 @@ if ! cmp -s "$work/linux.style" "$folder/killed.style"; then
         fail "the compile ended before it was killed"
     fail "the killed compile lost the old file"
 fi
-echo "tessaly-style.exe: the sample, -o -, 20 MiB, verify, list --json, replace and kill agree"
+echo "tessaly-style.exe: the sample, -o -, 20 MiB, verify, list --json, unpack, dump, check, preview, replace and kill agree"
