@@ -4,6 +4,7 @@
 
 #include "platform/FileReader.h"
 #include "platform/FileStream.h"
+#include "platform/Folder.h"
 #include "platform/OutputFile.h"
 #include "platform/Processors.h"
 #include "platform/TempFile.h"
@@ -169,6 +170,40 @@ TEST(WindowsOutputFile, ADeviceIsWrittenInPlace) {
     EXPECT_EQ(out.GetKind(), platform::OutputFile::Kind::InPlace);
     EXPECT_TRUE(WriteAll(out.Descriptor(), "gone"));
     EXPECT_TRUE(out.Commit()) << out.Error();
+}
+
+TEST(WindowsFolder, MakesFilesInsideAHeldFolderAndReplacesOnlyFiles) {
+    const WindowsFolder scratch;
+    platform::Folder top;
+    ASSERT_TRUE(top.Open(scratch.At("unpacked\\style"), true)) << top.Error();
+    platform::Folder effects;
+    ASSERT_TRUE(top.OpenFolderAt("effects", effects, true)) << top.Error();
+    platform::FolderFile file;
+    ASSERT_TRUE(file.Open(effects, "NETGET.bmp", false)) << file.Error();
+    ASSERT_TRUE(file.Write("BM", 2));
+    ASSERT_TRUE(file.Close()) << file.Error();
+    EXPECT_EQ(scratch.Read("unpacked\\style\\effects\\NETGET.bmp"), "BM");
+    EXPECT_EQ(effects.EntryAt("NETGET.bmp"), platform::Folder::Entry::File);
+    EXPECT_EQ(top.EntryAt("effects"), platform::Folder::Entry::Folder);
+    EXPECT_EQ(top.EntryAt("missing"), platform::Folder::Entry::None);
+
+    EXPECT_FALSE(file.Open(effects, "NETGET.bmp", false)) << "an existing file without replace";
+    ASSERT_TRUE(file.Open(effects, "NETGET.bmp", true)) << file.Error();
+    ASSERT_TRUE(file.Write("BM2", 3));
+    ASSERT_TRUE(file.Close()) << file.Error();
+    EXPECT_EQ(scratch.Read("unpacked\\style\\effects\\NETGET.bmp"), "BM2");
+    {
+        platform::FolderFile unfinished;
+        ASSERT_TRUE(unfinished.Open(effects, "half.bmp", false)) << unfinished.Error();
+        ASSERT_TRUE(unfinished.Write("B", 1));
+    } // destroyed before Close: removed
+    EXPECT_EQ(effects.Names(), std::vector<std::string>{"NETGET.bmp"});
+    EXPECT_LT(top.OpenFileAt("effects", true), 0) << "a folder is never replaced";
+    EXPECT_EQ(top.Error(), "a folder stands there");
+    EXPECT_TRUE(effects.RemoveFileAt("NETGET.bmp"));
+    EXPECT_TRUE(effects.RemoveFileAt("NETGET.bmp")) << "a missing file is no failure";
+    EXPECT_TRUE(effects.Names().empty());
+    EXPECT_TRUE(top.SyncAll());
 }
 
 TEST(WindowsFileReader, ReadsAFileUnderAnyNameAndRefusesAFolder) {
