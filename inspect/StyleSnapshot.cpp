@@ -1,9 +1,9 @@
 #include "StyleSnapshot.h"
 
 #include "Sha256.h"
+#include "platform/FilePath.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
-#include "platform/FilePath.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "ManifestWriter.h"
 
+#include "platform/FilePath.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
-#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <array>

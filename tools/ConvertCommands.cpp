@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "Messages.h"
 #include "StyleTool.h"
+#include "platform/FilePath.h"
 #include "platform/OutputFile.h"
 #include "stylefile/Convert.h"
 
@@ -20,11 +21,11 @@ bool FolderPictures(const std::string& folder, std::vector<std::string>& paths,
                     std::string& error) {
     std::error_code code;
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+    for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder), code)) {
         std::error_code kind;
         if (entry.is_regular_file(kind) &&
-            stylefile::SniffPictureFile(entry.path().string()) != stylefile::PictureFormat::Unknown)
-            found.push_back(entry.path().string());
+            stylefile::SniffPictureFile(platform::Utf8Path(entry.path())) != stylefile::PictureFormat::Unknown)
+            found.push_back(platform::Utf8Path(entry.path()));
     }
     if (code) {
         error = folder + ": " + code.message();
@@ -47,7 +48,7 @@ int RunConvert(const ConvertRequest& request, const std::string& outputPath, boo
     std::string error;
     for (const std::string& input : request.inputs) {
         std::error_code code;
-        if (request.role.IsVideo() && std::filesystem::is_directory(input, code)) {
+        if (request.role.IsVideo() && std::filesystem::is_directory(platform::NativePath(input), code)) {
             if (!FolderPictures(input, paths, error)) {
                 PrintMessage(err, error);
                 return kExitCompileFailed;

@@ -2,8 +2,8 @@
 
 #include "Messages.h"
 #include "platform/CodePage.h"
-#include "stylefile/InfoRecord.h"
 #include "platform/FilePath.h"
+#include "stylefile/InfoRecord.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,9 +2,9 @@
 
 #include "CommandLine.h"
 #include "StyleTool.h"
+#include "platform/FilePath.h"
 #include "platform/FileWatcher.h"
 #include "platform/ShellCommand.h"
-#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <chrono>
