@@ -39,3 +39,17 @@ confirm_name() {
   done
   return 1
 }
+
+# Waits for a visible window whose name matches $1 (at most $2 seconds,
+# default 15); prints its id. Looks again and again rather than with
+# xdotool's --sync, which gives up at the first window that goes away while
+# it asks about it (BadWindow: a tooltip or a completion list closing).
+wait_window() {
+  local deadline=$((SECONDS + ${2:-15})) id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}

@@ -51,7 +51,7 @@ fail() {
 "$exe" &
 pid=$!
 caption='Corvane Style File Compiler'
-wid=$(timeout 15 xdotool search --sync --onlyvisible --name "^$caption") ||
+wid=$(wait_window "^$caption") ||
   fail "the main window was never shown"
 xdotool windowfocus --sync "$wid"
 
@@ -74,7 +74,7 @@ done
 
 # Enter in a field runs the default button, "Write Style File".
 xdotool key Return
-save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
+save=$(wait_window '^Save As$') ||
   fail "the save dialog was never shown"
 xdotool windowfocus --sync "$save"
 out="$work/out/harbour.style"
@@ -96,7 +96,7 @@ fi
 # file (its question box has the dialog's caption too), and Yes replaces it.
 first=$(stat -c %i "$out")
 xdotool key Return
-save=$(timeout 15 xdotool search --sync --onlyvisible --name '^Save As$') ||
+save=$(wait_window '^Save As$') ||
   fail "the save dialog was never shown again"
 xdotool windowfocus --sync "$save"
 xdotool type --delay 2 -- "$out"
@@ -123,7 +123,7 @@ echo "asked before replacing $out, and replaced it"
 # Discard ends the program.
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
-question=$(timeout 15 xdotool search --sync --onlyvisible --name '^tessaly$' | head -n 1) ||
+question=$(wait_window '^tessaly$') ||
   fail "no question before the unsaved fields were lost"
 xdotool windowfocus --sync "$question"
 xdotool key alt+d

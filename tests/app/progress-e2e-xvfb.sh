@@ -43,7 +43,7 @@ now_ms() { date +%s%3N; }
 # Waits for a visible window whose name matches $1; prints its id.
 window() {
   local id
-  id=$(timeout "${2:-15}" xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  id=$(wait_window "$1" "${2:-15}")
   [ -n "$id" ] && echo "$id"
 }
 
@@ -144,7 +144,7 @@ run() {
   # machine may show it before it takes keys).
   local question=""
   for ((n = 0; n < 200; n++)); do
-    question=$(xdotool search --onlyvisible --name '^Save As$' | grep -v -x "$save" | head -n 1)
+    question=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | grep -v -x "$save" | head -n 1)
     [ -z "$question" ] || break
     xdotool sleep 0.02
   done

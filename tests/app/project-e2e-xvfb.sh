@@ -32,7 +32,7 @@ fail() {
 # Waits for a visible window whose name matches $1; prints its id.
 window() {
   local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  id=$(wait_window "$1" 15)
   [ -n "$id" ] && echo "$id"
 }
 

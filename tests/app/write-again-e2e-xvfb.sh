@@ -29,7 +29,7 @@ fail() {
 
 window() {
   local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  id=$(wait_window "$1" 15)
   [ -n "$id" ] && echo "$id"
 }
 
