@@ -1,6 +1,6 @@
 #include "app/CompileFromDialog.h"
 
-#include "StyleInputs.h"
+#include "manifest/ManifestInputs.h"
 #include "app/CTessalyDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
@@ -144,7 +144,7 @@ stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg, const Style
     // component and effect picture whose path is still the one it names.
     manifest::StyleManifest current = manifest::StyleManifest::FromEffectTable(fields);
     current.KeepConversionsOf(dlg.CurrentProject().Saved());
-    options.conversions = tools::CompileConversions(current);
+    options.conversions = manifest::CompileConversions(current);
     options.writing = [&](const std::string& element, std::uint64_t done, std::uint64_t total) {
         return progress->Update("Writing " + element, done, total);
     };

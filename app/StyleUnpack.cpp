@@ -1,7 +1,8 @@
 #include "app/StyleUnpack.h"
 
+#include "inspect/MessageText.h"
+#include "inspect/StyleReading.h"
 #include "platform/TempFile.h"
-#include "tools/ReadCommands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace app {
@@ -86,14 +86,6 @@ private:
     bool m_done = false;
 };
 
-// The last line of `text` without its line feed.
-std::string lastLine(std::string text) {
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    const std::size_t start = text.find_last_of('\n');
-    return start == std::string::npos ? text : text.substr(start + 1);
-}
-
 } // namespace
 
 bool IsStyleFile(const std::string& path) {
@@ -127,22 +119,22 @@ std::string UnpackedManifestPath(const std::string& path, const std::string& fol
 
 bool UnpackStyleFile(const std::string& path, const std::string& folder, std::string& manifest,
                      std::string& error) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (tools::UnpackStyle(path, folder, false, out, err) != 0) {
-        // The tool's messages start with its name; the dialog names itself.
-        std::string text = err.str();
-        const std::string prefix = "tessaly-style: ";
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix))
-            text.erase(at, prefix.size());
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
+    const inspect::UnpackResult result = inspect::UnpackStyle(path, folder, false);
+    if (result.failure) {
+        // The warnings that came before it, then what stopped the unpack and
+        // its details, a line each.
+        std::string text;
+        for (const std::string& warning : result.warnings)
+            text += "warning: " + inspect::EscapedForMessage(warning) + "\n";
+        text += inspect::EscapedForMessage(result.failure->message);
+        for (const std::string& detail : result.failure->details)
+            text += "\n  " + inspect::EscapedForMessage(detail);
         error = text.empty() ? path + ": cannot be unpacked" : text;
         return false;
     }
     // The unpack names its manifest style.json; the project is named after
     // the style.
-    const std::string written = lastLine(out.str());
+    const std::string& written = result.manifestPath;
     manifest = UnpackedManifestPath(path, folder);
     std::error_code renameError;
     if (written != manifest)

@@ -1,8 +1,8 @@
 #include "app/WriteAgain.h"
 
-#include "StyleInputs.h"
+#include "inspect/MessageText.h"
+#include "manifest/ManifestInputs.h"
 #include "manifest/StyleManifest.h"
-#include "WatchCommand.h"
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "platform/ui/UiHost.h"
@@ -39,7 +39,7 @@ void WriteAgain::Write(const stylefile::StyleFields& fields, const std::string& 
         return;
     m_lastPath = path;
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS,
-                         status + " at " + tools::TimeOfDay() + (why.empty() ? "" : ": " + why));
+                         status + " at " + inspect::TimeOfDay() + (why.empty() ? "" : ": " + why));
     updateWatch();
 }
 
@@ -73,7 +73,7 @@ bool WriteAgain::watching() const {
 }
 
 std::vector<std::string> WriteAgain::namedFiles() const {
-    return tools::StyleInputs(manifest::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg)), "");
+    return manifest::StyleInputs(manifest::StyleManifest::FromEffectTable(StyleFieldsShown(m_dlg)), "");
 }
 
 void WriteAgain::updateWatch() {

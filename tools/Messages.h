@@ -4,6 +4,8 @@
 // in a file name, an escape sequence) are shown escaped as \xNN, so that a
 // message stays one line and cannot act on the terminal.
 
+#include "inspect/MessageText.h"
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@
 namespace tools {
 
 // `text` with each control character (below 0x20, and 0x7F) as \xNN.
-std::string EscapedForMessage(std::string_view text);
+using inspect::EscapedForMessage;
 
 // Prints "tessaly-style: " and `message`, escaped, as one line.
 void PrintMessage(std::ostream& err, std::string_view message);

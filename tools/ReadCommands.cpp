@@ -2,124 +2,33 @@
 
 #include "Messages.h"
 #include "StyleTool.h"
-#include "manifest/ManifestWriter.h"
-#include "manifest/StyleManifest.h"
-#include "platform/FilePath.h"
-#include "platform/FileStream.h"
-#include "platform/Folder.h"
-#include "platform/OutputFile.h"
+#include "inspect/StyleReading.h"
 #include "stylefile/StyleReader.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <set>
-#include <system_error>
-#include <tuple>
-#include <utility>
 
 namespace tools {
 
 namespace {
 
-using cfb::StorageElement;
-using stylefile::StyleReader;
-
-constexpr char kManifestName[] = "style.json";
-constexpr char kOtherFolder[] = "other";
-constexpr char kEffectFolder[] = "effects";
-
-namespace fs = std::filesystem;
-
-int ReadFailure(const std::string& message, std::ostream& err) {
-    PrintMessage(err, message);
+int PrintFailure(const inspect::ReadFailure& failure, std::ostream& err) {
+    PrintMessage(err, failure.message);
+    for (const std::string& detail : failure.details)
+        err << "  " << EscapedForMessage(detail) << '\n';
     return kExitCompileFailed;
 }
 
-bool OpenStyle(StyleReader& reader, const std::string& path, std::ostream& err) {
-    if (reader.Open(path))
-        return true;
-    ReadFailure(reader.Error(), err);
-    return false;
-}
-
-std::string InfoText(const stylefile::EffectInFile& effect) {
-    return effect.record ? stylefile::FormatInfoRecord(*effect.record)
-                         : std::string("(unreadable)");
-}
-
-// Copies `element` into the file `target` ("-": standard output), which
-// keeps its old content unless the copy completes.
-bool CopyElement(StyleReader& reader, const StorageElement& element, const std::string& target,
-                 std::string& error) {
-    platform::OutputFile output;
-    if (!(target == "-" ? output.OpenStandardOutput() : output.Open(target))) {
-        error = output.ErrorPath() + ": " + output.Error();
-        return false;
-    }
-    std::string reason;
-    std::FILE* stream = platform::OpenDescriptorStream(output.Descriptor(), "wb", &reason);
-    if (stream == nullptr) {
-        error = target + ": " + reason;
-        return false;
-    }
-    bool written = true;
-    const bool read = reader.Read(element, [&](const void* data, std::size_t size) {
-        written = std::fwrite(data, 1, size, stream) == size;
-        return written;
-    });
-    if (read && written && !platform::SyncStream(stream))
-        written = false;
-    const int writeErrno = errno;
-    if (std::fclose(stream) != 0)
-        written = false;
-    if (!read) {
-        error = reader.Error();
-        return false;
-    }
-    if (!written) {
-        error = target + ": " + std::strerror(writeErrno != 0 ? writeErrno : EIO);
-        return false;
-    }
-    if (!output.Commit()) {
-        error = output.ErrorPath() + ": " + output.Error();
-        return false;
-    }
-    return true;
-}
-
-// A file name for an element name that stays inside its folder: '/', '\',
-// control characters and a leading '.' become '_'; an empty result is "_".
-std::string SafeFileName(const std::string& name) {
-    std::string safe;
-    for (const char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        safe += (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) ? '_' : c;
-    }
-    if (safe.empty() || safe[0] == '.')
-        safe.insert(safe.begin(), '_');
-    return safe;
-}
-
-// `name` for a line of NAMES.txt: control characters and '\\' escaped C-style.
-std::string EscapedName(const std::string& name) {
-    std::string doubled;
-    for (const char c : name)
-        doubled += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return EscapedForMessage(doubled);
+std::string InfoText(const inspect::StyleListing::Effect& effect) {
+    return effect.info ? stylefile::FormatInfoRecord(*effect.info) : std::string("(unreadable)");
 }
 
 // Objects keep their keys in sorted order, as the listing always had them.
 using Json = nlohmann::json;
 
-Json ElementJson(const std::string& path, const StorageElement& element) {
-    Json object = {{"path", path}, {"kind", element.isStorage ? "storage" : "stream"}};
+Json ElementJson(const inspect::StyleListing::Element& element) {
+    Json object = {{"path", element.path}, {"kind", element.isStorage ? "storage" : "stream"}};
     if (!element.isStorage)
         object["size"] = element.size;
     return object;
@@ -128,17 +37,9 @@ Json ElementJson(const std::string& path, const StorageElement& element) {
 } // namespace
 
 int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    StyleReader reader;
-    if (!OpenStyle(reader, path, err))
-        return kExitCompileFailed;
-    // A text over kTextReadLimit is listed cut, with its whole size.
-    std::string description, creator;
-    std::uint64_t descriptionSize = 0, creatorSize = 0;
-    if (!reader.ReadText(stylefile::kStyleComponents[0], description, stylefile::kTextReadLimit,
-                         &descriptionSize) ||
-        !reader.ReadText(stylefile::kStyleComponents[1], creator, stylefile::kTextReadLimit,
-                         &creatorSize))
-        return ReadFailure(reader.Error(), err);
+    const inspect::StyleListing listing = inspect::ListStyle(path);
+    if (listing.failure)
+        return PrintFailure(*listing.failure, err);
     const auto cutNote = [](std::uint64_t size) {
         return size > stylefile::kTextReadLimit
                    ? " (cut: the first " + std::to_string(stylefile::kTextReadLimit) + " of " +
@@ -147,389 +48,84 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
     };
     if (json) {
         Json document = {{"file", path},
-                         {"inflatedSize", reader.InflatedSize()},
-                         {"description", description},
-                         {"creator", creator},
+                         {"inflatedSize", listing.inflatedSize},
+                         {"description", listing.description},
+                         {"creator", listing.creator},
                          // The stream's sizes, more than the texts hold when they were cut.
-                         {"descriptionSize", descriptionSize},
-                         {"creatorSize", creatorSize},
+                         {"descriptionSize", listing.descriptionSize},
+                         {"creatorSize", listing.creatorSize},
                          {"elements", Json::array()},
                          {"effects", Json::array()},
-                         {"problems", reader.Problems()}};
-        for (const stylefile::ListedElement& listed : reader.Elements())
-            document["elements"].push_back(ElementJson(listed.path, *listed.element));
-        for (const stylefile::EffectInFile& effect : reader.Effects()) {
+                         {"problems", listing.problems}};
+        for (const inspect::StyleListing::Element& element : listing.elements)
+            document["elements"].push_back(ElementJson(element));
+        for (const inspect::StyleListing::Effect& effect : listing.effects) {
             Json info = nullptr;
-            if (effect.record) {
-                const stylefile::InfoRecord& r = *effect.record;
+            if (effect.info) {
+                const stylefile::InfoRecord& r = *effect.info;
                 info = {r.flags, r.dx, r.dy, r.interval, r.width, r.height};
             }
-            document["effects"].push_back(Json{{"name", effects::EffectTable.name[effect.index]},
-                                               {"info", info},
-                                               {"builtInPicture", effect.standardBitmap}});
+            document["effects"].push_back(
+                Json{{"name", effect.name}, {"info", info}, {"builtInPicture", effect.builtInPicture}});
         }
         // A path that is not UTF-8 is shown with U+FFFD, never refused.
         out << document.dump(4, ' ', false, Json::error_handler_t::replace) << '\n';
         return kExitWritten;
     }
     // Names and texts escaped: the listing keeps one line per element.
-    out << EscapedForMessage(path) << ": " << reader.InflatedSize()
-        << " bytes inflated, compound file version " << reader.Header().majorVersion << '\n';
-    out << "  Description: \"" << EscapedForMessage(description) << '"' << cutNote(descriptionSize)
-        << "\n  Creator:     \"" << EscapedForMessage(creator) << '"' << cutNote(creatorSize)
-        << '\n';
-    for (const stylefile::ListedElement& listed : reader.Elements()) {
-        out << "  " << std::left << std::setw(18) << EscapedForMessage(listed.path);
-        if (!listed.element->isStorage) {
-            out << std::right << std::setw(12) << listed.element->size << " bytes\n";
+    out << EscapedForMessage(path) << ": " << listing.inflatedSize
+        << " bytes inflated, compound file version " << listing.majorVersion << '\n';
+    out << "  Description: \"" << EscapedForMessage(listing.description) << '"'
+        << cutNote(listing.descriptionSize) << "\n  Creator:     \""
+        << EscapedForMessage(listing.creator) << '"' << cutNote(listing.creatorSize) << '\n';
+    for (std::size_t index = 0; index < listing.elements.size(); ++index) {
+        const inspect::StyleListing::Element& element = listing.elements[index];
+        out << "  " << std::left << std::setw(18) << EscapedForMessage(element.path);
+        if (!element.isStorage) {
+            out << std::right << std::setw(12) << element.size << " bytes\n";
             continue;
         }
         out << "     storage";
-        for (const stylefile::EffectInFile& effect : reader.Effects()) {
-            if (effect.storage == listed.element) {
+        for (const inspect::StyleListing::Effect& effect : listing.effects) {
+            if (effect.element == index) {
                 out << "  Info " << InfoText(effect) << ", picture "
-                    << (effect.standardBitmap ? "built in" : "of its own");
+                    << (effect.builtInPicture ? "built in" : "of its own");
             }
         }
         out << '\n';
     }
-    for (const std::string& problem : reader.Problems())
+    for (const std::string& problem : listing.problems)
         out << "  problem: " << EscapedForMessage(problem) << '\n';
     return kExitWritten;
 }
 
 int ExtractElement(const std::string& path, const std::string& element, const std::string& output,
                    std::ostream& err) {
-    StyleReader reader;
-    if (!OpenStyle(reader, path, err))
-        return kExitCompileFailed;
-    const StorageElement* found = reader.Find(element);
-    if (found == nullptr)
-        return ReadFailure(path + ": no element \"" + element + "\" (see tessaly-style list)", err);
-    if (found->isStorage) {
-        return ReadFailure(path + ": \"" + element +
-                               "\" is a storage; name one of its streams, as in \"" + element +
-                               "/Bitmap\"",
-                           err);
-    }
-    std::string error;
-    if (!CopyElement(reader, *found, output, error))
-        return ReadFailure(error, err);
+    if (const std::optional<inspect::ReadFailure> failure =
+            inspect::ExtractElement(path, element, output))
+        return PrintFailure(*failure, err);
     return kExitWritten;
 }
 
-namespace {
-
-// Copies `element` into the new file `name` of `folder`.
-bool UnpackElement(StyleReader& reader, const StorageElement& element,
-                   const platform::Folder& folder, const std::string& name, bool replace,
-                   std::string& error) {
-    platform::FolderFile file;
-    if (!file.Open(folder, name, replace)) {
-        error = file.Error();
-        return false;
-    }
-    const bool read = reader.Read(
-        element, [&](const void* data, std::size_t size) { return file.Write(data, size); });
-    if (!read) {
-        error = reader.Error();
-        return false;
-    }
-    if (!file.Close()) {
-        error = file.Error();
-        return false;
-    }
-    return true;
-}
-
-// `text` as the inside of a JSON string.
-void AppendJsonEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char hex[7];
-            std::snprintf(hex, sizeof hex, "\\u%04x", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-}
-
-// Stands in a manifest's text field while the manifest is made, and is
-// replaced by the style's text when style.json is written, piece by piece:
-// a text of any size goes to the file without being held in memory.
-std::string TextMark(std::size_t row) {
-    return "\x01tessaly-text-" + std::to_string(row) + "\x01";
-}
-
-// Names the unpacked folder holds of itself; an element that belongs to no
-// style never takes them (compared without regard to case, as some file
-// systems compare).
-constexpr const char* kReservedNames[] = {"NAMES.txt", kManifestName, kEffectFolder, kOtherFolder};
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// What unpack puts in one of its folders: names of files and of folders.
-struct FolderPlan {
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
-};
-
-// With --force, what stands in the way of the plan in `folder`: links and
-// anything else than a regular file where a file goes (or a folder where a
-// folder goes), each a problem naming its path.
-void CheckInTheWay(const platform::Folder& folder, const FolderPlan& plan,
-                   std::vector<std::string>& problems) {
-    using Entry = platform::Folder::Entry;
-    for (const std::string& name : plan.folders) {
-        const Entry entry = folder.EntryAt(name);
-        if (entry == Entry::Link)
-            problems.push_back(folder.PathOf(name) +
-                               ": a symbolic link stands where a folder goes; it is not followed");
-        else if (entry != Entry::None && entry != Entry::Folder)
-            problems.push_back(folder.PathOf(name) + ": not a folder");
-    }
-    for (const std::string& name : plan.files) {
-        const Entry entry = folder.EntryAt(name);
-        if (entry == Entry::Link)
-            problems.push_back(folder.PathOf(name) +
-                               ": a symbolic link stands there; it is neither followed nor "
-                               "replaced");
-        else if (entry == Entry::Folder)
-            problems.push_back(folder.PathOf(name) + ": a folder stands where a file goes");
-        else if (entry == Entry::Other)
-            problems.push_back(folder.PathOf(name) +
-                               ": a FIFO, device or socket stands there; it is neither opened "
-                               "nor replaced");
-    }
-}
-
-} // namespace
-
 int UnpackStyle(const std::string& path, const std::string& folder, bool force, std::ostream& out,
                 std::ostream& err) {
-    StyleReader reader;
-    if (!OpenStyle(reader, path, err))
-        return kExitCompileFailed;
-    // What a manifest cannot say would come back as something else.
-    if (!reader.NotWrittenBack().empty()) {
-        PrintMessage(err, path + ": cannot unpack faithfully:");
-        for (const std::string& problem : reader.NotWrittenBack())
-            err << "  " << EscapedForMessage(problem) << '\n';
-        return kExitCompileFailed;
-    }
-    // The rest is copied as the file holds it: compiling gives it back.
-    for (const std::string& problem : reader.Problems())
-        PrintWarning(err, problem + " (unpacked as it stands)");
-    for (const std::string& inside : reader.UnknownInEffects())
-        PrintWarning(err, inside + " belongs to no style; left out");
-
-    // The plan: every name unpack writes, by folder.
-    FolderPlan top, effectFiles, otherFiles;
-    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
-        if (row.IsPath() && reader.Component(row) != nullptr)
-            top.files.push_back(std::string(row.label) + row.Extension());
-    }
-    top.files.push_back(kManifestName);
-    for (const stylefile::EffectInFile& effect : reader.Effects()) {
-        if (!effect.standardBitmap)
-            effectFiles.files.push_back(std::string(effects::EffectTable.name[effect.index]) +
-                                        ".bmp");
-    }
-    if (!effectFiles.files.empty())
-        top.folders.push_back(kEffectFolder);
-    std::vector<std::pair<const StorageElement*, std::string>> others; // element, file name
-    std::string names;
-    if (!reader.Unknown().empty()) {
-        top.folders.push_back(kOtherFolder);
-        std::set<std::string> used;
-        for (const char* reserved : kReservedNames)
-            used.insert(Lower(reserved));
-        for (const StorageElement* element : reader.Unknown()) {
-            std::string safe = SafeFileName(element->name);
-            while (!used.insert(Lower(safe)).second)
-                safe += "_";
-            names += safe + "\t" + EscapedName(element->name) + "\n";
-            others.emplace_back(element, safe);
-            if (!element->isStorage)
-                otherFiles.files.push_back(safe);
-        }
-        otherFiles.files.push_back("NAMES.txt");
-    }
-
-    platform::Folder base;
-    if (!base.Open(folder, true))
-        return ReadFailure(folder + ": " + base.Error(), err);
-    if (!base.Names().empty() && !force)
-        return ReadFailure(folder + ": the folder is not empty (use --force to unpack into it)",
-                           err);
-    std::vector<std::string> inTheWay;
-    CheckInTheWay(base, top, inTheWay);
-    platform::Folder effectFolder, otherFolder;
-    for (const auto& [name, sub, plan] : {std::tuple{kEffectFolder, &effectFolder, &effectFiles},
-                                          std::tuple{kOtherFolder, &otherFolder, &otherFiles}}) {
-        if (plan->files.empty() || base.EntryAt(name) != platform::Folder::Entry::Folder)
-            continue;
-        if (!base.OpenFolderAt(name, *sub, false))
-            return ReadFailure(base.PathOf(name) + ": " + base.Error(), err);
-        CheckInTheWay(*sub, *plan, inTheWay);
-    }
-    if (!inTheWay.empty()) {
-        PrintMessage(err, folder + ": nothing was unpacked; in the way:");
-        for (const std::string& problem : inTheWay)
-            err << "  " << EscapedForMessage(problem) << '\n';
-        return kExitCompileFailed;
-    }
-
-    manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
-    std::string error;
-    const fs::path basePath = platform::NativePath(folder);
-    for (std::size_t index = 0; index < stylefile::kStyleComponents.size(); ++index) {
-        const stylefile::StyleComponent& row = stylefile::kStyleComponents[index];
-        if (!row.IsPath()) {
-            manifest.fields.*row.member = TextMark(index);
-            continue;
-        }
-        const StorageElement* element = reader.Component(row);
-        if (element == nullptr)
-            continue;
-        const std::string name = std::string(row.label) + row.Extension();
-        if (!UnpackElement(reader, *element, base, name, force, error))
-            return ReadFailure(error, err);
-        manifest.fields.*row.member = platform::Utf8Path(basePath / name);
-    }
-    for (const stylefile::EffectInFile& effect : reader.Effects()) {
-        manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
-        const stylefile::InfoRecord& r = *effect.record;
-        row.flags = platform::DWORD(r.flags);
-        row.dx = r.dx;
-        row.dy = r.dy;
-        row.interval = platform::DWORD(r.interval);
-        row.width = platform::DWORD(r.width);
-        row.height = platform::DWORD(r.height);
-        if (effect.standardBitmap) {
-            row.fileName = effects::kStandardFileName;
-            continue;
-        }
-        if (!effectFolder.IsOpen() && !base.OpenFolderAt(kEffectFolder, effectFolder, true))
-            return ReadFailure(base.PathOf(kEffectFolder) + ": " + base.Error(), err);
-        const std::string name = std::string(effects::EffectTable.name[effect.index]) + ".bmp";
-        if (!UnpackElement(reader, *effect.bitmap, effectFolder, name, force, error))
-            return ReadFailure(error, err);
-        row.fileName = platform::Utf8Path(basePath / kEffectFolder / name);
-    }
-    if (!others.empty()) {
-        if (!otherFolder.IsOpen() && !base.OpenFolderAt(kOtherFolder, otherFolder, true))
-            return ReadFailure(base.PathOf(kOtherFolder) + ": " + base.Error(), err);
-        for (const auto& [element, safe] : others) {
-            if (element->isStorage) {
-                PrintWarning(err,
-                             element->name + " is a storage that belongs to no style; left out");
-                continue;
-            }
-            if (!UnpackElement(reader, *element, otherFolder, safe, force, error))
-                return ReadFailure(error, err);
-            PrintWarning(err, element->name + " belongs to no style; written to " +
-                                  otherFolder.PathOf(safe) + ", not in the manifest");
-        }
-        // The list of safe names, as "file<TAB>element name" lines (the name
-        // with control characters escaped as \xNN and '\\' as "\\\\").
-        platform::FolderFile list;
-        if (!list.Open(otherFolder, "NAMES.txt", force) ||
-            !list.Write(names.data(), names.size()) || !list.Close())
-            return ReadFailure(list.Error(), err);
-    }
-
-    // style.json, with each text streamed in where its mark stands.
-    manifest::ManifestWriteOptions options;
-    options.baseDir = folder;
-    options.allEffects = true;
-    const std::string json = manifest::WriteManifest(manifest, options);
-    const std::string_view text(json);
-    platform::FolderFile manifestFile;
-    if (!manifestFile.Open(base, kManifestName, force))
-        return ReadFailure(manifestFile.Error(), err);
-    // The texts' marks in the order the manifest holds them.
-    std::vector<std::pair<std::size_t, std::size_t>> marks; // position, row
-    for (std::size_t index = 0; index < stylefile::kStyleComponents.size(); ++index) {
-        if (stylefile::kStyleComponents[index].IsPath())
-            continue;
-        std::string mark;
-        AppendJsonEscaped(mark, TextMark(index));
-        const std::size_t found = text.find(mark);
-        if (found == std::string_view::npos)
-            return ReadFailure(manifestFile.Path() + ": the manifest lost its " +
-                                   stylefile::kStyleComponents[index].label,
-                               err);
-        marks.emplace_back(found, index);
-    }
-    std::sort(marks.begin(), marks.end());
-    std::size_t at = 0;
-    for (const auto& [found, index] : marks) {
-        const stylefile::StyleComponent& row = stylefile::kStyleComponents[index];
-        manifestFile.Write(text.data() + at, found - at);
-        std::string mark;
-        AppendJsonEscaped(mark, TextMark(index));
-        at = found + mark.size();
-        bool nul = false;
-        std::string piece;
-        const bool read = reader.ReadTextPieces(row, [&](std::string_view utf8) {
-            nul = utf8.find('\0') != std::string_view::npos;
-            piece.clear();
-            AppendJsonEscaped(piece, utf8);
-            return !nul && manifestFile.Write(piece.data(), piece.size());
-        });
-        if (!read)
-            return ReadFailure(reader.Error(), err);
-        if (nul)
-            return ReadFailure(path + ": " + row.label +
-                                   " holds a NUL character, which a manifest cannot carry",
-                               err);
-    }
-    manifestFile.Write(text.data() + at, text.size() - at);
-    if (!manifestFile.Close())
-        return ReadFailure(manifestFile.Error(), err);
-    // Once for every file: they are all on disk before the command succeeds.
-    if (!base.SyncAll())
-        return ReadFailure(folder + ": " + base.Error(), err);
-    out << manifestFile.Path() << '\n';
+    const inspect::UnpackResult result = inspect::UnpackStyle(path, folder, force);
+    for (const std::string& warning : result.warnings)
+        PrintWarning(err, warning);
+    if (result.failure)
+        return PrintFailure(*result.failure, err);
+    out << result.manifestPath << '\n';
     return kExitWritten;
 }
 
 int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
     int status = kExitWritten;
-    for (const std::string& path : paths) {
-        StyleReader reader;
-        if (!reader.Open(path)) {
-            out << EscapedForMessage(reader.Error()) << '\n';
-            status = kExitCompileFailed;
-            continue;
-        }
-        std::vector<std::string> problems;
-        if (reader.TrailingBytes() > 0)
-            problems.push_back(std::to_string(reader.TrailingBytes()) +
-                               " bytes after the end of the zlib stream");
-        const cfb::CompoundHeader& header = reader.Header();
-        if (header.majorVersion != 3 || header.sectorShift != 9)
-            problems.push_back("the compound file is version " +
-                               std::to_string(header.majorVersion) + " with " +
-                               std::to_string(1u << (header.sectorShift & 31)) +
-                               "-byte sectors, not version 3 with 512-byte sectors");
-        if (header.byteOrder != 0xFFFE)
-            problems.push_back("the compound file's byte order mark is wrong");
-        for (const std::string& problem : reader.Problems())
-            problems.push_back(problem);
-        for (const std::string& problem : problems)
-            out << EscapedForMessage(path + ": " + problem) << '\n';
-        if (!problems.empty())
+    for (const inspect::VerifiedStyle& style : inspect::VerifyStyles(paths)) {
+        if (!style.openError.empty())
+            out << EscapedForMessage(style.openError) << '\n';
+        for (const std::string& problem : style.problems)
+            out << EscapedForMessage(style.path + ": " + problem) << '\n';
+        if (!style.Good())
             status = kExitCompileFailed;
     }
     (void)err;

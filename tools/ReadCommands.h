@@ -1,7 +1,8 @@
 #pragma once
 // The reading commands of tessaly-style: list, extract, unpack and verify.
-// Each reads style files through stylefile::StyleReader and returns the
-// tool's exit status (StyleTool.h); `out` gets the result, `err` messages.
+// Each prints the result of its reading in inspect/StyleReading.h and
+// returns the tool's exit status (StyleTool.h); `out` gets the result, `err`
+// messages.
 
 #include <iosfwd>
 #include <string>

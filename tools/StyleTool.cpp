@@ -6,6 +6,7 @@
 #include "SheetCommand.h"
 #include "InputListing.h"
 #include "Messages.h"
+#include "manifest/ManifestInputs.h"
 #include "manifest/ManifestParser.h"
 #include "manifest/ManifestSchema.h"
 #include "ReadCommands.h"
@@ -130,9 +131,9 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     for (const FieldOverride& override : commandLine.overrides())
         manifest.fields.*override.field->member = override.value;
     if (report != nullptr)
-        report->inputs = StyleInputs(manifest, commandLine.manifestPath());
+        report->inputs = manifest::StyleInputs(manifest, commandLine.manifestPath());
     if (commandLine.action() == ToolAction::Deps) {
-        for (const std::string& input : StyleInputs(manifest, commandLine.manifestPath()))
+        for (const std::string& input : manifest::StyleInputs(manifest, commandLine.manifestPath()))
             m_out << input << '\n';
         return kExitWritten;
     }
@@ -162,7 +163,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
 
     stylefile::CompileOptions options;
     options.jobs = commandLine.jobs();
-    options.conversions = CompileConversions(manifest);
+    options.conversions = manifest::CompileConversions(manifest);
     if (cancel) {
         // Asked while the compound file is written and while it is deflated
         // (so the deflating follows the writing; the bytes are the same).
@@ -193,7 +194,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     if (!commandLine.depfilePath().empty() &&
         !writeDepfile(commandLine.depfilePath(),
                       MakeDependencies(commandLine.outputPath(),
-                                       StyleInputs(manifest, commandLine.manifestPath())))) {
+                                       manifest::StyleInputs(manifest, commandLine.manifestPath())))) {
         return kExitCompileFailed;
     }
     return checked;

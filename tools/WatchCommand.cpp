@@ -2,13 +2,13 @@
 
 #include "CommandLine.h"
 #include "StyleTool.h"
+#include "inspect/MessageText.h"
 #include "platform/FilePath.h"
 #include "platform/FileWatcher.h"
 #include "platform/ShellCommand.h"
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -147,7 +147,7 @@ private:
         } else {
             outcome = "failed, " + output + " left as it was: " + JoinedMessages(messages.str());
         }
-        m_out << BuildLine(TimeOfDay(), changed, m_base, outcome) << '\n' << std::flush;
+        m_out << BuildLine(inspect::TimeOfDay(), changed, m_base, outcome) << '\n' << std::flush;
         if (report.written && !m_commandLine.execCommand().empty())
             runExec();
     }
@@ -188,14 +188,6 @@ private:
 };
 
 } // namespace
-
-std::string TimeOfDay() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    char text[16] = "";
-    if (const std::tm* local = std::localtime(&now))
-        std::strftime(text, sizeof text, "%H:%M:%S", local);
-    return text;
-}
 
 std::string BuildLine(const std::string& clock, const std::vector<std::string>& changed,
                       const std::string& base, const std::string& outcome) {

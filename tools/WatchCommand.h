@@ -31,11 +31,7 @@ inline constexpr int kMaxSettleMs = 2000;
 // requested; the exit status.
 int WatchAndCompile(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 
-// The local time of day, "HH:MM:SS", as the build line and the main
-// dialog's status line show it.
-std::string TimeOfDay();
-
-// The build line: "HH:MM:SS CHANGED: OUTCOME", CHANGED the files named
+// The build line (the clock from inspect::TimeOfDay): "HH:MM:SS CHANGED: OUTCOME", CHANGED the files named
 // relative to `base` (when they lie under it), joined by ", ", or "start".
 std::string BuildLine(const std::string& clock, const std::vector<std::string>& changed,
                       const std::string& base, const std::string& outcome);

@@ -4,7 +4,7 @@
 // the command line's file, dropped files, and a saved project compiling
 // into the same bytes as "Write Style File".
 #include "CompileDialogFixture.h"
-#include "StyleInputs.h"
+#include "manifest/ManifestInputs.h"
 #include "manifest/ManifestParser.h"
 #include "support/PictureFiles.h"
 #include "platform/ui/WindowDefs.h"
@@ -339,7 +339,7 @@ TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
     manifest.ApplyToEffectTable();
     stylefile::CompileOptions options;
-    options.conversions = tools::CompileConversions(manifest);
+    options.conversions = manifest::CompileConversions(manifest);
     const std::string batch = outDir() + "/batch.style";
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch, options).outcome,
               stylefile::CompileOutcome::Success);

@@ -6,7 +6,7 @@ tessaly_add_test(NAME app_compile_test
     SOURCES CompileDialogTest.cpp ProjectDialogTest.cpp WriteAgainTest.cpp StylePreviewTest.cpp
             CompileDialogFixture.h
             AppFixture.h
-    LIBS tessaly_app tessaly_manifest tessaly_testsupport tessaly_test_stylereadback
+    LIBS tessaly_app tessaly_manifest tessaly_tool tessaly_testsupport tessaly_test_stylereadback
          tessaly_test_picturefiles
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")
 
