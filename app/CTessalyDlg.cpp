@@ -2,7 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CompileFromDialog.h"
-#include "effects/CAdvancedDlg.h"
+#include "effects/dialogs/CAdvancedDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
 #include "platform/ui/DataExchange.h"

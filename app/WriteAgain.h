@@ -9,7 +9,7 @@
 // window, Cancel and messages as "Write Style File"; the status line tells
 // where the last one went, when, and why.
 
-#include "effects/FileWatchTimer.h"
+#include "effects/dialogs/FileWatchTimer.h"
 #include "stylefile/StyleCompiler.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "effects/CAdvancedDlg.h"
+#include "effects/dialogs/CAdvancedDlg.h"
 
-#include "effects/CEffectDlg.h"
+#include "effects/dialogs/CEffectDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/ui/WindowDefs.h"
 

@@ -1,4 +1,4 @@
-#include "effects/CEffectDlg.h"
+#include "effects/dialogs/CEffectDlg.h"
 
 #include "dib/Dib.h"
 #include "effects/PreviewExport.h"

@@ -41,7 +41,7 @@
 
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
-#include "effects/FileWatchTimer.h"
+#include "effects/dialogs/FileWatchTimer.h"
 #include "platform/Types.h"
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "effects/FileWatchTimer.h"
+#include "effects/dialogs/FileWatchTimer.h"
 
 #include "platform/ui/Dialog.h"
 

@@ -1,6 +1,6 @@
 // The effect editor's live picture: the stored File's picture file is
 // watched, and a change on disk loads it again as Refresh would.
-#include "effects/CEffectDlg.h"
+#include "effects/dialogs/CEffectDlg.h"
 #include "effects/PreviewRun.h"
 
 namespace effects {

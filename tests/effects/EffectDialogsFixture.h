@@ -3,8 +3,8 @@
 // host, with the table, the cell pictures and the built-in effect pictures
 // set up as start-up and the main dialog leave them.
 
-#include "effects/CAdvancedDlg.h"
-#include "effects/CEffectDlg.h"
+#include "effects/dialogs/CAdvancedDlg.h"
+#include "effects/dialogs/CEffectDlg.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
 #include "platform/ui/PreviewWidget.h"
