@@ -1,7 +1,6 @@
 #include "StyleReading.h"
 
 #include "MessageText.h"
-
 #include "effects/EffectTable.h"
 #include "manifest/ManifestWriter.h"
 #include "manifest/StyleManifest.h"
@@ -112,25 +111,26 @@ StyleListing ListStyle(const std::string& path) {
     // A text over kTextReadLimit is listed cut, with its whole size.
     if (!reader.ReadText(stylefile::kStyleComponents[0], listing.description,
                          stylefile::kTextReadLimit, &listing.descriptionSize) ||
-        !reader.ReadText(stylefile::kStyleComponents[1], listing.creator,
-                         stylefile::kTextReadLimit, &listing.creatorSize)) {
+        !reader.ReadText(stylefile::kStyleComponents[1], listing.creator, stylefile::kTextReadLimit,
+                         &listing.creatorSize)) {
         listing.failure = Failure(reader.Error());
         return listing;
     }
     listing.inflatedSize = reader.InflatedSize();
     listing.majorVersion = reader.Header().majorVersion;
     for (const stylefile::ListedElement& listed : reader.Elements()) {
-        listing.elements.push_back(
-            {listed.path, listed.element->isStorage, listed.element->isStorage ? 0 : listed.element->size});
+        listing.elements.push_back({listed.path, listed.element->isStorage,
+                                    listed.element->isStorage ? 0 : listed.element->size});
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
         StyleListing::Effect& listed = listing.effects.emplace_back();
         listed.name = effects::EffectTable.name[effect.index];
         const auto& elements = reader.Elements();
-        listed.element = std::size_t(
-            std::find_if(elements.begin(), elements.end(),
-                         [&](const stylefile::ListedElement& e) { return e.element == effect.storage; }) -
-            elements.begin());
+        listed.element = std::size_t(std::find_if(elements.begin(), elements.end(),
+                                                  [&](const stylefile::ListedElement& e) {
+                                                      return e.element == effect.storage;
+                                                  }) -
+                                     elements.begin());
         listed.info = effect.record;
         listed.builtInPicture = effect.standardBitmap;
     }
@@ -148,7 +148,8 @@ std::optional<ReadFailure> ExtractElement(const std::string& path, const std::st
         return Failure(path + ": no element \"" + element + "\" (see tessaly-style list)");
     if (found->isStorage) {
         return Failure(path + ": \"" + element +
-                       "\" is a storage; name one of its streams, as in \"" + element + "/Bitmap\"");
+                       "\" is a storage; name one of its streams, as in \"" + element +
+                       "/Bitmap\"");
     }
     std::string error;
     if (!CopyElement(reader, *found, output, error))

@@ -25,13 +25,13 @@ struct ReadFailure {
 // What `list` shows of a style file.
 struct StyleListing {
     struct Element {
-        std::string path;      // "NETGET/Bitmap"
+        std::string path; // "NETGET/Bitmap"
         bool isStorage = false;
         std::uint64_t size = 0; // of a stream
     };
     struct Effect {
-        std::string name;                          // "NETGET"
-        std::size_t element = 0;                   // its storage in `elements`
+        std::string name;        // "NETGET"
+        std::size_t element = 0; // its storage in `elements` (their size: not listed)
         std::optional<stylefile::InfoRecord> info; // empty when unreadable
         bool builtInPicture = false;
     };

@@ -13,7 +13,8 @@ namespace {
 
 std::string Absolute(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(platform::NativePath(path), error);
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::NativePath(path), error);
     return error ? path : platform::Utf8Path(absolute.lexically_normal());
 }
 
@@ -23,7 +24,8 @@ bool NamesEffectFile(const EffectSettings& row) {
     return !row.fileName.empty() && !effects::EffectIsStandardName(row.fileName.c_str());
 }
 
-std::vector<std::string> StyleInputs(const StyleManifest& manifest, const std::string& manifestPath) {
+std::vector<std::string> StyleInputs(const StyleManifest& manifest,
+                                     const std::string& manifestPath) {
     std::vector<std::string> inputs;
     const auto add = [&inputs](const std::string& path) {
         const std::string absolute = Absolute(path);

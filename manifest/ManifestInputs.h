@@ -17,7 +17,8 @@ namespace manifest {
 // input is no file and is left out), as
 // absolute paths, each once, in the order: the manifest, the components in
 // the table's order, the effects in the table's order.
-std::vector<std::string> StyleInputs(const StyleManifest& manifest, const std::string& manifestPath);
+std::vector<std::string> StyleInputs(const StyleManifest& manifest,
+                                     const std::string& manifestPath);
 
 // Whether an effect row names a picture file of its own (not the built-in
 // one).

@@ -65,8 +65,8 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
                 const stylefile::InfoRecord& r = *effect.info;
                 info = {r.flags, r.dx, r.dy, r.interval, r.width, r.height};
             }
-            document["effects"].push_back(
-                Json{{"name", effect.name}, {"info", info}, {"builtInPicture", effect.builtInPicture}});
+            document["effects"].push_back(Json{
+                {"name", effect.name}, {"info", info}, {"builtInPicture", effect.builtInPicture}});
         }
         // A path that is not UTF-8 is shown with U+FFFD, never refused.
         out << document.dump(4, ' ', false, Json::error_handler_t::replace) << '\n';
