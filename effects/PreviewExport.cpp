@@ -4,10 +4,10 @@
 #include "effects/CMatrixAnimator.h"
 #include "effects/EffectTable.h"
 #include "effects/PreviewRun.h"
+#include "images/ImageFiles.h"
 #include "platform/DeviceContext.h"
 #include "platform/FilePath.h"
 #include "platform/Folder.h"
-#include "platform/ImageFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +70,7 @@ public:
             error = file.Error();
             return false;
         }
-        const bool encoded = platform::WritePng(
+        const bool encoded = images::WritePng(
             frame, [&](const void* data, std::size_t size) { return file.Write(data, size); },
             file.Path(), error);
         // A write that failed: the system's reason, and the file is gone.
@@ -157,7 +157,7 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
     FrameFolder frames;
     if (target == PreviewTarget::Folder && !frames.Open(out, force, error))
         return false;
-    platform::GifAnimation gif;
+    images::GifAnimation gif;
     if (target == PreviewTarget::Gif &&
         !gif.Open(out, canvas.Pixels().width, canvas.Pixels().height)) {
         error = gif.Error();
@@ -181,7 +181,7 @@ bool ExportPreview(int effect, std::uint32_t ticks, const std::string& out, std:
         return false;
     }
     if (target == PreviewTarget::Png)
-        return platform::WritePngFile(canvas.Pixels(), out, error);
+        return images::WritePngFile(canvas.Pixels(), out, error);
     return true;
 }
 

@@ -5,10 +5,10 @@
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
 #include "effects/SharedPictures.h"
+#include "images/ImageFiles.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
 #include "platform/DibHeader.h"
-#include "platform/ImageFiles.h"
 #include "stylefile/StyleLayout.h"
 
 #include <algorithm>
@@ -309,7 +309,7 @@ bool SheetWriter::image(const Pixels& picture, const std::string& title, std::st
     const platform::PixelSurface surface{pixels.data(), picture.width, picture.height, picture.width};
     const std::string path = m_scratch.File(std::to_string(++m_files) + ".png");
     std::string png;
-    if (!platform::WritePngFile(surface, path, error) || !ReadWholeFile(path, png)) {
+    if (!images::WritePngFile(surface, path, error) || !ReadWholeFile(path, png)) {
         if (error.empty())
             error = path + ": cannot be read back";
         return false;

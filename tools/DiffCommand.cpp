@@ -1,11 +1,11 @@
 #include "DiffCommand.h"
 
 #include "CompiledInput.h"
+#include "images/ImageFiles.h"
 #include "inspect/StyleDiff.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
 #include "platform/FilePath.h"
-#include "platform/ImageFiles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -113,7 +113,7 @@ bool WritePng(const inspect::Pixels& pixels, const std::string& path, std::strin
     for (std::uint32_t& pixel : argb)
         pixel |= 0xFF000000;
     const platform::PixelSurface surface{argb.data(), pixels.width, pixels.height, pixels.width};
-    return platform::WritePngFile(surface, path, error);
+    return images::WritePngFile(surface, path, error);
 }
 
 // Each changed picture's before, after and difference into `folder`.

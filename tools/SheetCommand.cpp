@@ -2,10 +2,10 @@
 
 #include "CompiledInput.h"
 #include "StyleTool.h"
+#include "images/ImageFiles.h"
 #include "inspect/StyleSheet.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileStream.h"
-#include "platform/ImageFiles.h"
 #include "platform/OutputFile.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& err) {
             pixel |= 0xFF000000;
         const platform::PixelSurface surface{pixels.data(), sheet.picture.width, sheet.picture.height,
                                              sheet.picture.width};
-        written = platform::WritePngFile(surface, output, error);
+        written = images::WritePngFile(surface, output, error);
     } else if (written) {
         written = WriteOutput(output, sheet.html, error);
     }

@@ -13,8 +13,8 @@
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
 #include "effects/SharedPictures.h"
+#include "images/ImageFiles.h"
 #include "platform/DeviceContext.h"
-#include "platform/ImageFiles.h"
 
 #include <chrono>
 #include <cstdio>
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         const std::vector<std::uint32_t>& frame = rendered[tick - 1];
         const platform::PixelSurface surface{const_cast<std::uint32_t*>(frame.data()), width,
                                              height, width};
-        if (!platform::WritePngFile(surface, (each / FrameName(tick)).string(), error)) {
+        if (!images::WritePngFile(surface, (each / FrameName(tick)).string(), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

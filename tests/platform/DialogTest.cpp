@@ -1,8 +1,8 @@
 // The dialog base: geometry in dialog units, keys and commands, the system
 // menu, message boxes, timers, radio groups, list boxes and nested runs.
+#include "FileFilter.h"
 #include "UiFixture.h"
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/FileFilter.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 

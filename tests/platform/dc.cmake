@@ -3,8 +3,3 @@ tessaly_add_test(NAME platform_dc_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceContextTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PreviewWidgetTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ProgramCodeTest.cpp
     LIBS tessaly_platform_ui tessaly_test_dibbuilder Qt6::Test)
-
-# PNG files and animated GIFs, read back with Qt's image readers.
-tessaly_add_test(NAME platform_image_files_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImageFilesTest.cpp
-    LIBS tessaly_platform_core tessaly_platform_ui GIF::GIF)

@@ -5,3 +5,6 @@ tessaly_add_test(NAME platform_ui_test
             ProgressWindowTest.cpp
             UiFixture.h
     LIBS tessaly_platform_ui tessaly_res tessaly_testsupport)
+# The file filters of the open and save dialogs are private to the UI
+# library; their test includes them from its sources.
+target_include_directories(platform_ui_test PRIVATE ${PROJECT_SOURCE_DIR}/platform/src/ui)

@@ -1,4 +1,4 @@
-#include "platform/ui/FileFilter.h"
+#include "FileFilter.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "QtUiHost.h"
 
+#include "FileFilter.h"
 #include "QtProgressWindow.h"
 #include "WindowPlacement.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/FileFilter.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QDesktopServices>

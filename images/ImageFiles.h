@@ -19,16 +19,16 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace images {
 
 // Writes `image` as a PNG file at `path`. False, with `error` set to the
 // path (or folder) and the reason, on failure; the path keeps its old file.
-bool WritePngFile(const PixelSurface& image, const std::string& path, std::string& error);
+bool WritePngFile(const platform::PixelSurface& image, const std::string& path, std::string& error);
 
 // Encodes `image` as PNG into `write`, which answers false when it cannot
 // take the bytes; for a caller that holds the file itself (a FolderFile).
 // False, with `error` set to `label` and the reason, on failure.
-bool WritePng(const PixelSurface& image, const std::function<bool(const void*, std::size_t)>& write,
+bool WritePng(const platform::PixelSurface& image, const std::function<bool(const void*, std::size_t)>& write,
               const std::string& label, std::string& error);
 
 class GifAnimation {
@@ -50,7 +50,7 @@ public:
     // are rounded so that the animation's running total stays within 5 ms
     // of the sum of the delays given (a 25 ms interval alternates 2 and 3
     // hundredths); one frame shows at most 655.35 s.
-    bool AddFrame(const PixelSurface& frame, std::uint32_t delayMs);
+    bool AddFrame(const platform::PixelSurface& frame, std::uint32_t delayMs);
 
     // Ends the animation and puts the file in place. At least one frame
     // must have been added.
@@ -67,4 +67,4 @@ private:
     std::string m_error;
 };
 
-} // namespace platform
+} // namespace images

@@ -1,4 +1,4 @@
-#include "platform/ImageFiles.h"
+#include "images/ImageFiles.h"
 
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
@@ -13,7 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace images {
+
+using platform::OutputFile;
+using platform::PixelSurface;
+
 namespace {
 
 // An output file with a standard I/O stream over it: written, then synced
@@ -32,7 +36,7 @@ public:
             return false;
         }
         std::string reason;
-        m_stream = OpenDescriptorStream(m_output.Descriptor(), "wb", &reason);
+        m_stream = platform::OpenDescriptorStream(m_output.Descriptor(), "wb", &reason);
         if (m_stream == nullptr) {
             error = path + ": " + reason;
             return false;
@@ -52,7 +56,7 @@ public:
     bool WriteFailed() const { return m_errno != 0; }
 
     bool Finish(std::string& error) {
-        if (m_errno == 0 && !SyncStream(m_stream))
+        if (m_errno == 0 && !platform::SyncStream(m_stream))
             m_errno = errno != 0 ? errno : EIO;
         if (std::fclose(m_stream) != 0 && m_errno == 0)
             m_errno = errno != 0 ? errno : EIO;
@@ -122,8 +126,8 @@ ColorMapObject* MapOf(const std::vector<std::uint32_t>& colours) {
         size *= 2;
     std::vector<GifColorType> entries(std::size_t(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i)
-        entries[i] = GifColorType{GifByteType(red(colours[i])), GifByteType(green(colours[i])),
-                                  GifByteType(blue(colours[i]))};
+        entries[i] = GifColorType{GifByteType(images::red(colours[i])), GifByteType(images::green(colours[i])),
+                                  GifByteType(images::blue(colours[i]))};
     return GifMakeMapObject(size, entries.data());
 }
 
@@ -340,9 +344,9 @@ bool GifAnimation::AddFrame(const PixelSurface& frame, std::uint32_t delayMs) {
             const auto* row = frame.Row(top + y);
             for (int x = 0; x < w; ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
-                red[i] = GifByteType(platform::red(row[left + x]));
-                green[i] = GifByteType(platform::green(row[left + x]));
-                blue[i] = GifByteType(platform::blue(row[left + x]));
+                red[i] = GifByteType(images::red(row[left + x]));
+                green[i] = GifByteType(images::green(row[left + x]));
+                blue[i] = GifByteType(images::blue(row[left + x]));
             }
         }
         int size = 256;
@@ -416,4 +420,4 @@ bool GifAnimation::Finish() {
     return true;
 }
 
-} // namespace platform
+} // namespace images

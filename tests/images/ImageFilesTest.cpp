@@ -1,5 +1,5 @@
 // PNG files and animated GIFs, read back with Qt's own image readers.
-#include "platform/ImageFiles.h"
+#include "images/ImageFiles.h"
 
 #include "platform/ui/ImageSurface.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using platform::GifAnimation;
+using images::GifAnimation;
 
 namespace {
 
@@ -192,9 +192,9 @@ TEST_F(ImageFilesTest, AFailedOrUnfinishedAnimationLeavesTheOldFile) {
 
 TEST_F(ImageFilesTest, APngHoldsThePixelsAndAFailedWriteSaysWhy) {
     std::string error;
-    ASSERT_TRUE(platform::WritePngFile(Pixels(Gradient()), path("p.png"), error)) << error;
+    ASSERT_TRUE(images::WritePngFile(Pixels(Gradient()), path("p.png"), error)) << error;
     QImage read(m_dir.filePath("p.png"), "PNG");
     EXPECT_TRUE(SamePixels(read, Gradient()));
-    EXPECT_FALSE(platform::WritePngFile(Pixels(Gradient()), path("missing/p.png"), error));
+    EXPECT_FALSE(images::WritePngFile(Pixels(Gradient()), path("missing/p.png"), error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
