@@ -6,6 +6,7 @@
 #include "app/CTessalyDlg.h"
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
+#include "platform/testing/TestHooks.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TestApp.h"
 

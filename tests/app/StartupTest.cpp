@@ -2,6 +2,7 @@
 // state the dialog opens in.
 #include "AppFixture.h"
 #include "effects/SharedPictures.h"
+#include "platform/testing/TestHooks.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QLineEdit>

@@ -1,5 +1,6 @@
 // The BMP loader and the layout questions of packed DIBs.
 #include "dib/Dib.h"
+#include "platform/testing/TestHooks.h"
 #include "platform/ui/WaitCursor.h"
 #include "support/DibBuilder.h"
 

@@ -5,6 +5,7 @@
 #include "dib/Dib.h"
 #include "platform/DeviceContext.h"
 #include "platform/DibHeader.h"
+#include "platform/testing/TestHooks.h"
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 

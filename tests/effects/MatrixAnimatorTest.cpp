@@ -6,6 +6,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ProgramCode.h"
 #include "platform/Resources.h"
+#include "platform/testing/TestHooks.h"
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
 

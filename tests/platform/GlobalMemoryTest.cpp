@@ -1,5 +1,6 @@
 // Movable global memory blocks and the resource handles they recognise.
 #include "platform/GlobalMemory.h"
+#include "platform/testing/TestHooks.h"
 
 #include "platform/Resources.h"
 

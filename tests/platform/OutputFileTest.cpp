@@ -3,6 +3,7 @@
 // when the process dies. Cases that need another user run in a child
 // process that drops to "nobody" when the tests run as root.
 #include "platform/OutputFile.h"
+#include "platform/testing/TestHooks.h"
 
 #include "platform/TempFile.h"
 

@@ -1,4 +1,5 @@
 #include "platform/TempFile.h"
+#include "platform/testing/TestHooks.h"
 
 #include "platform/FileStream.h"
 

@@ -1,6 +1,7 @@
 // The built-in effect pictures in both forms, the string and version
 // resources, and how resource handles behave.
 #include "platform/Resources.h"
+#include "platform/testing/TestHooks.h"
 
 #include "ResourceBytes.h"
 #include "platform/GlobalMemory.h"

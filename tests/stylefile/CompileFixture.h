@@ -7,6 +7,7 @@
 #include "effects/EffectTable.h"
 #include "platform/Resources.h"
 #include "cfb/Storage.h"
+#include "platform/testing/TestHooks.h"
 #include "stylefile/StyleCompiler.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "CompileFixture.h"
 #include "ProcessThreads.h"
+#include "platform/testing/TestHooks.h"
 #include "res/ResourceIds.h"
 #include "stylefile/ParallelDeflate.h"
 

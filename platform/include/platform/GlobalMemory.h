@@ -50,7 +50,4 @@ UINT GlobalFlags(HGLOBAL h);
 // Size in bytes of a block or of a loaded resource; 0 for anything else.
 std::size_t GlobalSize(HGLOBAL h);
 
-// Number of live blocks: lets tests prove that nothing leaked.
-std::size_t GlobalLiveBlockCount();
-
 } // namespace platform

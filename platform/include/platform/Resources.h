@@ -9,7 +9,6 @@
 #include "platform/Types.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,9 +51,5 @@ struct ResourceEntry {
 // entries are kept, not copied. A table calls it as the program starts; a
 // later table's entry of the same type and number is not used. Returns true.
 bool AddResources(const ResourceEntry* entries, std::size_t count);
-
-// Test seam: resources for which `hide` answers true are treated as missing
-// by FindResource. An empty function shows every resource again.
-void SetResourceFilter(std::function<bool(std::string_view type, UINT id)> hide);
 
 } // namespace platform

@@ -86,8 +86,4 @@ private:
     int m_errno = 0;
 };
 
-// Test seam: false makes every new temporary file a named one, as on a file
-// system without O_TMPFILE. True by default.
-void SetAnonymousTempFiles(bool allowed);
-
 } // namespace platform

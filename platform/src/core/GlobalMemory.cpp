@@ -1,6 +1,7 @@
 #include "platform/GlobalMemory.h"
 
 #include "GlobalObject.h"
+#include "platform/testing/TestHooks.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,7 @@
 #include "platform/Resources.h"
 
 #include "GlobalObject.h"
+#include "platform/testing/TestHooks.h"
 
 #include <map>
 #include <mutex>

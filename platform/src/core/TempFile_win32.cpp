@@ -1,6 +1,7 @@
 #include "platform/TempFile.h"
 
 #include "FileNames.h"
+#include "platform/testing/TestHooks.h"
 
 #include <windows.h>
 
