@@ -20,7 +20,8 @@ bool ConvertForCompile(const std::string& path, const ConvertRole& role,
         error = ReasonOf(error, path); // the caller names the file
         return false;
     }
-    converted.summary = path + " (" + PictureFormatName(SniffPictureFile(path)) + "): " + made;
+    converted.summary =
+        path + " (" + images::PictureFormatName(images::SniffPictureFile(path)) + "): " + made;
     out = std::move(converted);
     return true;
 }

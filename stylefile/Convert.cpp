@@ -14,6 +14,10 @@
 
 namespace stylefile {
 
+using images::PictureFormat;
+using images::RgbaFrame;
+using images::kMaxPictureSide;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -567,7 +571,7 @@ bool ConvertFiles(const std::vector<std::string>& paths, const ConvertRole& role
     for (const std::string& path : paths) {
         ConvertInput input{path, {}};
         std::string why;
-        if (!ReadPictureFile(path, input.picture, why)) {
+        if (!images::ReadPictureFile(path, input.picture, why)) {
             error = path + ": " + why;
             return false;
         }
@@ -634,7 +638,7 @@ platform::HGLOBAL ReadEffectPicture(const char* path, std::string* reason) {
 }
 
 bool NeedsConversion(const std::string& path) {
-    switch (SniffPictureFile(path)) {
+    switch (images::SniffPictureFile(path)) {
     case PictureFormat::Png:
     case PictureFormat::Gif:
     case PictureFormat::Jpeg:

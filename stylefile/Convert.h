@@ -31,9 +31,9 @@
 // one is given; without one, a picture with such pixels is refused with
 // their count.
 
+#include "images/PictureDecoder.h"
 #include "platform/GlobalMemory.h"
 #include "stylefile/AviWriter.h"
-#include "stylefile/PictureDecoder.h"
 #include "stylefile/StyleLayout.h"
 
 #include <cstdint>
@@ -106,7 +106,7 @@ std::optional<Rgb16> ParseRgb(std::string_view text);
 // One picture given to a conversion, and how messages name it.
 struct ConvertInput {
     std::string name;
-    DecodedPicture picture;
+    images::DecodedPicture picture;
 };
 
 // Makes the file for `role` from `inputs` and hands its bytes to `sink`,

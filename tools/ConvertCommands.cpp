@@ -24,7 +24,7 @@ bool FolderPictures(const std::string& folder, std::vector<std::string>& paths,
     for (const auto& entry : std::filesystem::directory_iterator(platform::NativePath(folder), code)) {
         std::error_code kind;
         if (entry.is_regular_file(kind) &&
-            stylefile::SniffPictureFile(platform::Utf8Path(entry.path())) != stylefile::PictureFormat::Unknown)
+            images::SniffPictureFile(platform::Utf8Path(entry.path())) != images::PictureFormat::Unknown)
             found.push_back(platform::Utf8Path(entry.path()));
     }
     if (code) {

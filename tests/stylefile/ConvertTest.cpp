@@ -72,7 +72,7 @@ Made Convert(const std::vector<Bytes>& files, const ConvertRole& role,
     std::vector<stylefile::ConvertInput> inputs;
     for (const Bytes& file : files) {
         stylefile::ConvertInput input{"in" + std::to_string(inputs.size()), {}};
-        if (!stylefile::DecodePicture(file.data(), file.size(), input.picture, made.error))
+        if (!images::DecodePicture(file.data(), file.size(), input.picture, made.error))
             return made;
         inputs.push_back(std::move(input));
     }
@@ -513,9 +513,9 @@ TEST_F(ConvertTest, AnAnimatedGifsFramesAreComposed) {
     second.disposal = DISPOSE_BACKGROUND;
     picturetest::GifFrame third = picturetest::SolidGifFrame(1, 1, 1, 30);
     const Bytes gif = picturetest::GifFile(8, 8, {kRed, kBlue, kWhite, 0}, {first, second, third});
-    stylefile::DecodedPicture picture;
+    images::DecodedPicture picture;
     std::string error;
-    ASSERT_TRUE(stylefile::DecodePicture(gif.data(), gif.size(), picture, error)) << error;
+    ASSERT_TRUE(images::DecodePicture(gif.data(), gif.size(), picture, error)) << error;
     ASSERT_EQ(picture.frames.size(), 3u);
     const auto rgba = [&](int frame, int x, int y) {
         const std::uint8_t* p = picture.frames[std::size_t(frame)].At(x, y);
@@ -705,14 +705,14 @@ TEST_F(ConvertTest, EveryCutOfAPictureIsDecodedOrRefused) {
     };
     for (const Bytes& file : files) {
         for (std::size_t size = 0; size <= file.size(); ++size) {
-            stylefile::DecodedPicture picture;
+            images::DecodedPicture picture;
             std::string error;
-            if (!stylefile::DecodePicture(file.data(), size, picture, error)) {
+            if (!images::DecodePicture(file.data(), size, picture, error)) {
                 EXPECT_FALSE(error.empty()) << size;
                 continue;
             }
             ASSERT_FALSE(picture.frames.empty()) << size;
-            for (const stylefile::RgbaFrame& frame : picture.frames)
+            for (const images::RgbaFrame& frame : picture.frames)
                 ASSERT_EQ(frame.rgba.size(), std::size_t(frame.width) * frame.height * 4) << size;
         }
     }

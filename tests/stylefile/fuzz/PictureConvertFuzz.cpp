@@ -21,12 +21,12 @@ std::uint32_t Dword(const std::vector<std::uint8_t>& b, std::size_t at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     stylefile::ConvertInput input{"input", {}};
     std::string error;
-    if (!stylefile::DecodePicture(data, size, input.picture, error)) {
+    if (!images::DecodePicture(data, size, input.picture, error)) {
         if (error.empty())
             std::abort();
         return 0;
     }
-    for (const stylefile::RgbaFrame& frame : input.picture.frames) {
+    for (const images::RgbaFrame& frame : input.picture.frames) {
         if (frame.width < 1 || frame.height < 1 ||
             frame.rgba.size() != std::size_t(frame.width) * std::size_t(frame.height) * 4)
             std::abort();

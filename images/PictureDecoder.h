@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace stylefile {
+namespace images {
 
 enum class PictureFormat { Unknown, Bmp, Png, Gif, Jpeg };
 
@@ -64,4 +64,4 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, DecodedPicture& o
 // cannot be read.
 bool ReadPictureFile(const std::string& path, DecodedPicture& out, std::string& error);
 
-} // namespace stylefile
+} // namespace images

@@ -1,4 +1,4 @@
-#include "stylefile/PictureDecoder.h"
+#include "images/PictureDecoder.h"
 
 #include "dib/Dib.h"
 #include "platform/DibHeader.h"
@@ -12,7 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-namespace stylefile {
+namespace images {
 
 namespace {
 
@@ -441,4 +441,4 @@ bool ReadPictureFile(const std::string& path, DecodedPicture& out, std::string& 
     return DecodePicture(bytes.data(), bytes.size(), out, error);
 }
 
-} // namespace stylefile
+} // namespace images
