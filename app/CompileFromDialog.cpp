@@ -136,13 +136,16 @@ std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult
 }
 
 stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg, const StyleFields& fields,
+                                             const stylefile::EffectRows& rows,
                                              const std::string& outputPath) {
     const std::unique_ptr<platform::ProgressWindow> progress =
         platform::Host().BeginProgress(dlg.Window(), "Writing Style File", kProgressDelayMs);
     stylefile::CompileOptions options;
     // The conversion options of the project's object forms, for each
     // component and effect picture whose path is still the one it names.
-    manifest::StyleManifest current = manifest::StyleManifest::FromEffectTable(fields);
+    manifest::StyleManifest current;
+    current.fields = fields;
+    current.effects = rows;
     current.KeepConversionsOf(dlg.CurrentProject().Saved());
     options.conversions = manifest::CompileConversions(current);
     options.writing = [&](const std::string& element, std::uint64_t done, std::uint64_t total) {
@@ -151,7 +154,7 @@ stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg, const Style
     options.progress = [&](std::uint64_t done, std::uint64_t total) {
         return progress->Update("Compressing", done, total);
     };
-    return stylefile::CompileStyle(fields, outputPath, options);
+    return stylefile::CompileStyle(fields, rows, outputPath, options);
 }
 
 std::string ShowCompileOutcome(const CTessalyDlg& dlg, const stylefile::CompileResult& result,

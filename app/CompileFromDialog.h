@@ -54,13 +54,15 @@ std::string FailureDetail(const CTessalyDlg& dlg, const stylefile::CompileResult
 // How long a compile runs before its progress window appears.
 inline constexpr unsigned kProgressDelayMs = 500;
 
-// Compiles `fields` and the effect table into `outputPath` under a progress
+// Compiles `fields` and the effect `rows` (the dialog's: a snapshot of the
+// effect table, effects::EffectTableRows) into `outputPath` under a progress
 // window (the element being written and the bytes done of the total, with
 // Cancel) that appears once the compile has run kProgressDelayMs. Cancel
 // stops the run: the result is Cancelled(), an existing style file stands
 // as it was and no temporary file is left.
 stylefile::CompileResult CompileWithProgress(const CTessalyDlg& dlg,
                                              const stylefile::StyleFields& fields,
+                                             const stylefile::EffectRows& rows,
                                              const std::string& outputPath);
 
 // Tells a failed compile in the application's message box (caption the

@@ -1,6 +1,7 @@
 #include "StylePreview.h"
 
 #include "CTessalyDlg.h"
+#include "effects/EffectTable.h"
 #include "CompileFromDialog.h"
 #include "inspect/StyleSheet.h"
 #include "platform/ui/UiHost.h"
@@ -45,7 +46,7 @@ std::string StylePreview::OnPreviewStyle() {
         return Failed("The style cannot be previewed.", error);
 
     const std::string stylePath = m_pages.File("preview.style");
-    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, stylePath);
+    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), stylePath);
     if (result.Cancelled())
         return "";
     if (result.outcome != stylefile::CompileOutcome::Success) {

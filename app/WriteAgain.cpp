@@ -5,6 +5,7 @@
 #include "manifest/StyleManifest.h"
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
+#include "effects/EffectTable.h"
 #include "platform/ui/UiHost.h"
 
 #include <filesystem>
@@ -31,7 +32,7 @@ void WriteAgain::Write(const stylefile::StyleFields& fields, const std::string& 
     // message box let timers run.
     m_writing = true;
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS, "");
-    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, path);
+    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), path);
     // A cancelled run left everything as it was; there is nothing to tell.
     const std::string status = result.Cancelled() ? "" : ShowCompileOutcome(m_dlg, result, path);
     m_writing = false;

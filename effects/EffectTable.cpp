@@ -121,6 +121,13 @@ std::string EffectNameList() {
     return names;
 }
 
+std::string EffectWordList(EffectChoiceWords words) {
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i].word);
+    return list;
+}
+
 char* EffectDupName(const char* text) {
     const std::size_t length = std::strlen(text);
     char* copy = static_cast<char*>(std::malloc(length + 1));
@@ -161,6 +168,26 @@ void EffectSetRowNumbers(int index, const EffectNumbers& numbers) {
     EffectTable.interval[index] = numbers.interval;
     EffectTable.width[index] = numbers.width;
     EffectTable.height[index] = numbers.height;
+}
+
+EffectRows EffectTableRows() {
+    EffectRows rows;
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        EffectRow& row = rows[std::size_t(i)];
+        static_cast<EffectNumbers&>(row) = EffectRowNumbers(i);
+        row.pictureLeftOut = EffectTable.fileName[i] == nullptr;
+        row.fileName = row.pictureLeftOut ? "" : EffectTable.fileName[i];
+    }
+    return rows;
+}
+
+EffectRows EffectStartRows() {
+    EffectRows rows;
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        static_cast<EffectNumbers&>(rows[std::size_t(i)]) = EffectStartRow(i);
+        rows[std::size_t(i)].fileName = kStandardFileName;
+    }
+    return rows;
 }
 
 void EffectTableRestoreDefaults() {

@@ -10,6 +10,10 @@
 #include "platform/GlobalMemory.h"
 #include "platform/Types.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace effects {
@@ -58,6 +62,22 @@ platform::DWORD EffectApplyChoice(platform::DWORD flags, EffectChoice choice);
 // so a row with no animation bit shows no animation chosen.
 bool EffectChoiceShown(platform::DWORD flags, EffectChoice choice);
 
+// The words of the choices that stand for a part of the flags: a manifest's
+// "style" and "animation" keys, the preview command's --style and
+// --animation, their help and their messages all take them from these lists.
+struct EffectChoiceWord {
+    const char* word;
+    EffectChoice choice;
+};
+using EffectChoiceWords = std::span<const EffectChoiceWord>;
+inline constexpr EffectChoiceWord kEffectStyleWords[] = {
+    {"Pin", EffectChoice::Pin}, {"Bitmap", EffectChoice::Bitmap}, {"Memory", EffectChoice::Memory}};
+inline constexpr EffectChoiceWord kEffectAnimationWords[] = {
+    {"Scroll", EffectChoice::Scroll}, {"Flip", EffectChoice::Flip}, {"Zoom", EffectChoice::Zoom}};
+
+// The words joined as a sentence lists them ("Scroll, Flip or Zoom").
+std::string EffectWordList(EffectChoiceWords words);
+
 // The index of the row whose name equals `name` exactly (case-sensitive, the
 // whole text), searching rows 0 to 11 in order; -1 when there is none.
 int EffectFindByName(const char* name);
@@ -86,6 +106,61 @@ struct EffectNumbers {
 
     bool operator==(const EffectNumbers&) const = default;
 };
+
+// The number columns of a row, in the order of the "Info" record: each one's
+// name (the manifest's key), the preview command's option, the range of its
+// values and the member it reads and writes. Everything that names the six
+// numbers (the Info record's text and parser, the manifest's keys and schema,
+// the preview options, the listings) goes through this list.
+struct EffectColumn {
+    const char* key;    // "interval"
+    const char* option; // "--interval"
+    std::int64_t min;
+    std::int64_t max;
+    std::int64_t (*get)(const EffectNumbers&);
+    void (*set)(EffectNumbers&, std::int64_t);
+};
+inline constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
+inline constexpr std::int64_t kLongMin = -0x80000000LL;
+inline constexpr std::int64_t kLongMax = 0x7FFFFFFFLL;
+#define TESSALY_EFFECT_COLUMN(name, min, max, type)                                                \
+    EffectColumn {                                                                                 \
+        #name, "--" #name, min, max,                                                               \
+            [](const EffectNumbers& n) { return std::int64_t(n.name); },                           \
+            [](EffectNumbers& n, std::int64_t v) { n.name = type(v); }                             \
+    }
+inline constexpr EffectColumn kEffectColumns[] = {
+    TESSALY_EFFECT_COLUMN(flags, 0, kDwordMax, platform::DWORD),
+    TESSALY_EFFECT_COLUMN(dx, kLongMin, kLongMax, platform::LONG),
+    TESSALY_EFFECT_COLUMN(dy, kLongMin, kLongMax, platform::LONG),
+    TESSALY_EFFECT_COLUMN(interval, 0, kDwordMax, platform::DWORD),
+    TESSALY_EFFECT_COLUMN(width, 0, kDwordMax, platform::DWORD),
+    TESSALY_EFFECT_COLUMN(height, 0, kDwordMax, platform::DWORD),
+};
+#undef TESSALY_EFFECT_COLUMN
+inline constexpr std::size_t kEffectColumnCount = std::size(kEffectColumns);
+inline constexpr std::size_t kFlagsColumn = 0;
+
+// One row as a value: its number columns and its picture's file name
+// ("(Standard)" for the built-in picture, else a path). What a compile takes
+// instead of reading the table.
+struct EffectRow : EffectNumbers {
+    std::string fileName;
+    // The table's null file name: the style gets no "Bitmap" for this row
+    // (a fresh table in tests and tools; a manifest always names a picture).
+    bool pictureLeftOut = false;
+
+    bool operator==(const EffectRow&) const = default;
+};
+using EffectRows = std::array<EffectRow, EFFECT_COUNT>;
+
+// The table's twelve rows as they stand now (a null file name is an empty
+// one with pictureLeftOut set).
+EffectRows EffectTableRows();
+
+// Every row at its start values with the file name "(Standard)", as the main
+// dialog starts.
+EffectRows EffectStartRows();
 
 // Row `index`'s number columns as the table holds them before any edit (the
 // start file name is null).

@@ -14,8 +14,8 @@ namespace inspect {
 
 namespace {
 
-std::string WordOf(platform::DWORD flags, const manifest::EffectChoiceWords& words, const char* none) {
-    for (const manifest::EffectChoiceWord& word : words) {
+std::string WordOf(platform::DWORD flags, effects::EffectChoiceWords words, const char* none) {
+    for (const effects::EffectChoiceWord& word : words) {
         if (effects::EffectChoiceShown(flags, word.choice))
             return word.word;
     }
@@ -118,7 +118,7 @@ std::optional<ElementChange> Compare(const SnapshotElement& a, const SnapshotEle
 } // namespace
 
 std::vector<Field> InfoWords(const stylefile::InfoRecord& record) {
-    const auto flags = static_cast<platform::DWORD>(record.flags);
+    const platform::DWORD flags = record.flags;
     const platform::DWORD known = effects::EFFECT_ANIMATION_MASK | effects::EFFECT_STYLE_MASK |
                                   effects::EFFECT_TRAIL | effects::EFFECT_SINGLE_CYCLE;
     std::vector<Field> fields = {
@@ -129,11 +129,10 @@ std::vector<Field> InfoWords(const stylefile::InfoRecord& record) {
     };
     if (flags & ~known)
         fields.push_back({"other flags", std::to_string(flags & ~known)});
-    fields.push_back({"dx", std::to_string(record.dx)});
-    fields.push_back({"dy", std::to_string(record.dy)});
-    fields.push_back({"interval", std::to_string(record.interval)});
-    fields.push_back({"width", std::to_string(record.width)});
-    fields.push_back({"height", std::to_string(record.height)});
+    for (const effects::EffectColumn& column : effects::kEffectColumns) {
+        if (&column != &effects::kEffectColumns[effects::kFlagsColumn])
+            fields.push_back({column.key, std::to_string(stylefile::InfoValue(column, record))});
+    }
     return fields;
 }
 

@@ -343,13 +343,7 @@ UnpackResult UnpackStyle(const std::string& path, const std::string& folder, boo
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
         manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
-        const stylefile::InfoRecord& r = *effect.record;
-        row.flags = platform::DWORD(r.flags);
-        row.dx = r.dx;
-        row.dy = r.dy;
-        row.interval = platform::DWORD(r.interval);
-        row.width = platform::DWORD(r.width);
-        row.height = platform::DWORD(r.height);
+        static_cast<effects::EffectNumbers&>(row) = *effect.record;
         if (effect.standardBitmap) {
             row.fileName = effects::kStandardFileName;
             continue;

@@ -418,9 +418,7 @@ bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, 
             const std::string picture = m_scratch.File(name + ".bmp");
             std::ofstream(picture, std::ios::binary) << *bitmap->bytes;
             const stylefile::InfoRecord& r = *info->info;
-            effects::EffectSetRowNumbers(
-                index, {platform::DWORD(r.flags), r.dx, r.dy, platform::DWORD(r.interval),
-                        platform::DWORD(r.width), platform::DWORD(r.height)});
+            effects::EffectSetRowNumbers(index, r);
             effects::EffectSetFileName(index, picture.c_str());
             const std::string gifPath = m_scratch.File(name + ".gif");
             std::string gif, reason;
@@ -436,8 +434,8 @@ bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, 
                 html += "<p class=\"problem\">" + Escaped(reason) + "</p>";
             }
             html += "<p class=\"info\">Info <code>" + Escaped(stylefile::FormatInfoRecord(r)) +
-                    "</code><br>" + Escaped(std::to_string(r.width) + " x " + std::to_string(r.height) +
-                                            ", every " + std::to_string(r.interval) + " ms") +
+                    "</code><br>" + Escaped(std::to_string(std::int32_t(r.width)) + " x " + std::to_string(std::int32_t(r.height)) +
+                                            ", every " + std::to_string(std::int32_t(r.interval)) + " ms") +
                     "</p>";
         }
         html += "<figcaption>" + Escaped(name) + "</figcaption></figure>";

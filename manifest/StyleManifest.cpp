@@ -8,7 +8,7 @@ using platform::DWORD;
 
 namespace {
 
-const EffectChoiceWords& WordsOf(ChoiceKey key) {
+EffectChoiceWords WordsOf(ChoiceKey key) {
     return key == ChoiceKey::Style ? kEffectStyleWords : kEffectAnimationWords;
 }
 
@@ -89,30 +89,28 @@ void StyleManifest::KeepConversionsOf(const StyleManifest& saved) {
 
 StyleManifest StyleManifest::Defaults() {
     StyleManifest manifest;
-    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
-        EffectSettings& row = manifest.effects[i];
-        static_cast<effects::EffectNumbers&>(row) = effects::EffectStartRow(i);
-        row.fileName = effects::kStandardFileName;
-    }
+    manifest.effects = effects::EffectStartRows();
     return manifest;
 }
 
 StyleManifest StyleManifest::FromEffectTable(const stylefile::StyleFields& fields) {
-    using effects::EffectTable;
     StyleManifest manifest;
     manifest.fields = fields;
-    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
-        EffectSettings& row = manifest.effects[i];
-        static_cast<effects::EffectNumbers&>(row) = effects::EffectRowNumbers(i);
-        row.fileName = EffectTable.fileName[i] != nullptr ? EffectTable.fileName[i] : "";
-    }
+    manifest.effects = effects::EffectTableRows();
+    for (EffectSettings& row : manifest.effects)
+        row.pictureLeftOut = false; // a null name reads as "", as a manifest holds it
     return manifest;
 }
 
 void StyleManifest::ApplyToEffectTable() const {
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
         effects::EffectSetRowNumbers(i, effects[i]);
-        effects::EffectSetFileName(i, effects[i].fileName.c_str());
+        if (effects[i].pictureLeftOut) {
+            effects::EffectFreeName(effects::EffectTable.fileName[i]);
+            effects::EffectTable.fileName[i] = nullptr;
+        } else {
+            effects::EffectSetFileName(i, effects[i].fileName.c_str());
+        }
     }
 }
 

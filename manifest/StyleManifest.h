@@ -15,57 +15,23 @@
 
 namespace manifest {
 
-// One effect row's editable columns (the meanings are effects::EffectTable's).
-struct EffectSettings : effects::EffectNumbers {
-    std::string fileName; // "(Standard)" for the built-in picture, else a path
+// One effect row's editable columns and its picture (the meanings are
+// effects::EffectTable's); the twelve of them are what a compile takes.
+using EffectSettings = effects::EffectRow;
 
-    bool operator==(const EffectSettings&) const = default;
-};
-
-// The words a manifest's "style" and "animation" keys (and the preview
-// command's --style and --animation) take, and the choices they stand for.
-struct EffectChoiceWord {
-    const char* word;
-    effects::EffectChoice choice;
-};
-using EffectChoiceWords = EffectChoiceWord[3];
-inline constexpr EffectChoiceWords kEffectStyleWords = {{"Pin", effects::EffectChoice::Pin},
-                                                        {"Bitmap", effects::EffectChoice::Bitmap},
-                                                        {"Memory", effects::EffectChoice::Memory}};
-inline constexpr EffectChoiceWords kEffectAnimationWords = {
-    {"Scroll", effects::EffectChoice::Scroll},
-    {"Flip", effects::EffectChoice::Flip},
-    {"Zoom", effects::EffectChoice::Zoom}};
+// The words a manifest's "style" and "animation" keys take:
+// effects::kEffectStyleWords and effects::kEffectAnimationWords.
+using effects::EffectChoiceWord;
+using effects::EffectChoiceWords;
+using effects::kEffectAnimationWords;
+using effects::kEffectStyleWords;
 
 // The keys of an effect object: its picture, then the number columns.
 inline constexpr char kEffectFileKey[] = "file";
-struct EffectColumn {
-    const char* key; // "interval"
-    std::int64_t min;
-    std::int64_t max;
-    std::int64_t (*get)(const effects::EffectNumbers&);
-    void (*set)(effects::EffectNumbers&, std::int64_t);
-};
-inline constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
-inline constexpr std::int64_t kLongMin = -0x80000000LL;
-inline constexpr std::int64_t kLongMax = 0x7FFFFFFFLL;
-#define TESSALY_EFFECT_COLUMN(name, min, max, type)                                                \
-    EffectColumn {                                                                                 \
-#name, min, max,                                                                           \
-            [](const effects::EffectNumbers&                                                       \
-                   n) { return std::int64_t(n.name); }, [](effects::EffectNumbers & n,             \
-                                                           std::int64_t v) { n.name = type(v); }   \
-    }
-inline constexpr EffectColumn kEffectColumns[] = {
-    TESSALY_EFFECT_COLUMN(flags, 0, kDwordMax, platform::DWORD),
-    TESSALY_EFFECT_COLUMN(dx, kLongMin, kLongMax, platform::LONG),
-    TESSALY_EFFECT_COLUMN(dy, kLongMin, kLongMax, platform::LONG),
-    TESSALY_EFFECT_COLUMN(interval, 0, kDwordMax, platform::DWORD),
-    TESSALY_EFFECT_COLUMN(width, 0, kDwordMax, platform::DWORD),
-    TESSALY_EFFECT_COLUMN(height, 0, kDwordMax, platform::DWORD),
-};
-#undef TESSALY_EFFECT_COLUMN
-inline constexpr std::size_t kFlagsColumn = 0;
+// The number columns: effects::kEffectColumns, whose keys are the manifest's.
+using effects::EffectColumn;
+using effects::kEffectColumns;
+using effects::kFlagsColumn;
 
 // The editor's choices that an effect object may give instead of "flags",
 // each saying one part of the flags in words: "style" (a word of
@@ -90,7 +56,7 @@ bool SameChoice(platform::DWORD a, platform::DWORD b, ChoiceKey key);
 
 struct StyleManifest {
     stylefile::StyleFields fields;
-    std::array<EffectSettings, effects::EFFECT_COUNT> effects;
+    effects::EffectRows effects;
     // The options of the components given in the object form, by the row's
     // place in stylefile::kStyleComponents; empty for a plain path.
     std::array<ConversionOptions, stylefile::kComponentCount> conversions;

@@ -2,17 +2,11 @@
 
 #include "effects/EffectTable.h"
 
-#include <array>
-#include <cstdio>
+#include <string>
 
 namespace stylefile {
 
 namespace {
-
-// The values in the record's order.
-std::array<std::int32_t*, 6> fieldsOf(InfoRecord& record) {
-    return {&record.flags, &record.dx, &record.dy, &record.interval, &record.width, &record.height};
-}
 
 // Reads one value at the start of `text` and moves past it.
 bool takeValue(std::string_view& text, std::int32_t& value) {
@@ -41,43 +35,39 @@ bool takeValue(std::string_view& text, std::int32_t& value) {
 
 } // namespace
 
+std::int32_t InfoValue(const effects::EffectColumn& column, const InfoRecord& record) {
+    return static_cast<std::int32_t>(column.get(record));
+}
+
 std::string FormatInfoRecord(const InfoRecord& record) {
-    char text[kInfoRecordMaxSize + 1];
-    const int length =
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d", int(record.flags), int(record.dx),
-                      int(record.dy), int(record.interval), int(record.width), int(record.height));
-    return std::string(text, static_cast<std::size_t>(length));
+    std::string text;
+    text.reserve(kInfoRecordMaxSize);
+    for (const effects::EffectColumn& column : effects::kEffectColumns) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(InfoValue(column, record));
+    }
+    return text;
 }
 
 std::optional<InfoRecord> ParseInfoRecord(std::string_view text) {
     InfoRecord record;
     bool first = true;
-    for (std::int32_t* field : fieldsOf(record)) {
+    for (const effects::EffectColumn& column : effects::kEffectColumns) {
         if (!first) {
             if (text.empty() || text.front() != ',')
                 return std::nullopt;
             text.remove_prefix(1);
         }
         first = false;
-        if (!takeValue(text, *field))
+        std::int32_t value = 0;
+        if (!takeValue(text, value))
             return std::nullopt;
+        column.set(record, value);
     }
     if (!text.empty())
         return std::nullopt;
     return record;
-}
-
-InfoRecord InfoRecordOf(const effects::EffectNumbers& row) {
-    return {std::int32_t(row.flags),
-            row.dx,
-            row.dy,
-            std::int32_t(row.interval),
-            std::int32_t(row.width),
-            std::int32_t(row.height)};
-}
-
-InfoRecord InfoRecordOfRow(int index) {
-    return InfoRecordOf(effects::EffectRowNumbers(index));
 }
 
 } // namespace stylefile

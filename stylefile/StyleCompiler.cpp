@@ -41,6 +41,7 @@ constexpr char kCompoundLabel[] = "the compound file";
 struct CompileRun {
     CompileResult result;
     const CompileOptions* options = nullptr;
+    const effects::EffectRows* rows = nullptr;
     // The pictures converted before the plan, by element ("Bitmap",
     // "NETGET"); each is handed to the plan as a component already open.
     std::map<std::string, ConvertedFile> converted;
@@ -107,9 +108,10 @@ bool convertInputs(CompileRun& run, const StyleFields& fields) {
             return false;
     }
     for (int index = 0; index < effects::EFFECT_COUNT; ++index) {
-        const char* fileName = effects::EffectTable.fileName[index];
-        if (fileName != nullptr && *fileName != '\0' && !effects::EffectIsStandardName(fileName) &&
-            !convertInput(run, effects::EffectTable.name[index], fileName, ConvertRole{},
+        const effects::EffectRow& row = (*run.rows)[std::size_t(index)];
+        if (!row.pictureLeftOut && !row.fileName.empty() &&
+            !effects::EffectIsStandardName(row.fileName.c_str()) &&
+            !convertInput(run, effects::EffectTable.name[index], row.fileName, ConvertRole{},
                           effectLabel(index)))
             return false;
     }
@@ -174,9 +176,10 @@ bool writeComponents(CompileRun& run, cfb::Storage& root, const StyleFields& fie
 
 // The effect's "Bitmap": the built-in picture or its file.
 bool writeEffectBitmap(CompileRun& run, cfb::Storage& storage, int index) {
-    const char* fileName = effects::EffectTable.fileName[index];
-    if (fileName == nullptr)
+    const effects::EffectRow& row = (*run.rows)[std::size_t(index)];
+    if (row.pictureLeftOut)
         return true;
+    const char* fileName = row.fileName.c_str();
     StreamError error;
     if (!effects::EffectIsStandardName(fileName)) {
         return writeFileOrConverted(run, effects::EffectTable.name[index], fileName, storage,
@@ -194,7 +197,7 @@ bool writeEffectBitmap(CompileRun& run, cfb::Storage& storage, int index) {
 }
 
 bool writeEffectInfo(CompileRun& run, cfb::Storage& storage, int index) {
-    const std::string info = FormatInfoRecord(InfoRecordOfRow(index));
+    const std::string info = FormatInfoRecord((*run.rows)[std::size_t(index)]);
     StreamError error;
     return WriteTextStream(storage, info.c_str(), u"Info", &error) ||
            failWrite(run, error, effectLabel(index));
@@ -410,10 +413,11 @@ const char* OutcomeMessage(CompileOutcome outcome) {
     return "";
 }
 
-CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
-                           const CompileOptions& options) {
+CompileResult CompileStyle(const StyleFields& fields, const EffectRows& rows,
+                           const std::string& outputPath, const CompileOptions& options) {
     CompileRun run;
     run.options = &options;
+    run.rows = &rows;
     CompileOutcome phase = CompileOutcome::WriteFailed;
     try {
         // The layout first, from the components' sizes; then the compound

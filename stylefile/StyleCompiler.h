@@ -1,5 +1,5 @@
 #pragma once
-// The compile core: turns a style's field values and the effect table into a
+// The compile core: turns a style's field values and its effect rows into a
 // style file. The main dialog and the batch compiler both call CompileStyle.
 //
 // A run opens every component file and plans the compound file's layout
@@ -14,6 +14,7 @@
 // path as it was; a component that changes size or cannot be read while
 // the style is compiled fails the run with its path and the reason.
 
+#include "effects/EffectTable.h"
 #include "stylefile/Convert.h"
 #include "stylefile/StyleLayout.h"
 
@@ -87,13 +88,17 @@ struct CompileOptions {
 // The reason a cancelled run gives.
 inline constexpr char kCancelledReason[] = "cancelled";
 
-// Compiles `fields` (in the order of kStyleComponents) and the twelve rows
-// of effects::EffectTable into the style file at `outputPath`
+// The twelve effect rows a style is made of, as values (the dialog passes a
+// snapshot of effects::EffectTable, the batch compiler its manifest's rows).
+using effects::EffectRows;
+
+// Compiles `fields` (in the order of kStyleComponents) and the twelve effect
+// `rows` into the style file at `outputPath`
 // (kStandardOutput: standard output). A component or effect picture that is
 // a PNG, GIF or JPEG (by its content) is converted for its role first
 // (CompileConversion.h); one that cannot be is a WriteFailed naming it and
 // the reason, before anything is written.
-CompileResult CompileStyle(const StyleFields& fields, const std::string& outputPath,
-                           const CompileOptions& options = {});
+CompileResult CompileStyle(const StyleFields& fields, const EffectRows& rows,
+                           const std::string& outputPath, const CompileOptions& options = {});
 
 } // namespace stylefile

@@ -47,9 +47,15 @@ std::string ManifestKeysHelp() {
     std::string text = "Manifest keys:";
     for (const stylefile::StyleComponent& field : stylefile::kStyleComponents)
         text += std::string(" ") + field.manifestKey + ",";
-    text += " and effects, which maps an effect's name (ROOM, NETGET, ...) to any of file,"
-            " flags, dx, dy, interval, width, height, or instead of flags: style, animation,"
-            " singleCycle, trail. A path (also an effect's file) may be given as an object"
+    text += " and effects, which maps an effect's name (ROOM, NETGET, ...) to any of " +
+            std::string(manifest::kEffectFileKey) + ",";
+    for (const effects::EffectColumn& column : effects::kEffectColumns)
+        text += std::string(" ") + column.key + ",";
+    text += " or instead of " + std::string(effects::kEffectColumns[effects::kFlagsColumn].key) + ":";
+    const std::size_t choices = std::size(manifest::kChoiceKeys);
+    for (std::size_t i = 0; i < choices; ++i)
+        text += std::string(" ") + manifest::kChoiceKeys[i] + (i + 1 < choices ? "," : ".");
+    text += " A path (also an effect's file) may be given as an object"
             " of source (the path)"
             " and the conversion options rgb, fit, dither, matte and threshold, with which"
             " a PNG, GIF or JPEG source is converted (a BMP or AVI is copied as it is).";
@@ -96,30 +102,18 @@ bool SameWord(const std::string& a, const char* b) {
 }
 
 // The choice that `value` names among `words`, in any case.
-std::optional<effects::EffectChoice> ChoiceNamed(const manifest::EffectChoiceWords& words,
+std::optional<effects::EffectChoice> ChoiceNamed(effects::EffectChoiceWords words,
                                                  const std::string& value) {
-    for (const manifest::EffectChoiceWord& w : words)
+    for (const effects::EffectChoiceWord& w : words)
         if (SameWord(value, w.word))
             return w.choice;
     return std::nullopt;
 }
 
-// The preview options that take a whole number, with their ranges.
-struct NumberOption {
-    const char* name;
-    std::int64_t min;
-    std::int64_t max;
-};
-constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
-constexpr NumberOption kPreviewNumbers[] = {
-    {"--flags", 0, kDwordMax},
-    {"--dx", INT32_MIN, INT32_MAX},
-    {"--dy", INT32_MIN, INT32_MAX},
-    {"--interval", 0, kDwordMax},
-    {"--width", 0, kDwordMax},
-    {"--height", 0, kDwordMax},
-    {"--ticks", 1, effects::kMaxPreviewTicks},
-};
+// The preview option that takes a whole number beside the row's columns
+// (effects::kEffectColumns, each its option and range).
+constexpr char kTicksOption[] = "--ticks";
+constexpr std::int64_t kMinTicks = 1;
 
 } // namespace
 
@@ -382,40 +376,35 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
             const std::optional<effects::EffectChoice> choice = ChoiceNamed(
-                style ? manifest::kEffectStyleWords : manifest::kEffectAnimationWords, value);
+                style ? effects::kEffectStyleWords : effects::kEffectAnimationWords, value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
-                            (style ? "Pin, Bitmap or Memory" : "Scroll, Flip or Zoom") + ", not '" +
-                            value + "'");
+                            effects::EffectWordList(style ? effects::kEffectStyleWords
+                                                          : effects::kEffectAnimationWords) +
+                            ", not '" + value + "'");
             m_preview.choices.push_back(*choice);
             choiceGiven = choiceGiven.empty() ? name : choiceGiven;
         } else {
-            const auto number = std::find_if(std::begin(kPreviewNumbers), std::end(kPreviewNumbers),
-                                             [&](const NumberOption& o) { return name == o.name; });
-            if (number == std::end(kPreviewNumbers))
+            const auto column =
+                std::find_if(std::begin(effects::kEffectColumns), std::end(effects::kEffectColumns),
+                             [&](const effects::EffectColumn& c) { return name == c.option; });
+            const bool ticks = name == kTicksOption;
+            if (column == std::end(effects::kEffectColumns) && !ticks)
                 return fail("unknown option '" + name + "' for preview");
             if (!takeValue(args, i, name, given, value))
                 return false;
-            const std::optional<std::int64_t> parsed =
-                ParseInteger(value, number->min, number->max);
+            const std::int64_t min = ticks ? kMinTicks : column->min;
+            const std::int64_t max = ticks ? std::int64_t(effects::kMaxPreviewTicks) : column->max;
+            const std::optional<std::int64_t> parsed = ParseInteger(value, min, max);
             if (!parsed)
                 return fail("option '" + name + "' needs a whole number from " +
-                            std::to_string(number->min) + " to " + std::to_string(number->max) +
-                            ", not '" + value + "'");
-            if (name == "--flags")
-                m_preview.flags = platform::DWORD(*parsed);
-            else if (name == "--dx")
-                m_preview.dx = platform::LONG(*parsed);
-            else if (name == "--dy")
-                m_preview.dy = platform::LONG(*parsed);
-            else if (name == "--interval")
-                m_preview.interval = platform::DWORD(*parsed);
-            else if (name == "--width")
-                m_preview.width = platform::DWORD(*parsed);
-            else if (name == "--height")
-                m_preview.height = platform::DWORD(*parsed);
-            else
+                            std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                            value + "'");
+            if (ticks)
                 m_preview.ticks = std::uint32_t(*parsed);
+            else
+                m_preview.numbers[std::size_t(column - std::begin(effects::kEffectColumns))] =
+                    *parsed;
         }
         return true;
     };
@@ -424,7 +413,7 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
         return false;
     if (stopped)
         return true;
-    if (m_preview.flags && !choiceGiven.empty())
+    if (m_preview.numbers[effects::kFlagsColumn] && !choiceGiven.empty())
         return fail("option '--flags' cannot be given together with '" + choiceGiven + "'");
     for (const std::string& operand : operands) {
         if (operand.empty())
@@ -540,17 +529,14 @@ bool CommandLine::parseConvertArguments(const std::vector<std::string>& args) {
 manifest::EffectSettings PreviewRequest::Apply(manifest::EffectSettings row) const {
     if (file)
         row.fileName = *file;
-    if (flags)
-        row.flags = *flags;
+    for (std::size_t i = 0; i < effects::kEffectColumnCount; ++i) {
+        if (numbers[i])
+            effects::kEffectColumns[i].set(row, *numbers[i]);
+    }
     for (const effects::EffectChoice choice : choices)
         row.flags = effects::EffectApplyChoice(row.flags, choice);
     if (trail)
         row.flags |= effects::EFFECT_TRAIL;
-    row.dx = dx.value_or(row.dx);
-    row.dy = dy.value_or(row.dy);
-    row.interval = interval.value_or(row.interval);
-    row.width = width.value_or(row.width);
-    row.height = height.value_or(row.height);
     return row;
 }
 
@@ -705,8 +691,12 @@ std::string CommandLine::Usage() {
              "                         (they are replaced, and those beyond N removed)\n"
              "      --file PATH        the effect's picture (\"(Standard)\": the built-in one)\n"
              "      --flags N          the effect's flags as one number, instead of:\n"
-             "      --style S          Pin, Bitmap or Memory\n"
-             "      --animation A      Scroll, Flip or Zoom\n"
+             "      --style S          " +
+             effects::EffectWordList(effects::kEffectStyleWords) +
+             "\n"
+             "      --animation A      " +
+             effects::EffectWordList(effects::kEffectAnimationWords) +
+             "\n"
              "      --single-cycle     stop after one cycle\n"
              "      --trail            draw the trail\n"
              "      --dx N, --dy N     the view's step per tick, pixels\n"

@@ -27,6 +27,7 @@
 #include "manifest/StyleManifest.h"
 #include "stylefile/Convert.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,15 +69,13 @@ struct FieldOverride {
 struct PreviewRequest {
     std::string effect; // the effect's name, as given
     std::optional<std::string> file;
-    std::optional<platform::DWORD> flags;
-    // Choices over the row's flags (each changes only the bits it names).
+    // The number columns given (--flags, --dx, ...), by their place in
+    // effects::kEffectColumns.
+    std::array<std::optional<std::int64_t>, effects::kEffectColumnCount> numbers;
+    // Choices over the row's flags (each changes only the bits it names,
+    // after --flags).
     std::vector<effects::EffectChoice> choices;
     bool trail = false;
-    std::optional<platform::LONG> dx;
-    std::optional<platform::LONG> dy;
-    std::optional<platform::DWORD> interval;
-    std::optional<platform::DWORD> width;
-    std::optional<platform::DWORD> height;
     std::uint32_t ticks = 0;
 
     // The row with the options applied.

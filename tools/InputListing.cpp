@@ -40,7 +40,7 @@ void ListField(const stylefile::StyleComponent& field, const std::string& value,
 
 void ListEffect(int index, const manifest::EffectSettings& row, std::ostream& out) {
     out << "  " << std::left << std::setw(12) << effects::EffectTable.name[index] << "Info "
-        << stylefile::FormatInfoRecord(stylefile::InfoRecordOf(row)) << ", Bitmap ";
+        << stylefile::FormatInfoRecord(row) << ", Bitmap ";
     if (effects::EffectIsStandardName(row.fileName.c_str()))
         out << row.fileName << ", built in\n";
     else

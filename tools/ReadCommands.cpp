@@ -62,8 +62,9 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
         for (const inspect::StyleListing::Effect& effect : listing.effects) {
             Json info = nullptr;
             if (effect.info) {
-                const stylefile::InfoRecord& r = *effect.info;
-                info = {r.flags, r.dx, r.dy, r.interval, r.width, r.height};
+                info = Json::array();
+                for (const effects::EffectColumn& column : effects::kEffectColumns)
+                    info.push_back(stylefile::InfoValue(column, *effect.info));
             }
             document["effects"].push_back(Json{
                 {"name", effect.name}, {"info", info}, {"builtInPicture", effect.builtInPicture}});

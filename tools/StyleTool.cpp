@@ -155,7 +155,6 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     if (commandLine.action() == ToolAction::Check)
         return checked;
 
-    manifest.ApplyToEffectTable();
     // With the style file on standard output, the listing goes beside it.
     const bool toStandardOutput = commandLine.outputPath() == stylefile::kStandardOutput;
     if (commandLine.verbose())
@@ -174,7 +173,7 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
     }
     compiling = true;
     const stylefile::CompileResult result =
-        stylefile::CompileStyle(manifest.fields, commandLine.outputPath(), options);
+        stylefile::CompileStyle(manifest.fields, manifest.effects, commandLine.outputPath(), options);
     for (const std::string& text : result.lossyTexts) {
         m_err << "tessaly-style: warning: " << text
               << " has characters that Windows-1252 cannot hold; they were stored as \"?\"\n";

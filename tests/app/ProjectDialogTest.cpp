@@ -305,9 +305,8 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(saved, manifest, error)) << error;
-    manifest.ApplyToEffectTable();
     const std::string batch = outDir() + "/batch.style";
-    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch).outcome,
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, batch).outcome,
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
 }
@@ -337,15 +336,14 @@ TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
-    manifest.ApplyToEffectTable();
     stylefile::CompileOptions options;
     options.conversions = manifest::CompileConversions(manifest);
     const std::string batch = outDir() + "/batch.style";
-    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, batch, options).outcome,
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, batch, options).outcome,
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
     // Without the options the picture is no main bitmap.
-    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, outDir() + "/plain.style").outcome,
+    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, outDir() + "/plain.style").outcome,
               stylefile::CompileOutcome::WriteFailed);
 }
 
@@ -360,7 +358,7 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
     manifest.ApplyToEffectTable();
     const std::string style = outDir() + "/harbour.style";
-    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, style).outcome,
+    ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, style).outcome,
               stylefile::CompileOutcome::Success);
     std::filesystem::create_directory(outDir() + "/harbour");
     component("out/harbour/taken.txt", "already here");

@@ -88,7 +88,7 @@ protected:
             info[row.index] = row.info;
         }
 
-        const auto result = CompileStyle(f, output(), options);
+        const auto result = CompileStyle(f, effects::EffectTableRows(), output(), options);
         EXPECT_EQ(result.outcome, CompileOutcome::Success)
             << result.failedPath << ": " << result.reason;
         EXPECT_EQ(result.lossyTexts, std::vector<std::string>{"Creator"});
@@ -165,7 +165,7 @@ TEST_F(CompileStyleTest, StandardOutputGetsTheSameBytes) {
     stylefile::StyleFields fields;
     fields.largeAvi = component("large.avi", pseudoText(3 << 20, 4));
     fields.colors = component("colors.txt", "Face:1,2,3\n");
-    ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
     const std::string reference = ReadWholeFile(output());
     for (unsigned jobs : {1u, 8u}) {
         const std::string piped = root() + "/stdout.style";
@@ -177,7 +177,7 @@ TEST_F(CompileStyleTest, StandardOutputGetsTheSameBytes) {
         ::close(fd);
         stylefile::CompileOptions options;
         options.jobs = jobs;
-        const auto result = CompileStyle(fields, stylefile::kStandardOutput, options);
+        const auto result = CompileStyle(fields, effects::EffectTableRows(), stylefile::kStandardOutput, options);
         ::dup2(saved, 1);
         ::close(saved);
         EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
@@ -225,7 +225,7 @@ TEST_F(CompileStyleTest, AComponentChangingSizeFailsTheRun) {
                 changed = true;
                 return true;
             };
-            const auto result = CompileStyle(fields, output(), options);
+            const auto result = CompileStyle(fields, effects::EffectTableRows(), output(), options);
             EXPECT_EQ(result.outcome, CompileOutcome::WriteFailed);
             EXPECT_EQ(result.failedPath, path);
             EXPECT_EQ(result.element, c.element);
@@ -250,7 +250,7 @@ TEST_F(CompileStyleTest, APipeComponentIsCopiedThroughATemporaryFile) {
         std::thread writer([&] { testing_cfb::WriteWholeFile(fifo, bytes); });
         stylefile::StyleFields fields;
         fields.colors = fifo;
-        const auto result = CompileStyle(fields, output());
+        const auto result = CompileStyle(fields, effects::EffectTableRows(), output());
         writer.join();
         setenv("TMPDIR", tempDir().c_str(), 1);
         std::filesystem::remove(fifo);
@@ -275,12 +275,12 @@ TEST_F(CompileStyleTest, APipeComponentIsCopiedThroughATemporaryFile) {
 TEST_F(CompileStyleTest, ALargeStyleGoesWholeIntoAFifo) {
     stylefile::StyleFields fields;
     fields.largeAvi = component("large.avi", pseudoText(9 << 20, 5));
-    ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
     const std::string expected = ReadWholeFile(output());
     const std::string fifo = root() + "/pipe.style";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     testing_cfb::FifoReader reader(fifo);
-    const auto result = CompileStyle(fields, fifo);
+    const auto result = CompileStyle(fields, effects::EffectTableRows(), fifo);
     const std::string received = reader.Take();
     EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
     EXPECT_TRUE(received == expected) << received.size() << " bytes of " << expected.size();
@@ -329,7 +329,7 @@ TEST_F(CompileStyleTest, FullStyleReadsBackExactlyWithOlefile) {
 TEST_F(CompileStyleTest, EmptyFieldsGiveTheTextsAndTheDefaultEffectsOnly) {
     // Rows without a picture name write no "Bitmap".
     usePictureless();
-    const auto result = CompileStyle({}, output());
+    const auto result = CompileStyle({}, effects::EffectTableRows(), output());
     ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
     EXPECT_TRUE(result.failedPath.empty());
     EXPECT_TRUE(result.lossyTexts.empty());
@@ -359,7 +359,7 @@ TEST_F(CompileStyleTest, StandardPicturesAreThePffResources) {
             << effects::EffectTable.name[i];
         effects::EffectSetFileName(i, effects::kStandardFileName);
     }
-    const auto result = CompileStyle({}, output());
+    const auto result = CompileStyle({}, effects::EffectTableRows(), output());
     ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
 
     std::string error;
@@ -491,7 +491,7 @@ TEST_F(CompileFailureTest, EveryFailureKeepsTheOldFileAndLeavesNoTemporaryFile) 
             std::string out = output();
             c.arrange(*this, fields, out);
 
-            const auto result = CompileStyle(fields, out);
+            const auto result = CompileStyle(fields, effects::EffectTableRows(), out);
             EXPECT_EQ(result.outcome, c.outcome);
             EXPECT_STREQ(OutcomeMessage(result.outcome), c.message);
             EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
@@ -519,7 +519,7 @@ TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
             ++calls;
             return done < total / 2;
         };
-        const auto result = CompileStyle(fields, output(), options);
+        const auto result = CompileStyle(fields, effects::EffectTableRows(), output(), options);
         EXPECT_EQ(result.outcome, CompileOutcome::ZipFailed);
         EXPECT_EQ(result.reason, stylefile::kCancelledReason);
         EXPECT_GT(seenTotal, 3u << 20) << "the total is the compound file's size";
@@ -537,7 +537,7 @@ TEST_F(CompileFailureTest, ACancelMidwayKeepsTheOldFileAndLeavesNoTemporaryFile)
         options.writing = [](const std::string&, std::uint64_t done, std::uint64_t total) {
             return done < total / 2;
         };
-        const auto result = CompileStyle(fields, output(), options);
+        const auto result = CompileStyle(fields, effects::EffectTableRows(), output(), options);
         EXPECT_EQ(result.outcome, CompileOutcome::WriteFailed);
         EXPECT_EQ(result.reason, stylefile::kCancelledReason);
         EXPECT_EQ(result.element, "LargeAVI");
@@ -554,7 +554,7 @@ TEST_F(CompileStyleTest, SuccessReplacesTheOldFileKeepingItsPermissions) {
     stylefile::StyleFields fields;
     for (const char* text : {"first run", "second run"}) {
         fields.description = text;
-        ASSERT_EQ(CompileStyle(fields, output()).outcome, CompileOutcome::Success);
+        ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
         std::string error;
         const auto elements = stylefile_test::ReadStyle(output(), &error);
         ASSERT_TRUE(error.empty()) << error;

@@ -23,10 +23,10 @@ TEST(InfoRecordTest, FormatsAndParsesBackEveryValueRange) {
         {{8, -1, 2, 100, 5, 5}, "8,-1,2,100,5,5"},
         {{34, 1, 0, 100, 5, 5}, "34,1,0,100,5,5"},
         {{0, 0, 0, 0, 0, 0}, "0,0,0,0,0,0"},
-        // A flags value above 2147483647 is stored as its signed 32-bit value.
-        {{std::int32_t(0x80010000u), INT_MIN, INT_MAX, -1, INT_MIN, INT_MIN},
+        // A value above 2147483647 is stored as its signed 32-bit value.
+        {{0x80010000u, INT_MIN, INT_MAX, 0xFFFFFFFFu, 0x80000000u, 0x80000000u},
          "-2147418112,-2147483648,2147483647,-1,-2147483648,-2147483648"},
-        {{INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {{0x80000000u, INT_MIN, INT_MIN, 0x80000000u, 0x80000000u, 0x80000000u},
          "-2147483648,-2147483648,-2147483648,-2147483648,-2147483648,-2147483648"},
     };
     for (const auto& c : cases) {

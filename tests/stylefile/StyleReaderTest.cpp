@@ -92,7 +92,7 @@ protected:
         fields.colors = component("colors.txt", pseudoText(5000, 1));
         if (metrics)
             fields.metrics = component("metrics.txt", pseudoText(6000, 2));
-        EXPECT_EQ(stylefile::CompileStyle(fields, output()).outcome,
+        EXPECT_EQ(stylefile::CompileStyle(fields, effects::EffectTableRows(), output()).outcome,
                   stylefile::CompileOutcome::Success);
         return testing_cfb::ReadWholeFile(output());
     }
@@ -450,7 +450,7 @@ TEST_F(StyleReaderTest, TextsAreReadInBoundedPieces) {
     stylefile::StyleFields fields;
     for (int i = 0; i < 100000; ++i)
         fields.description += i % 7 == 0 ? "\xE2\x82\xAC" : "x"; // "€" is one byte stored
-    ASSERT_EQ(stylefile::CompileStyle(fields, output()).outcome,
+    ASSERT_EQ(stylefile::CompileStyle(fields, effects::EffectTableRows(), output()).outcome,
               stylefile::CompileOutcome::Success);
     StyleReader reader;
     ASSERT_TRUE(reader.Open(output())) << reader.Error();
