@@ -24,16 +24,6 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
     m_hIcon = LoadIcon(res::IDR_MAINFRAME);
 
     MapCommand(IDC_ADVANCED, BN_CLICKED, &CTessalyDlg::OnAdvanced);
-    MapCommand(IDC_BITMAP_HELP, BN_CLICKED, &CTessalyDlg::OnHelpBitmap);
-    MapCommand(IDC_COLORS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpColors);
-    MapCommand(IDC_FONTS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpFonts);
-    MapCommand(IDC_ITEMPICS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpItemPics);
-    MapCommand(IDC_LARGEAVI_HELP, BN_CLICKED, &CTessalyDlg::OnHelpLargeAVI);
-    MapCommand(IDC_MENUPICS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpMenuPics);
-    MapCommand(IDC_METRICS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpMetrics);
-    MapCommand(IDC_SETTINGS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpSettings);
-    MapCommand(IDC_SMALLAVI_HELP, BN_CLICKED, &CTessalyDlg::OnHelpSmallAVI);
-    MapCommand(IDC_TOOLBARS_HELP, BN_CLICKED, &CTessalyDlg::OnHelpToolbars);
     MapCommand(IDC_OPEN, BN_CLICKED, &CTessalyDlg::OnOpen);
     MapCommand(IDC_SAVE, BN_CLICKED, &CTessalyDlg::OnSave);
     MapCommand(IDC_SAVE_AS, BN_CLICKED, &CTessalyDlg::OnSaveAs);
@@ -41,8 +31,12 @@ CTessalyDlg::CTessalyDlg(CDialog* pParent) : CDialog(IDD, pParent) {
     MapCommand(IDC_WRITE_AGAIN, BN_CLICKED, &CTessalyDlg::OnWriteAgain);
     MapCommand(IDC_PREVIEW_STYLE, BN_CLICKED, &CTessalyDlg::OnPreviewStyle);
     MapCommand(IDC_WRITE_ON_CHANGE, BN_CLICKED, &CTessalyDlg::OnWriteOnChange);
-    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents)
+    // Each component's edit and Help button, bound from the table.
+    for (const stylefile::StyleComponent& row : stylefile::kStyleComponents) {
         MapCommand(row.editId, EN_CHANGE, &CTessalyDlg::OnFieldChanged);
+        if (row.helpId != 0)
+            MapCommand(row.helpId, BN_CLICKED, [this, &row] { OnHelp(row); });
+    }
 }
 
 void CTessalyDlg::DoDataExchange(DataExchange& dx) {
@@ -220,47 +214,6 @@ void CTessalyDlg::OnAdvanced() {
     m_projectCommands.UpdateTitle();
 }
 
-void CTessalyDlg::showHelp(int helpId) {
-    MessageBox(stylefile::FindComponentByHelpId(helpId)->helpText, kHelpCaption,
-               MB_OK | MB_ICONINFORMATION);
-}
-
-void CTessalyDlg::OnHelpBitmap() {
-    showHelp(IDC_BITMAP_HELP);
-}
-
-void CTessalyDlg::OnHelpColors() {
-    showHelp(IDC_COLORS_HELP);
-}
-
-void CTessalyDlg::OnHelpFonts() {
-    showHelp(IDC_FONTS_HELP);
-}
-
-void CTessalyDlg::OnHelpItemPics() {
-    showHelp(IDC_ITEMPICS_HELP);
-}
-
-void CTessalyDlg::OnHelpLargeAVI() {
-    showHelp(IDC_LARGEAVI_HELP);
-}
-
-void CTessalyDlg::OnHelpMenuPics() {
-    showHelp(IDC_MENUPICS_HELP);
-}
-
-void CTessalyDlg::OnHelpMetrics() {
-    showHelp(IDC_METRICS_HELP);
-}
-
-void CTessalyDlg::OnHelpSettings() {
-    showHelp(IDC_SETTINGS_HELP);
-}
-
-void CTessalyDlg::OnHelpSmallAVI() {
-    showHelp(IDC_SMALLAVI_HELP);
-}
-
-void CTessalyDlg::OnHelpToolbars() {
-    showHelp(IDC_TOOLBARS_HELP);
+void CTessalyDlg::OnHelp(const stylefile::StyleComponent& row) {
+    MessageBox(row.helpText, kHelpCaption, MB_OK | MB_ICONINFORMATION);
 }

@@ -100,20 +100,11 @@ public:
     // The picture shown while the minimised window is dragged.
     platform::HICON OnQueryDragIcon();
     void OnAdvanced();
-    void OnHelpBitmap();
-    void OnHelpColors();
-    void OnHelpFonts();
-    void OnHelpItemPics();
-    void OnHelpLargeAVI();
-    void OnHelpMenuPics();
-    void OnHelpMetrics();
-    void OnHelpSettings();
-    void OnHelpSmallAVI();
-    void OnHelpToolbars();
+    // A component's Help button: its note (one handler for the ten buttons,
+    // bound from stylefile::kStyleComponents).
+    void OnHelp(const stylefile::StyleComponent& row);
 
 private:
-    // Shows the Help note of the row whose Help button is `helpId`.
-    void showHelp(int helpId);
     void attachBrowseEdits();
     void OnFieldChanged();
 

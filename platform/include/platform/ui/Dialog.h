@@ -206,6 +206,11 @@ protected:
         T* self = static_cast<T*>(this);
         m_commands[{id, code}] = [self, handler] { (self->*handler)(); };
     }
+    // The same for a handler that is not a member (one bound in a loop over
+    // a table of controls, with its row).
+    void MapCommand(int id, UINT code, std::function<void()> handler) {
+        m_commands[{id, code}] = std::move(handler);
+    }
 
 private:
     friend class DialogWindow;
