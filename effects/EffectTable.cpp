@@ -60,48 +60,38 @@ template <std::size_t... Row> constexpr EffectTableColumns startTable(std::index
 
 EffectTableColumns EffectTable = startTable(std::make_index_sequence<EFFECT_COUNT>());
 
-DWORD EffectApplyChoice(DWORD flags, EffectChoice choice) {
-    switch (choice) {
-    case EffectChoice::Pin:
-        return flags & ~EFFECT_STYLE_MASK;
-    case EffectChoice::Bitmap:
-        return (flags & ~EFFECT_MEMORY) | EFFECT_BITMAP;
-    case EffectChoice::Memory:
-        return (flags & ~EFFECT_BITMAP) | EFFECT_MEMORY;
-    case EffectChoice::Scroll:
-        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_SCROLL;
-    case EffectChoice::Flip:
-        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_FLIP;
-    case EffectChoice::Zoom:
-        return (flags & ~EFFECT_ANIMATION_MASK) | EFFECT_ZOOM;
-    case EffectChoice::SingleCycleOn:
-        return flags | EFFECT_SINGLE_CYCLE;
-    case EffectChoice::SingleCycleOff:
-        return flags & ~EFFECT_SINGLE_CYCLE;
+namespace {
+
+// The word of `choice` and the bits of its part of the flags; null for the
+// single-cycle choices, which are no word.
+const EffectChoiceWord* WordOf(EffectChoice choice, DWORD& part) {
+    for (const EffectChoiceWords words : {EffectChoiceWords(kEffectStyleWords),
+                                          EffectChoiceWords(kEffectAnimationWords)}) {
+        for (const EffectChoiceWord& w : words) {
+            if (w.choice == choice) {
+                part = EffectBitsOf(words);
+                return &w;
+            }
+        }
     }
-    return flags;
+    return nullptr;
+}
+
+} // namespace
+
+DWORD EffectApplyChoice(DWORD flags, EffectChoice choice) {
+    DWORD part = 0;
+    if (const EffectChoiceWord* word = WordOf(choice, part))
+        return (flags & ~part) | word->bit;
+    return choice == EffectChoice::SingleCycleOn ? flags | EFFECT_SINGLE_CYCLE
+                                                 : flags & ~EFFECT_SINGLE_CYCLE;
 }
 
 bool EffectChoiceShown(DWORD flags, EffectChoice choice) {
-    switch (choice) {
-    case EffectChoice::Pin:
-        return (flags & EFFECT_STYLE_MASK) == 0;
-    case EffectChoice::Bitmap:
-        return (flags & EFFECT_BITMAP) != 0;
-    case EffectChoice::Memory:
-        return (flags & EFFECT_MEMORY) != 0;
-    case EffectChoice::Scroll:
-        return (flags & EFFECT_SCROLL) != 0;
-    case EffectChoice::Flip:
-        return (flags & EFFECT_FLIP) != 0;
-    case EffectChoice::Zoom:
-        return (flags & EFFECT_ZOOM) != 0;
-    case EffectChoice::SingleCycleOn:
-        return (flags & EFFECT_SINGLE_CYCLE) != 0;
-    case EffectChoice::SingleCycleOff:
-        return (flags & EFFECT_SINGLE_CYCLE) == 0;
-    }
-    return false;
+    DWORD part = 0;
+    if (const EffectChoiceWord* word = WordOf(choice, part))
+        return word->bit == 0 ? (flags & part) == 0 : (flags & word->bit) != 0;
+    return ((flags & EFFECT_SINGLE_CYCLE) != 0) == (choice == EffectChoice::SingleCycleOn);
 }
 
 int EffectFindByName(const char* name) {

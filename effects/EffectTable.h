@@ -29,9 +29,6 @@ inline constexpr platform::DWORD EFFECT_MEMORY = 0x10;
 inline constexpr platform::DWORD EFFECT_SINGLE_CYCLE = 0x20;
 inline constexpr platform::DWORD EFFECT_BITMAP = 0x10000;
 
-inline constexpr platform::DWORD EFFECT_ANIMATION_MASK = 0xB; // Scroll, Flip, Zoom
-inline constexpr platform::DWORD EFFECT_STYLE_MASK = 0x10010; // Memory, Bitmap
-
 // The file name that stands for the built-in picture (compared exactly).
 inline constexpr const char kStandardFileName[] = "(Standard)";
 
@@ -62,18 +59,33 @@ platform::DWORD EffectApplyChoice(platform::DWORD flags, EffectChoice choice);
 // so a row with no animation bit shows no animation chosen.
 bool EffectChoiceShown(platform::DWORD flags, EffectChoice choice);
 
-// The words of the choices that stand for a part of the flags: a manifest's
-// "style" and "animation" keys, the preview command's --style and
-// --animation, their help and their messages all take them from these lists.
+// The words of the choices that stand for a part of the flags, each with
+// its bit (none for Pin): a manifest's "style" and "animation" keys, the
+// preview command's --style and --animation, their help and their messages,
+// and what the choices do to the flags all take them from these lists.
 struct EffectChoiceWord {
     const char* word;
     EffectChoice choice;
+    platform::DWORD bit;
 };
 using EffectChoiceWords = std::span<const EffectChoiceWord>;
-inline constexpr EffectChoiceWord kEffectStyleWords[] = {
-    {"Pin", EffectChoice::Pin}, {"Bitmap", EffectChoice::Bitmap}, {"Memory", EffectChoice::Memory}};
+inline constexpr EffectChoiceWord kEffectStyleWords[] = {{"Pin", EffectChoice::Pin, 0},
+                                                         {"Bitmap", EffectChoice::Bitmap, EFFECT_BITMAP},
+                                                         {"Memory", EffectChoice::Memory, EFFECT_MEMORY}};
 inline constexpr EffectChoiceWord kEffectAnimationWords[] = {
-    {"Scroll", EffectChoice::Scroll}, {"Flip", EffectChoice::Flip}, {"Zoom", EffectChoice::Zoom}};
+    {"Scroll", EffectChoice::Scroll, EFFECT_SCROLL},
+    {"Flip", EffectChoice::Flip, EFFECT_FLIP},
+    {"Zoom", EffectChoice::Zoom, EFFECT_ZOOM}};
+
+// The bits of a list's words together.
+constexpr platform::DWORD EffectBitsOf(EffectChoiceWords words) {
+    platform::DWORD bits = 0;
+    for (const EffectChoiceWord& w : words)
+        bits |= w.bit;
+    return bits;
+}
+inline constexpr platform::DWORD EFFECT_ANIMATION_MASK = EffectBitsOf(kEffectAnimationWords); // 0xB
+inline constexpr platform::DWORD EFFECT_STYLE_MASK = EffectBitsOf(kEffectStyleWords); // 0x10010
 
 // The words joined as a sentence lists them ("Scroll, Flip or Zoom").
 std::string EffectWordList(EffectChoiceWords words);
