@@ -21,6 +21,17 @@ namespace {
 
 constexpr int kFileLimit = 255;
 
+// The style and animation radio buttons and the choice each stands for.
+struct ChoiceButton {
+    int id;
+    EffectChoice choice;
+};
+using enum res::effect_editor_dlg::Control;
+constexpr ChoiceButton kChoiceButtons[] = {
+    {IDC_PIN, EffectChoice::Pin},       {IDC_MEMORY, EffectChoice::Memory},
+    {IDC_BITMAP, EffectChoice::Bitmap}, {IDC_SCROLL, EffectChoice::Scroll},
+    {IDC_FLIP, EffectChoice::Flip},     {IDC_ZOOM, EffectChoice::Zoom}};
+
 } // namespace
 
 platform::HGLOBAL CEffectDlg::LoadPicture(const char* path, std::string* reason) {
@@ -33,12 +44,10 @@ CEffectDlg::CEffectDlg(platform::CDialog* pParent)
       m_nWidth(0), m_nTimer(0), m_bPaused(FALSE), m_nPreviewInterval(0) {
     m_rcPreview.left = INT_MAX;
     MapCommand(IDC_REFRESH, platform::BN_CLICKED, &CEffectDlg::OnRefresh);
-    MapCommand(IDC_PIN, platform::BN_CLICKED, &CEffectDlg::OnPin);
-    MapCommand(IDC_BITMAP, platform::BN_CLICKED, &CEffectDlg::OnBitmap);
-    MapCommand(IDC_MEMORY, platform::BN_CLICKED, &CEffectDlg::OnMemory);
-    MapCommand(IDC_SCROLL, platform::BN_CLICKED, &CEffectDlg::OnScroll);
-    MapCommand(IDC_FLIP, platform::BN_CLICKED, &CEffectDlg::OnFlip);
-    MapCommand(IDC_ZOOM, platform::BN_CLICKED, &CEffectDlg::OnZoom);
+    for (const ChoiceButton& button : kChoiceButtons) {
+        const EffectChoice choice = button.choice;
+        MapCommand(button.id, platform::BN_CLICKED, [this, choice] { OnChoice(choice); });
+    }
 }
 
 CEffectDlg::~CEffectDlg() = default;
@@ -313,45 +322,15 @@ void CEffectDlg::OnRefresh() {
 
 void CEffectDlg::SyncRadioButtons() {
     const platform::DWORD flags = EffectTable.flags[m_nEffect];
-    const struct {
-        int id;
-        EffectChoice choice;
-    } buttons[] = {{IDC_PIN, EffectChoice::Pin},       {IDC_MEMORY, EffectChoice::Memory},
-                   {IDC_BITMAP, EffectChoice::Bitmap}, {IDC_SCROLL, EffectChoice::Scroll},
-                   {IDC_FLIP, EffectChoice::Flip},     {IDC_ZOOM, EffectChoice::Zoom}};
-    for (const auto& b : buttons)
+    for (const ChoiceButton& b : kChoiceButtons)
         CheckDlgButton(b.id, EffectChoiceShown(flags, b.choice) ? 1 : 0);
 }
 
-void CEffectDlg::applyChoice(EffectChoice choice) {
+void CEffectDlg::OnChoice(EffectChoice choice) {
     // The six buttons share one control group, so a click has unchecked the
     // other set; showing the row again puts its choice back.
     EffectTable.flags[m_nEffect] = EffectApplyChoice(EffectTable.flags[m_nEffect], choice);
     SyncRadioButtons();
-}
-
-void CEffectDlg::OnPin() {
-    applyChoice(EffectChoice::Pin);
-}
-
-void CEffectDlg::OnBitmap() {
-    applyChoice(EffectChoice::Bitmap);
-}
-
-void CEffectDlg::OnMemory() {
-    applyChoice(EffectChoice::Memory);
-}
-
-void CEffectDlg::OnScroll() {
-    applyChoice(EffectChoice::Scroll);
-}
-
-void CEffectDlg::OnFlip() {
-    applyChoice(EffectChoice::Flip);
-}
-
-void CEffectDlg::OnZoom() {
-    applyChoice(EffectChoice::Zoom);
 }
 
 } // namespace effects

@@ -140,12 +140,9 @@ public:
     void OnDestroy() override;
 
     void OnRefresh();
-    void OnPin();
-    void OnBitmap();
-    void OnMemory();
-    void OnScroll();
-    void OnFlip();
-    void OnZoom();
+    // A style or animation radio button: one handler for the six, bound
+    // from the list of buttons and their choices.
+    void OnChoice(EffectChoice choice);
 
     // Shows the row's style and animation choices on the six radio buttons.
     void SyncRadioButtons();
@@ -176,7 +173,6 @@ private:
     void showNote();
     // Empties the preview area (the dialog's background colour).
     void clearPreview();
-    void applyChoice(EffectChoice choice);
 
     // The live picture (PictureWatch.cpp): watches the stored File's
     // picture, and loads it again when it has changed.
