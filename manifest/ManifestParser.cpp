@@ -327,7 +327,8 @@ private:
         std::string word;
         if (!readText(path, value, node, word))
             return false;
-        const EffectChoiceWords words = animation ? kEffectAnimationWords : kEffectStyleWords;
+        const EffectChoiceWords words = animation ? EffectChoiceWords(kEffectAnimationWords)
+                                                  : EffectChoiceWords(kEffectStyleWords);
         for (const EffectChoiceWord& w : words) {
             if (word == w.word) {
                 flags = ApplyChoiceValue(flags, key, ChoiceValue{w.word, false});

@@ -9,7 +9,8 @@ using platform::DWORD;
 namespace {
 
 EffectChoiceWords WordsOf(ChoiceKey key) {
-    return key == ChoiceKey::Style ? kEffectStyleWords : kEffectAnimationWords;
+    return key == ChoiceKey::Style ? EffectChoiceWords(kEffectStyleWords)
+                                   : EffectChoiceWords(kEffectAnimationWords);
 }
 
 DWORD PartOf(DWORD flags, ChoiceKey key) {

@@ -376,11 +376,14 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
             const std::optional<effects::EffectChoice> choice = ChoiceNamed(
-                style ? effects::kEffectStyleWords : effects::kEffectAnimationWords, value);
+                style ? effects::EffectChoiceWords(effects::kEffectStyleWords)
+                  : effects::EffectChoiceWords(effects::kEffectAnimationWords),
+            value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
-                            effects::EffectWordList(style ? effects::kEffectStyleWords
-                                                          : effects::kEffectAnimationWords) +
+                            effects::EffectWordList(
+                                style ? effects::EffectChoiceWords(effects::kEffectStyleWords)
+                                      : effects::EffectChoiceWords(effects::kEffectAnimationWords)) +
                             ", not '" + value + "'");
             m_preview.choices.push_back(*choice);
             choiceGiven = choiceGiven.empty() ? name : choiceGiven;
