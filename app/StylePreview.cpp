@@ -1,8 +1,8 @@
 #include "StylePreview.h"
 
 #include "CTessalyDlg.h"
-#include "effects/EffectTable.h"
 #include "CompileFromDialog.h"
+#include "effects/EffectTable.h"
 #include "inspect/StyleSheet.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
@@ -46,7 +46,8 @@ std::string StylePreview::OnPreviewStyle() {
         return Failed("The style cannot be previewed.", error);
 
     const std::string stylePath = m_pages.File("preview.style");
-    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), stylePath);
+    const stylefile::CompileResult result =
+        CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), stylePath);
     if (result.Cancelled())
         return "";
     if (result.outcome != stylefile::CompileOutcome::Success) {

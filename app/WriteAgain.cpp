@@ -1,11 +1,11 @@
 #include "app/WriteAgain.h"
 
-#include "inspect/MessageText.h"
-#include "manifest/ManifestInputs.h"
-#include "manifest/StyleManifest.h"
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "effects/EffectTable.h"
+#include "inspect/MessageText.h"
+#include "manifest/ManifestInputs.h"
+#include "manifest/StyleManifest.h"
 #include "platform/ui/UiHost.h"
 
 #include <filesystem>
@@ -32,7 +32,8 @@ void WriteAgain::Write(const stylefile::StyleFields& fields, const std::string& 
     // message box let timers run.
     m_writing = true;
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS, "");
-    const stylefile::CompileResult result = CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), path);
+    const stylefile::CompileResult result =
+        CompileWithProgress(m_dlg, fields, effects::EffectTableRows(), path);
     // A cancelled run left everything as it was; there is nothing to tell.
     const std::string status = result.Cancelled() ? "" : ShowCompileOutcome(m_dlg, result, path);
     m_writing = false;

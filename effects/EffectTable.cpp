@@ -65,8 +65,8 @@ namespace {
 // The word of `choice` and the bits of its part of the flags; null for the
 // single-cycle choices, which are no word.
 const EffectChoiceWord* WordOf(EffectChoice choice, DWORD& part) {
-    for (const EffectChoiceWords words : {EffectChoiceWords(kEffectStyleWords),
-                                          EffectChoiceWords(kEffectAnimationWords)}) {
+    for (const EffectChoiceWords words :
+         {EffectChoiceWords(kEffectStyleWords), EffectChoiceWords(kEffectAnimationWords)}) {
         for (const EffectChoiceWord& w : words) {
             if (w.choice == choice) {
                 part = EffectBitsOf(words);

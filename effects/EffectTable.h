@@ -69,9 +69,10 @@ struct EffectChoiceWord {
     platform::DWORD bit;
 };
 using EffectChoiceWords = std::span<const EffectChoiceWord>;
-inline constexpr EffectChoiceWord kEffectStyleWords[] = {{"Pin", EffectChoice::Pin, 0},
-                                                         {"Bitmap", EffectChoice::Bitmap, EFFECT_BITMAP},
-                                                         {"Memory", EffectChoice::Memory, EFFECT_MEMORY}};
+inline constexpr EffectChoiceWord kEffectStyleWords[] = {
+    {"Pin", EffectChoice::Pin, 0},
+    {"Bitmap", EffectChoice::Bitmap, EFFECT_BITMAP},
+    {"Memory", EffectChoice::Memory, EFFECT_MEMORY}};
 inline constexpr EffectChoiceWord kEffectAnimationWords[] = {
     {"Scroll", EffectChoice::Scroll, EFFECT_SCROLL},
     {"Flip", EffectChoice::Flip, EFFECT_FLIP},
@@ -135,12 +136,14 @@ struct EffectColumn {
 inline constexpr std::int64_t kDwordMax = 0xFFFFFFFFLL;
 inline constexpr std::int64_t kLongMin = -0x80000000LL;
 inline constexpr std::int64_t kLongMax = 0x7FFFFFFFLL;
+// clang-format off
 #define TESSALY_EFFECT_COLUMN(name, min, max, type)                                                \
     EffectColumn {                                                                                 \
         #name, "--" #name, min, max,                                                               \
-            [](const EffectNumbers& n) { return std::int64_t(n.name); },                           \
-            [](EffectNumbers& n, std::int64_t v) { n.name = type(v); }                             \
+        [](const EffectNumbers& n) { return std::int64_t(n.name); },                               \
+        [](EffectNumbers& n, std::int64_t v) { n.name = type(v); }                                 \
     }
+// clang-format on
 inline constexpr EffectColumn kEffectColumns[] = {
     TESSALY_EFFECT_COLUMN(flags, 0, kDwordMax, platform::DWORD),
     TESSALY_EFFECT_COLUMN(dx, kLongMin, kLongMax, platform::LONG),

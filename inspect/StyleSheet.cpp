@@ -434,8 +434,10 @@ bool SheetWriter::effectsSection(const StyleSnapshot& style, std::string& html, 
                 html += "<p class=\"problem\">" + Escaped(reason) + "</p>";
             }
             html += "<p class=\"info\">Info <code>" + Escaped(stylefile::FormatInfoRecord(r)) +
-                    "</code><br>" + Escaped(std::to_string(std::int32_t(r.width)) + " x " + std::to_string(std::int32_t(r.height)) +
-                                            ", every " + std::to_string(std::int32_t(r.interval)) + " ms") +
+                    "</code><br>" +
+                    Escaped(std::to_string(std::int32_t(r.width)) + " x " +
+                            std::to_string(std::int32_t(r.height)) + ", every " +
+                            std::to_string(std::int32_t(r.interval)) + " ms") +
                     "</p>";
         }
         html += "<figcaption>" + Escaped(name) + "</figcaption></figure>";

@@ -23,8 +23,8 @@ using InfoRecord = effects::EffectNumbers;
 std::int32_t InfoValue(const effects::EffectColumn& column, const InfoRecord& record);
 
 // The longest record: every value of eleven characters, and the commas.
-inline constexpr std::size_t kInfoRecordMaxSize = 11 * effects::kEffectColumnCount +
-                                                  effects::kEffectColumnCount - 1;
+inline constexpr std::size_t kInfoRecordMaxSize =
+    11 * effects::kEffectColumnCount + effects::kEffectColumnCount - 1;
 
 // The record's text.
 std::string FormatInfoRecord(const InfoRecord& record);

@@ -51,7 +51,8 @@ std::string ManifestKeysHelp() {
             std::string(manifest::kEffectFileKey) + ",";
     for (const effects::EffectColumn& column : effects::kEffectColumns)
         text += std::string(" ") + column.key + ",";
-    text += " or instead of " + std::string(effects::kEffectColumns[effects::kFlagsColumn].key) + ":";
+    text +=
+        " or instead of " + std::string(effects::kEffectColumns[effects::kFlagsColumn].key) + ":";
     const std::size_t choices = std::size(manifest::kChoiceKeys);
     for (std::size_t i = 0; i < choices; ++i)
         text += std::string(" ") + manifest::kChoiceKeys[i] + (i + 1 < choices ? "," : ".");
@@ -375,15 +376,16 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
             m_preview.file = value;
         } else if (name == "--style" || name == "--animation") {
             const bool style = name == "--style";
-            const std::optional<effects::EffectChoice> choice = ChoiceNamed(
-                style ? effects::EffectChoiceWords(effects::kEffectStyleWords)
-                  : effects::EffectChoiceWords(effects::kEffectAnimationWords),
-            value);
+            const std::optional<effects::EffectChoice> choice =
+                ChoiceNamed(style ? effects::EffectChoiceWords(effects::kEffectStyleWords)
+                                  : effects::EffectChoiceWords(effects::kEffectAnimationWords),
+                            value);
             if (!choice)
                 return fail("option '" + name + "' needs " +
                             effects::EffectWordList(
-                                style ? effects::EffectChoiceWords(effects::kEffectStyleWords)
-                                      : effects::EffectChoiceWords(effects::kEffectAnimationWords)) +
+                                style
+                                    ? effects::EffectChoiceWords(effects::kEffectStyleWords)
+                                    : effects::EffectChoiceWords(effects::kEffectAnimationWords)) +
                             ", not '" + value + "'");
             m_preview.choices.push_back(*choice);
             choiceGiven = choiceGiven.empty() ? name : choiceGiven;
@@ -401,8 +403,8 @@ bool CommandLine::parsePreviewArguments(const std::vector<std::string>& args) {
             const std::optional<std::int64_t> parsed = ParseInteger(value, min, max);
             if (!parsed)
                 return fail("option '" + name + "' needs a whole number from " +
-                            std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-                            value + "'");
+                            std::to_string(min) + " to " + std::to_string(max) + ", not '" + value +
+                            "'");
             if (ticks)
                 m_preview.ticks = std::uint32_t(*parsed);
             else

@@ -172,8 +172,8 @@ int StyleTool::CompileOnce(const CommandLine& commandLine, bool& compiling, Comp
         options.progress = [&cancel](std::uint64_t, std::uint64_t) { return !cancel(); };
     }
     compiling = true;
-    const stylefile::CompileResult result =
-        stylefile::CompileStyle(manifest.fields, manifest.effects, commandLine.outputPath(), options);
+    const stylefile::CompileResult result = stylefile::CompileStyle(
+        manifest.fields, manifest.effects, commandLine.outputPath(), options);
     for (const std::string& text : result.lossyTexts) {
         m_err << "tessaly-style: warning: " << text
               << " has characters that Windows-1252 cannot hold; they were stored as \"?\"\n";

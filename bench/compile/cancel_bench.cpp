@@ -69,7 +69,8 @@ Stop cancelOnce(const stylefile::StyleFields& fields, const std::string& output,
     options.progress = [&](std::uint64_t done, std::uint64_t total) {
         return tick(!inWriting, done, total);
     };
-    const stylefile::CompileResult r = stylefile::CompileStyle(fields, effects::EffectTableRows(), output, options);
+    const stylefile::CompileResult r =
+        stylefile::CompileStyle(fields, effects::EffectTableRows(), output, options);
     result.stop = ms(Clock::now() - refused);
     result.cancelled = r.Cancelled();
     return result;

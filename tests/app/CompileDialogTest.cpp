@@ -467,7 +467,8 @@ TEST_F(CompileTest, ProgressTellsEachElementAndChangesNoByte) {
     const std::string quiet = outDir() + "/quiet.style";
     stylefile::StyleFields fields;
     fields.largeAvi = big;
-    ASSERT_EQ(stylefile::CompileStyle(fields, effects::EffectTableRows(), quiet).outcome, stylefile::CompileOutcome::Success);
+    ASSERT_EQ(stylefile::CompileStyle(fields, effects::EffectTableRows(), quiet).outcome,
+              stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(quiet), ReadWholeFile(output()));
 }
 

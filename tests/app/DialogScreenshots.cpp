@@ -77,8 +77,9 @@ bool projectShots(testsupport::ScriptedUiHost& host, const QDir& out) {
         }
         stylefile::StyleFields fields = app::StyleFieldsOf(dlg);
         fields.colors = "/home/ann/harbour/colours.txt";
-        const stylefile::CompileResult failed = stylefile::CompileStyle(
-            fields, effects::EffectTableRows(), work.filePath(QStringLiteral("failed.style")).toStdString());
+        const stylefile::CompileResult failed =
+            stylefile::CompileStyle(fields, effects::EffectTableRows(),
+                                    work.filePath(QStringLiteral("failed.style")).toStdString());
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
             ok &= saveWidget(box, out.filePath("failure-detail.png"));

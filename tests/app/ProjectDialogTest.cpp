@@ -343,7 +343,8 @@ TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
     // Without the options the picture is no main bitmap.
-    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, outDir() + "/plain.style").outcome,
+    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, outDir() + "/plain.style")
+                  .outcome,
               stylefile::CompileOutcome::WriteFailed);
 }
 

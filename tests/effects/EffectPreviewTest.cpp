@@ -264,7 +264,8 @@ TEST_F(EffectDialogTest, AnEditedEffectReachesTheNextStyleFile) {
         Click(d, IDOK);
     });
     const std::string output = dir() + "/edited.style";
-    const auto result = stylefile::CompileStyle(stylefile::StyleFields{}, effects::EffectTableRows(), output);
+    const auto result =
+        stylefile::CompileStyle(stylefile::StyleFields{}, effects::EffectTableRows(), output);
     ASSERT_EQ(result.outcome, stylefile::CompileOutcome::Success) << result.reason;
     std::string error;
     const auto elements = stylefile_test::ReadStyle(output, &error);

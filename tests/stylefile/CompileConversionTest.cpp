@@ -57,7 +57,8 @@ TEST_F(CompileConversionTest, PicturesAreStoredAsConvertMakesThemAndBmpsAsTheySt
     bitmap.matte = 0xFFFFFF;
     options.conversions["Bitmap"] = bitmap;
 
-    const stylefile::CompileResult result = stylefile::CompileStyle(fields, effects::EffectTableRows(), output(), options);
+    const stylefile::CompileResult result =
+        stylefile::CompileStyle(fields, effects::EffectTableRows(), output(), options);
     ASSERT_EQ(result.outcome, stylefile::CompileOutcome::Success) << result.reason;
     EXPECT_EQ(result.converted,
               (std::vector<std::string>{
@@ -82,7 +83,8 @@ TEST_F(CompileConversionTest, APictureThatCannotBeConvertedFailsTheRunBeforeItWr
     ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the old style"));
     effects::EffectSetFileName(3, png.c_str());
     stylefile::StyleFields fields;
-    const stylefile::CompileResult effect = stylefile::CompileStyle(fields, effects::EffectTableRows(), output());
+    const stylefile::CompileResult effect =
+        stylefile::CompileStyle(fields, effects::EffectTableRows(), output());
     EXPECT_EQ(effect.outcome, stylefile::CompileOutcome::WriteFailed);
     EXPECT_EQ(effect.element, "QMARK");
     EXPECT_EQ(effect.failedPath, "effect QMARK: " + png);
@@ -90,7 +92,8 @@ TEST_F(CompileConversionTest, APictureThatCannotBeConvertedFailsTheRunBeforeItWr
 
     effects::EffectTableRestoreDefaults();
     fields.smallAvi = png;
-    const stylefile::CompileResult clip = stylefile::CompileStyle(fields, effects::EffectTableRows(), output());
+    const stylefile::CompileResult clip =
+        stylefile::CompileStyle(fields, effects::EffectTableRows(), output());
     EXPECT_EQ(clip.outcome, stylefile::CompileOutcome::WriteFailed);
     EXPECT_EQ(clip.element, "SmallAVI");
     EXPECT_EQ(clip.failedPath, png);

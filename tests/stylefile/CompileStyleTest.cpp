@@ -165,7 +165,8 @@ TEST_F(CompileStyleTest, StandardOutputGetsTheSameBytes) {
     stylefile::StyleFields fields;
     fields.largeAvi = component("large.avi", pseudoText(3 << 20, 4));
     fields.colors = component("colors.txt", "Face:1,2,3\n");
-    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
+    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome,
+              CompileOutcome::Success);
     const std::string reference = ReadWholeFile(output());
     for (unsigned jobs : {1u, 8u}) {
         const std::string piped = root() + "/stdout.style";
@@ -177,7 +178,8 @@ TEST_F(CompileStyleTest, StandardOutputGetsTheSameBytes) {
         ::close(fd);
         stylefile::CompileOptions options;
         options.jobs = jobs;
-        const auto result = CompileStyle(fields, effects::EffectTableRows(), stylefile::kStandardOutput, options);
+        const auto result =
+            CompileStyle(fields, effects::EffectTableRows(), stylefile::kStandardOutput, options);
         ::dup2(saved, 1);
         ::close(saved);
         EXPECT_EQ(result.outcome, CompileOutcome::Success) << result.reason;
@@ -275,7 +277,8 @@ TEST_F(CompileStyleTest, APipeComponentIsCopiedThroughATemporaryFile) {
 TEST_F(CompileStyleTest, ALargeStyleGoesWholeIntoAFifo) {
     stylefile::StyleFields fields;
     fields.largeAvi = component("large.avi", pseudoText(9 << 20, 5));
-    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
+    ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome,
+              CompileOutcome::Success);
     const std::string expected = ReadWholeFile(output());
     const std::string fifo = root() + "/pipe.style";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -554,7 +557,8 @@ TEST_F(CompileStyleTest, SuccessReplacesTheOldFileKeepingItsPermissions) {
     stylefile::StyleFields fields;
     for (const char* text : {"first run", "second run"}) {
         fields.description = text;
-        ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome, CompileOutcome::Success);
+        ASSERT_EQ(CompileStyle(fields, effects::EffectTableRows(), output()).outcome,
+                  CompileOutcome::Success);
         std::string error;
         const auto elements = stylefile_test::ReadStyle(output(), &error);
         ASSERT_TRUE(error.empty()) << error;
