@@ -355,6 +355,39 @@ TEST_F(CompileStyleTest, EmptyFieldsGiveTheTextsAndTheDefaultEffectsOnly) {
     expectNoLeftovers();
 }
 
+// The compile writes the rows it is given: the process-wide table, set to
+// other values, is not read. A row whose picture is left out writes no
+// "Bitmap"; a row naming a file writes that file.
+TEST_F(CompileStyleTest, TheRowsGivenAreWrittenNotTheTable) {
+    effects::EffectRows rows = effects::EffectStartRows();
+    for (effects::EffectRow& row : rows)
+        row.pictureLeftOut = true;
+    rows[2] = {{effects::EFFECT_FLIP | effects::EFFECT_BITMAP, -4, 3, 250, 30, 20},
+               component("own.bmp", picture(2)),
+               false};
+    rows[7].dx = 9;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        effects::EffectSetRowNumbers(i, {effects::EFFECT_ZOOM, 1, 1, 1, 1, 1});
+        effects::EffectSetFileName(i, "/nowhere/table.bmp");
+    }
+    const auto result = CompileStyle({}, rows, output());
+    ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.failedPath << ": " << result.reason;
+
+    std::string error;
+    const auto elements = stylefile_test::ReadStyle(output(), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
+        const std::string name = kEffectNames[i];
+        ASSERT_EQ(elements.count(name + "/Info"), 1u) << name;
+        const std::string expected = i == 2   ? "65538,-4,3,250,30,20"
+                                     : i == 7 ? "8,9,0,100,5,5"
+                                              : kDefaultInfo[i];
+        EXPECT_EQ(elements.at(name + "/Info").bytes, expected) << name;
+        EXPECT_EQ(elements.count(name + "/Bitmap"), i == 2 ? 1u : 0u) << name;
+    }
+    EXPECT_EQ(elements.at(std::string(kEffectNames[2]) + "/Bitmap").bytes, picture(2));
+}
+
 TEST_F(CompileStyleTest, StandardPicturesAreThePffResources) {
     for (int i = 0; i < effects::EFFECT_COUNT; ++i) {
         ASSERT_NE(platform::FindResource(res::RT_PFF, effects::EffectTable.pffResourceId[i]),
