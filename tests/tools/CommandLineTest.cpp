@@ -195,6 +195,34 @@ TEST(CommandLineTest, PreviewTakesAnEffectAndTheRowsValues) {
               (manifest::EffectSettings{0xFFFFFFFFu, 1, 0, 100, 5, 5, "a.bmp"}));
 }
 
+// Each number column of a row has its preview option: it takes the column's
+// whole range, sets that column only, and refuses a value past either end.
+TEST(CommandLineTest, EveryEffectColumnHasItsPreviewOption) {
+    const manifest::EffectSettings row{effects::EFFECT_ZOOM, 1, 0, 100, 5, 5, "a.bmp"};
+    for (std::size_t i = 0; i < effects::kEffectColumnCount; ++i) {
+        const effects::EffectColumn& column = effects::kEffectColumns[i];
+        for (const std::int64_t value : {column.min, column.max}) {
+            CommandLine commandLine;
+            ASSERT_TRUE(commandLine.Parse({"preview", "ROOM", column.option, std::to_string(value),
+                                           "--ticks", "1", "-o", "out.gif"}))
+                << column.option << ": " << commandLine.error();
+            const manifest::EffectSettings applied = commandLine.preview().Apply(row);
+            for (std::size_t j = 0; j < effects::kEffectColumnCount; ++j) {
+                const effects::EffectColumn& other = effects::kEffectColumns[j];
+                EXPECT_EQ(other.get(applied), i == j ? value : other.get(row))
+                    << column.option << " " << value << ": " << other.key;
+            }
+        }
+        for (const std::int64_t value : {column.min - 1, column.max + 1}) {
+            CommandLine commandLine;
+            EXPECT_FALSE(commandLine.Parse({"preview", "ROOM", column.option,
+                                            std::to_string(value), "--ticks", "1", "-o", "x"}));
+            EXPECT_THAT(commandLine.error(), HasSubstr("from " + std::to_string(column.min) +
+                                                       " to " + std::to_string(column.max)));
+        }
+    }
+}
+
 TEST(CommandLineTest, UsageNamesEveryOption) {
     const std::string usage = CommandLine::Usage();
     EXPECT_THAT(usage, HasSubstr("Usage: tessaly-style compile [MANIFEST]"));
