@@ -371,7 +371,8 @@ TEST_F(CompileStyleTest, TheRowsGivenAreWrittenNotTheTable) {
         effects::EffectSetFileName(i, "/nowhere/table.bmp");
     }
     const auto result = CompileStyle({}, rows, output());
-    ASSERT_EQ(result.outcome, CompileOutcome::Success) << result.failedPath << ": " << result.reason;
+    ASSERT_EQ(result.outcome, CompileOutcome::Success)
+        << result.failedPath << ": " << result.reason;
 
     std::string error;
     const auto elements = stylefile_test::ReadStyle(output(), &error);

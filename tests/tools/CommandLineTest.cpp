@@ -215,8 +215,8 @@ TEST(CommandLineTest, EveryEffectColumnHasItsPreviewOption) {
         }
         for (const std::int64_t value : {column.min - 1, column.max + 1}) {
             CommandLine commandLine;
-            EXPECT_FALSE(commandLine.Parse({"preview", "ROOM", column.option,
-                                            std::to_string(value), "--ticks", "1", "-o", "x"}));
+            EXPECT_FALSE(commandLine.Parse({"preview", "ROOM", column.option, std::to_string(value),
+                                            "--ticks", "1", "-o", "x"}));
             EXPECT_THAT(commandLine.error(), HasSubstr("from " + std::to_string(column.min) +
                                                        " to " + std::to_string(column.max)));
         }
