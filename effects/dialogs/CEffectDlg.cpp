@@ -4,7 +4,6 @@
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
 #include "platform/DeviceContext.h"
-#include "platform/ui/PreviewWidget.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WindowDefs.h"
@@ -94,18 +93,21 @@ void CEffectDlg::placePreview() {
     // among the controls whatever size the dialog font has here; the area
     // reaches the client area's edges. The animator paints into the widget
     // from its own top-left corner (StartPreview); the widget clips.
-    const QPoint corner = MapDialogRect(kPreviewLeftDu, kPreviewTopDu, 0, 0).topLeft();
+    const platform::RECT corner = MapDialogRect(kPreviewLeftDu, kPreviewTopDu, 0, 0);
     const platform::RECT client = GetClientRect();
-    m_rcPreview.left = corner.x();
-    m_rcPreview.top = corner.y();
-    m_rcPreview.right = std::max<platform::LONG>(client.right, corner.x() + 1);
-    m_rcPreview.bottom = std::max<platform::LONG>(client.bottom, corner.y() + 1);
+    m_rcPreview.left = corner.left;
+    m_rcPreview.top = corner.top;
+    m_rcPreview.right = std::max<platform::LONG>(client.right, corner.left + 1);
+    m_rcPreview.bottom = std::max<platform::LONG>(client.bottom, corner.top + 1);
 
-    m_preview = new platform::PreviewWidget(ClientArea());
-    PlaceChild(m_preview, m_rcPreview);
-    m_preview->KeepClearOfSiblings();
-    m_preview->SetContextMenuHandler([this](const QPoint& at) { OnPreviewMenu(at); });
-    m_preview->SetRepaintHandler([this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
+    m_preview = platform::CreatePreviewPane(*this, m_rcPreview);
+    if (const auto preview = m_preview.lock()) {
+        preview->KeepClearOfSiblings();
+        preview->SetContextMenuHandler(
+            [this](const platform::POINT& at) { OnPreviewMenu(at); });
+        preview->SetRepaintHandler(
+            [this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
+    }
 }
 
 void CEffectDlg::showPictureNote(const std::string& note) {
@@ -127,13 +129,13 @@ void CEffectDlg::showNote() {
     // The whole note shows: it wraps at its width, and the editor grows
     // downward as far as it needs (back again for a shorter one).
     FitTextHeight(IDC_PICTURE_NOTE);
-    if (m_preview != nullptr)
-        m_preview->KeepClearOfSiblings();
+    if (const auto preview = m_preview.lock())
+        preview->KeepClearOfSiblings();
 }
 
 void CEffectDlg::clearPreview() {
-    if (m_preview != nullptr)
-        m_preview->Clear();
+    if (const auto preview = m_preview.lock())
+        preview->Clear();
 }
 
 void CEffectDlg::StoreToTable() {
@@ -214,13 +216,13 @@ void CEffectDlg::OnTimer(platform::UINT nIDEvent) {
 }
 
 void CEffectDlg::previewTick() {
-    if (m_preview != nullptr)
-        PreviewTick(m_animator, m_preview->Dc());
+    if (const auto preview = m_preview.lock())
+        PreviewTick(m_animator, preview->Dc());
     else
         m_animator.Step();
 }
 
-void CEffectDlg::OnPreviewMenu(const QPoint& globalPos) {
+void CEffectDlg::OnPreviewMenu(const platform::POINT& globalPos) {
     // "Pause" needs a running timer (none when it could not be started).
     const std::vector<platform::MenuItem> items = {
         {false, ID_PREVIEW_PAUSE, m_bPaused ? "&Resume" : "&Pause", m_bPaused || m_nTimer != 0},

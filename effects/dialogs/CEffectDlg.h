@@ -13,7 +13,7 @@
 // end it with no exchange, storing nothing.
 //
 // The preview is a CMatrixAnimator drawn on timer PREVIEW_TIMER_ID straight
-// into the device context of a PreviewWidget placed at m_rcPreview (the
+// into the device context of a PreviewPane placed at m_rcPreview (the
 // animator's origin is the widget's own top-left corner); a tick paints the
 // grid over the last one. Refresh clears the area, and so does a repaint of
 // the whole area (the window uncovered or shown), which then paints the
@@ -46,7 +46,7 @@
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/PreviewWidget.h"
+#include "platform/ui/PreviewPane.h"
 #include "res/ResourceIds.h"
 #include "stylefile/StyleLayout.h"
 
@@ -151,7 +151,7 @@ public:
     void Refresh();
 
     // The preview's context menu at `globalPos`, and its commands.
-    void OnPreviewMenu(const QPoint& globalPos);
+    void OnPreviewMenu(const platform::POINT& globalPos);
     void PauseOrResume();
     void StepPreview();
     void ExportAnimation();
@@ -179,7 +179,7 @@ private:
     void watchPicture();
     void reloadPicture();
 
-    platform::PreviewWidgetRef m_preview; // owned by the window
+    platform::PreviewPaneRef m_preview; // owned by the window
     FileWatchTimer m_pictureWatch{PICTURE_WATCH_TIMER_ID};
 };
 

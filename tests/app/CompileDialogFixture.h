@@ -5,6 +5,7 @@
 // component files made on demand.
 
 #include "StyleReadback.h"
+#include "platform/ui/QtBackEnd.h"
 #include "AppFixture.h"
 #include "cfb/Storage.h"
 
@@ -71,7 +72,7 @@ protected:
     // would; the default button's command runs "Write Style File".
     static void pressEnter(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_Return);
     }
 
     // Names of what the folder holds.

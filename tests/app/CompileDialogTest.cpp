@@ -4,6 +4,7 @@
 #include "CompileDialogFixture.h"
 #include "app/CompileFromDialog.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,7 +75,7 @@ TEST_F(CompileTest, SaveDialogAsksWithTheFilterAndTheRememberedFolder) {
     host.QueueFileAnswer(output());
     host.QueueFileAnswer(std::nullopt);
     CTessalyDlg dlg;
-    QWidget* window = nullptr;
+    platform::HWND window = nullptr;
     RunMain(dlg, [&](CTessalyDlg& d) {
         window = d.Window();
         pressEnter(d);
@@ -248,8 +249,8 @@ TEST_F(CompileTest, SuccessfulRunWritesEveryFieldAndShowsNothing) {
     host.QueueFileAnswer(output());
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Harbour blue");
-        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), "Ann");
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), "Harbour blue");
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_CREATOR)), "Ann");
         for (const Field& f : fields)
             d.SetDlgItemText(f.id, component(std::string(f.stream) + ".bin", f.bytes));
         pressEnter(d);

@@ -19,6 +19,7 @@
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
 #include "platform/ui/PreviewWidget.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/ScriptedUiHost.h"
@@ -41,7 +42,7 @@ using namespace effects;
 namespace {
 
 bool save(platform::CDialog& dialog, const QString& path) {
-    const bool ok = dialog.Window()->grab().save(path);
+    const bool ok = platform::ToWidget(dialog.Window())->grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
     return ok;
 }
@@ -99,13 +100,13 @@ bool projectShots(testsupport::ScriptedUiHost& host, const QDir& out) {
 bool saveOver(platform::CDialog& d, QWidget* top, const QString& path) {
     bool ok = false;
     if (top != nullptr) {
-        const QPoint origin = d.Window()->mapToGlobal(QPoint(0, 0));
+        const QPoint origin = platform::ToWidget(d.Window())->mapToGlobal(QPoint(0, 0));
         const QRect topRect(top->mapToGlobal(QPoint(0, 0)) - origin, top->size());
-        const QRect all = d.Window()->rect().united(topRect);
+        const QRect all = platform::ToWidget(d.Window())->rect().united(topRect);
         QPixmap shot(all.size());
         shot.fill(Qt::white);
         QPainter painter(&shot);
-        painter.drawPixmap(-all.topLeft(), d.Window()->grab());
+        painter.drawPixmap(-all.topLeft(), platform::ToWidget(d.Window())->grab());
         painter.drawPixmap(topRect.topLeft() - all.topLeft(), top->grab());
         painter.end();
         ok = shot.save(path);
@@ -118,7 +119,7 @@ bool saveOver(platform::CDialog& d, QWidget* top, const QString& path) {
 // The preview's context menu as the desktop's own host shows it, right-
 // clicked at (24, 40) of the preview, drawn over a picture of the dialog.
 bool previewMenuShot(platform::CDialog& d, const QString& path) {
-    auto* preview = d.Window()->findChild<platform::PreviewWidget*>();
+    auto* preview = platform::ToWidget(d.Window())->findChild<platform::PreviewWidget*>();
     if (preview == nullptr)
         return false;
     bool ok = false;
@@ -141,7 +142,7 @@ bool questionShot(platform::CDialog& d, const std::function<void()>& ask, const 
     platform::UiHost* scripted = platform::SetHost(nullptr);
     QTimer::singleShot(300, [&] {
         QWidget* box = QApplication::activeModalWidget();
-        ok = saveOver(d, box != d.Window() ? box : nullptr, path);
+        ok = saveOver(d, box != platform::ToWidget(d.Window()) ? box : nullptr, path);
     });
     ask();
     platform::SetHost(scripted);

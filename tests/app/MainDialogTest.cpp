@@ -3,6 +3,7 @@
 // the icon painted while minimised.
 #include "AppFixture.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ const std::vector<PathField> kPaths = {
 
 // The "..." button that follows edit `id` in the tab order.
 QPushButton* browseButton(CDialog& d, int id) {
-    auto* button = qobject_cast<QPushButton*>(d.GetDlgItem(id)->nextInFocusChain());
+    auto* button = qobject_cast<QPushButton*>(platform::ToWidget(d.GetDlgItem(id))->nextInFocusChain());
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
         EXPECT_EQ(button->text(), QStringLiteral("..."));
@@ -61,11 +62,11 @@ TEST_F(AppTest, TypingStopsAt255OnlyInThePathFields) {
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
         for (const PathField& f : kPaths) {
-            QTest::keyClicks(d.GetDlgItem(f.id), longText);
+            QTest::keyClicks(platform::ToWidget(d.GetDlgItem(f.id)), longText);
             EXPECT_EQ(d.GetDlgItemText(f.id).size(), 255u) << f.id;
         }
         for (int id : {1001, 1002}) {
-            QTest::keyClicks(d.GetDlgItem(id), longText);
+            QTest::keyClicks(platform::ToWidget(d.GetDlgItem(id)), longText);
             EXPECT_EQ(d.GetDlgItemText(id).size(), 300u) << id;
         }
         EXPECT_TRUE(d.UpdateData(TRUE));
@@ -89,7 +90,7 @@ TEST_F(AppTest, BrowsedOverlongPathIsShownAndFailsTheNextSave) {
         QTest::mouseClick(browseButton(d, 1012), Qt::LeftButton);
         EXPECT_EQ(d.GetDlgItemText(1012), longPath);
         d.GotoDlgCtrl(1001);
-        QTest::keyClick(d.GetDlgItem(1001), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Return);
         EXPECT_TRUE(d.IsOpen());
         EXPECT_EQ(d.GetFocusId(), 1012);
     });
@@ -146,9 +147,9 @@ TEST_F(AppTest, BrowseButtonsFollowTheirEditsWithFreeIds) {
         for (auto [edit, help] : following) {
             QWidget* button = browseButton(d, edit);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->nextInFocusChain(), d.GetDlgItem(help)) << edit;
-            const QRect e = d.GetDlgItem(edit)->geometry();
-            const QRect full = d.MapDialogRect(57, 0, 269, 12);
+            EXPECT_EQ(button->nextInFocusChain(), platform::ToWidget(d.GetDlgItem(help))) << edit;
+            const QRect e = platform::ToWidget(d.GetDlgItem(edit))->geometry();
+            const QRect full = platform::ToQRect(d.MapDialogRect(57, 0, 269, 12));
             EXPECT_EQ(e.width(), full.width() - 26) << edit;
             EXPECT_EQ(button->geometry().right(), e.left() + full.width() - 1) << edit;
         }
@@ -157,7 +158,7 @@ TEST_F(AppTest, BrowseButtonsFollowTheirEditsWithFreeIds) {
         // the highest free id.
         const int order[] = {1004, 1018, 1020, 1016, 1006, 1010, 1012, 1014, 1022, 1024};
         for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(d.GetDlgItem(32767 - k), browseButton(d, order[k])) << order[k];
+            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(32767 - k)), browseButton(d, order[k])) << order[k];
     });
 }
 
@@ -189,7 +190,7 @@ TEST_F(AppTest, HelpButtonsShowTheirNotes) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         for (const Case& c : cases) {
             EXPECT_EQ(d.GetDlgItemText(c.button), "Help");
-            QTest::mouseClick(d.GetDlgItem(c.button), Qt::LeftButton);
+            QTest::mouseClick(platform::ToWidget(d.GetDlgItem(c.button)), Qt::LeftButton);
         }
     });
     ASSERT_EQ(host.messages.size(), cases.size());
@@ -207,7 +208,7 @@ TEST_F(AppTest, AboutEntryAnswersItsCommandRangeOnly) {
     CTessalyDlg dlg;
     std::vector<std::string> items;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClick(d.GetDlgItem(1001), Qt::Key_Space, Qt::AltModifier);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Space, Qt::AltModifier);
         for (UINT id = 0x0010; id <= 0x001F; ++id)
             d.OnSysCommand(id, 0);
         d.OnSysCommand(0x0020, 0);
@@ -238,9 +239,9 @@ TEST_F(AppTest, AboutBoxOpensOverTheMainDialogAndClosesWithEnter) {
     RunMain(dlg, [this](CTessalyDlg& d) {
         host.QueueModal(
             [&d](CDialog& about) {
-                EXPECT_EQ(about.Window()->parentWidget(), d.Window());
+                EXPECT_EQ(platform::ToWidget(about.Window())->parentWidget(), platform::ToWidget(d.Window()));
                 EXPECT_EQ(about.GetFocusId(), IDOK);
-                QTest::keyClick(about.Window(), Qt::Key_Return);
+                QTest::keyClick(platform::ToWidget(about.Window()), Qt::Key_Return);
                 EXPECT_FALSE(about.IsOpen());
             },
             99);
@@ -255,11 +256,11 @@ TEST_F(AppTest, AboutBoxOpensOverTheMainDialogAndClosesWithEnter) {
 TEST_F(AppTest, EnterInAnEditRunsOkAndKeepsTheDialogOpen) {
     CTessalyDlg dlg;
     const int result = RunMain(dlg, [](CTessalyDlg& d) {
-        QTest::keyClicks(d.GetDlgItem(1002), "Someone");
-        QTest::keyClick(d.GetDlgItem(1002), Qt::Key_Return);
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1002)), "Someone");
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1002)), Qt::Key_Return);
         EXPECT_EQ(d.m_strCreator, "Someone");
         EXPECT_TRUE(d.IsOpen());
-        QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(IDOK)), Qt::LeftButton);
         EXPECT_TRUE(d.IsOpen());
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -277,8 +278,8 @@ TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
         d.OnSysCommand(SC_MINIMIZE, 0);
         ASSERT_TRUE(d.IsIconic());
         // The window's own painting; its controls are not part of it.
-        QImage shot(d.Window()->size(), QImage::Format_RGB32);
-        d.Window()->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        QImage shot(platform::ToWidget(d.Window())->size(), QImage::Format_RGB32);
+        platform::ToWidget(d.Window())->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         const QImage icon = IconPixmap(d.m_hIcon, 32).toImage();
         const int x = (shot.width() - 32 + 1) / 2;
         const int y = (shot.height() - 32 + 1) / 2;
@@ -295,7 +296,7 @@ TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
         EXPECT_GT(opaque, 0);
         EXPECT_EQ(same, opaque);
         // Outside the icon: the window's background.
-        EXPECT_EQ(shot.pixelColor(2, 2), d.Window()->palette().window().color());
+        EXPECT_EQ(shot.pixelColor(2, 2), platform::ToWidget(d.Window())->palette().window().color());
     });
 }
 
@@ -313,9 +314,9 @@ TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
         Layout layout;
         CTessalyDlg dlg;
         RunMain(dlg, [&](CTessalyDlg& d) {
-            layout.window = d.Window()->size();
+            layout.window = platform::ToWidget(d.Window())->size();
             const QList<QWidget*> children =
-                d.Window()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                platform::ToWidget(d.Window())->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             for (QWidget* w : children) {
                 if (!w->isVisible())
                     continue;
@@ -325,7 +326,7 @@ TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
                     continue;
                 SCOPED_TRACE(label->text().toStdString());
                 EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(label->text()));
-                EXPECT_LE(w->geometry().right(), d.Window()->width());
+                EXPECT_LE(w->geometry().right(), platform::ToWidget(d.Window())->width());
                 for (QWidget* other : children) {
                     if (other != w && other->isVisible()) {
                         EXPECT_FALSE(w->geometry().intersects(other->geometry()))
@@ -345,12 +346,12 @@ TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
     // The usual font needs no change: the positions are the template's.
     CTessalyDlg again;
     RunMain(again, [&](CTessalyDlg& d) {
-        const QRect created = d.MapDialogRect(13, 37, 37, 8);
+        const QRect created = platform::ToQRect(d.MapDialogRect(13, 37, 37, 8));
         bool found = false;
-        for (QWidget* w : d.Window()->findChildren<QLabel*>())
+        for (QWidget* w : platform::ToWidget(d.Window())->findChildren<QLabel*>())
             if (w->geometry().topLeft() == created.topLeft())
                 found = true;
         EXPECT_TRUE(found);
-        EXPECT_EQ(d.Window()->size(), usual.window);
+        EXPECT_EQ(platform::ToWidget(d.Window())->size(), usual.window);
     });
 }

@@ -8,6 +8,7 @@
 #include "manifest/ManifestParser.h"
 #include "support/PictureFiles.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -30,7 +31,7 @@ QJsonObject jsonOf(const std::string& path) {
 
 void pressKey(CTessalyDlg& d, int id, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
     d.GotoDlgCtrl(id);
-    QTest::keyClick(d.GetDlgItem(id), key, mods);
+    QTest::keyClick(platform::ToWidget(d.GetDlgItem(id)), key, mods);
 }
 
 void dropOn(QWidget* target, const std::string& path) {
@@ -81,7 +82,7 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json - Corvane Style File Compiler", 0), 0u);
         EXPECT_FALSE(d.IsModified());
 
-        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), " B.");
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_CREATOR)), " B.");
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json* - ", 0), 0u);
         pressKey(d, CTessalyDlg::IDC_CREATOR, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u);
@@ -156,7 +157,7 @@ TEST_F(ProjectTest, LeavingWithChangesAsksFirst) {
         pressKey(d, CTessalyDlg::IDC_BITMAP, Qt::Key_Escape);
     };
     const auto cancel = [](CTessalyDlg& d) { d.SendCommand(IDCANCEL, BN_CLICKED); };
-    const auto closeBox = [](CTessalyDlg& d) { d.Window()->close(); };
+    const auto closeBox = [](CTessalyDlg& d) { platform::ToWidget(d.Window())->close(); };
     const Case cases[] = {
         {"Escape, nothing changed", escape, false, 0, true, false},
         {"Cancel, nothing changed", cancel, false, 0, true, false},
@@ -200,7 +201,7 @@ TEST_F(ProjectTest, SaveOfAnUntitledProjectThatIsCancelledKeepsTheDialogOpen) {
     bool open = false;
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClicks(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "unsaved");
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), "unsaved");
         EXPECT_EQ(d.GetWindowText().rfind("Untitled* - Corvane", 0), 0u);
         pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_Escape);
         open = d.IsOpen();
@@ -237,12 +238,12 @@ TEST_F(ProjectTest, CommandLineFileAndDroppedFilesOpen) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         // On a path field: the field takes the path.
-        dropOn(d.GetDlgItem(CTessalyDlg::IDC_TOOLBARS), dropped);
+        dropOn(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_TOOLBARS)), dropped);
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), dropped);
         // On the window: the project opens (after the question: Discard).
         d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "edited");
         host.QueueMessageAnswer(IDNO);
-        dropOn(d.Window(), project());
+        dropOn(platform::ToWidget(d.Window()), project());
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), "");
     });

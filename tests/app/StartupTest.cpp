@@ -4,6 +4,7 @@
 #include "effects/SharedPictures.h"
 #include "platform/testing/TestHooks.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -28,12 +29,12 @@ TEST_F(AppTest, StartUpLoadsThePicturesAndOpensTheMainDialogEmpty) {
     bool ran = false;
     host.QueueModal([&ran](CDialog& d) {
         ran = true;
-        EXPECT_EQ(ActiveWindow(), d.Window());
+        EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(d.Window()));
         EXPECT_EQ(d.TemplateId(), 102u);
         EXPECT_EQ(d.GetWindowText().rfind("Corvane Style File Compiler", 0), 0u);
         for (int id : kFields)
             EXPECT_EQ(d.GetDlgItemText(id), "") << id;
-        auto* password = qobject_cast<QLineEdit*>(d.GetDlgItem(1003));
+        auto* password = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(1003)));
         ASSERT_NE(password, nullptr);
         EXPECT_FALSE(password->isEnabled());
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -42,7 +43,7 @@ TEST_F(AppTest, StartUpLoadsThePicturesAndOpensTheMainDialogEmpty) {
         // ever landing on the password.
         std::set<int> reached;
         for (int i = 0; i < 40; ++i) {
-            QTest::keyClick(d.Window()->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(platform::ToWidget(d.Window())->focusWidget(), Qt::Key_Tab);
             reached.insert(d.GetFocusId());
         }
         EXPECT_EQ(reached.count(1003), 0u);
@@ -51,7 +52,7 @@ TEST_F(AppTest, StartUpLoadsThePicturesAndOpensTheMainDialogEmpty) {
             EXPECT_STREQ(effects::EffectTable.fileName[i], "(Standard)") << i;
         // Each row has a copy of its own.
         EXPECT_NE(effects::EffectTable.fileName[0], effects::EffectTable.fileName[1]);
-        QTest::keyClick(d.GetDlgItem(1004), Qt::Key_Escape);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1004)), Qt::Key_Escape);
     });
     CTessalyApp app;
     EXPECT_EQ(app.InitInstance(), FALSE);
@@ -89,8 +90,8 @@ TEST_F(AppTest, StartsWithEveryBitmapMissing) {
 
     bool worked = false;
     host.QueueModal([&worked](CDialog& d) {
-        QTest::keyClicks(d.GetDlgItem(1001), "still works");
-        QTest::keyClick(d.GetDlgItem(1001), Qt::Key_Return);
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1001)), "still works");
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Return);
         worked = static_cast<CTessalyDlg&>(d).m_strDescription == "still works";
     });
     CTessalyApp app;

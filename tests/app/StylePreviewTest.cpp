@@ -5,6 +5,7 @@
 #include "CompileDialogFixture.h"
 #include "effects/EffectTable.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 using namespace platform;
 using apptest::CompileTest;

@@ -5,6 +5,7 @@
 #include "CompileDialogFixture.h"
 #include "StyleTool.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <cstdio>
 #include <sstream>
@@ -50,7 +51,7 @@ protected:
 
     static void ctrlR(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_R, Qt::ControlModifier);
     }
 
     // The watch's timer for as long as a change takes to settle.
@@ -105,7 +106,7 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), Qt::LeftButton, {},
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
                           QPoint(4, 4));
         ASSERT_EQ(d.IsDlgButtonChecked(CTessalyDlg::IDC_WRITE_ON_CHANGE), 1u);
         // Nothing written yet: nothing to write again.
@@ -131,7 +132,7 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
         afterCancel = ReadWholeFile(output());
 
         // Cleared: changes write nothing.
-        QTest::mouseClick(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), Qt::LeftButton, {},
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
                           QPoint(4, 4));
         EXPECT_FALSE(host.TimerRunning(d, app::WriteAgain::WATCH_TIMER_ID));
         saveByRename("colors.txt", "Face:1,1,1");
@@ -159,7 +160,7 @@ TEST_F(WriteAgainTest, AFailedWriteIsToldAndKeepsTheLastStyleFile) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), Qt::LeftButton, {},
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
                           QPoint(4, 4));
         pressEnter(d);
         written = ReadWholeFile(output());

@@ -1,6 +1,7 @@
 // "Advanced..." in the main dialog: the effect list and editor it opens
 // change the effect table, and the next "Write Style File" carries the edit.
 #include "EffectDialogsFixture.h"
+#include "platform/ui/QtBackEnd.h"
 #include "StyleReadback.h"
 #include "app/CTessalyDlg.h"
 
@@ -33,21 +34,21 @@ TEST_F(AdvancedTest, AnEffectEditedFromAdvancedReachesTheWrittenStyleFile) {
     const std::string path = file("tip.bmp", picture);
     CTessalyDlg main;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED)), Qt::LeftButton);
         EXPECT_TRUE(d.IsOpen());
         host.QueueFileAnswer(output);
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_Return);
     });
     host.QueueModal([&](CDialog& list) {
-        auto* box = qobject_cast<QListWidget*>(list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST));
+        auto* box = qobject_cast<QListWidget*>(platform::ToWidget(list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
         const auto found = box->findItems(QStringLiteral("TIP"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         // A double-click: the first click selects, the second opens.
         const QPoint at = box->visualItemRect(found[0]).center();
         QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(list.GetDlgItem(IDOK), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(list.GetDlgItem(IDOK)), Qt::LeftButton);
     });
     host.QueueModal([&](CDialog& editor) {
         EXPECT_EQ(editor.GetDlgItemText(CEffectDlg::IDC_FILE), "(Standard)");
@@ -57,7 +58,7 @@ TEST_F(AdvancedTest, AnEffectEditedFromAdvancedReachesTheWrittenStyleFile) {
         Type(editor, CEffectDlg::IDC_HEIGHT, "12");
         Click(editor, CEffectDlg::IDC_REFRESH);
         Type(editor, CEffectDlg::IDC_WIDTH, "9"); // typed after Refresh: lost
-        QTest::keyClick(editor.GetDlgItem(CEffectDlg::IDC_WIDTH), Qt::Key_Escape);
+        QTest::keyClick(platform::ToWidget(editor.GetDlgItem(CEffectDlg::IDC_WIDTH)), Qt::Key_Escape);
     });
     main.DoModal();
 

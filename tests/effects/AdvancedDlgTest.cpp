@@ -1,6 +1,7 @@
 // The effect list: its sorted names, the editor that a name opens (by
 // "Edit..." or a double-click) and nothing for no selection.
 #include "EffectDialogsFixture.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <vector>
 
@@ -11,7 +12,7 @@ using effectstest::EffectDialogTest;
 namespace {
 
 QListWidget* List(CDialog& d) {
-    return qobject_cast<QListWidget*>(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST));
+    return qobject_cast<QListWidget*>(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
 }
 
 // Selects list item `text` with a click; returns its rectangle in the list's
@@ -64,7 +65,7 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
             if (c.doubleClick)
                 QTest::mouseDClick(List(d)->viewport(), Qt::LeftButton, {}, r.center());
             else
-                QTest::mouseClick(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT), Qt::LeftButton);
+                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)), Qt::LeftButton);
             EXPECT_TRUE(d.IsOpen()) << "the list stays open under the editor";
         });
         host.QueueModal([&](CDialog& d) { opened = static_cast<CEffectDlg&>(d).m_nEffect; });
@@ -81,7 +82,7 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
 TEST_F(EffectDialogTest, EditWithNoSelectionDoesNothing) {
     CAdvancedDlg dlg;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)), Qt::LeftButton);
         d.SendCommand(CAdvancedDlg::IDC_EFFECT_LIST, LBN_DBLCLK);
         EXPECT_TRUE(d.IsOpen());
     });
@@ -106,9 +107,9 @@ TEST_F(EffectDialogTest, CloseAndEnterEndTheListWithOkEscapeWithCancel) {
         CAdvancedDlg dlg;
         host.QueueModal([&](CDialog& d) {
             SelectByClick(d, "LOGIN");
-            QWidget* list = d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST);
+            QWidget* list = platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST));
             if (std::string(c.how) == "Close")
-                QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(IDOK)), Qt::LeftButton);
             else
                 QTest::keyClick(list,
                                 std::string(c.how) == "Enter" ? Qt::Key_Return : Qt::Key_Escape);

@@ -8,6 +8,7 @@
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
 #include "platform/ui/PreviewWidget.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/DibBuilder.h"
 #include "support/ScriptedUiHost.h"
@@ -46,7 +47,7 @@ inline std::string OneBitBmp(int width, int height, const std::function<bool(int
 
 // The editor's preview widget; null when it has none.
 inline platform::PreviewWidget* Preview(platform::CDialog& d) {
-    return d.Window() ? d.Window()->findChild<platform::PreviewWidget*>() : nullptr;
+    return platform::ToWidget(d.Window()) ? platform::ToWidget(d.Window())->findChild<platform::PreviewWidget*>() : nullptr;
 }
 
 // The centre pixel of cell (row, col) on the preview's surface.
@@ -89,7 +90,7 @@ protected:
 
     // Replaces the text of edit `id` by typing `text` into it.
     static void Type(platform::CDialog& d, int id, const QString& text) {
-        QWidget* edit = d.GetDlgItem(id);
+        QWidget* edit = platform::ToWidget(d.GetDlgItem(id));
         ASSERT_NE(edit, nullptr) << id;
         d.GotoDlgCtrl(id);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -100,7 +101,7 @@ protected:
 
     // Clicks a push button, a check box or a radio button on its indicator.
     static void Click(platform::CDialog& d, int id) {
-        QWidget* w = d.GetDlgItem(id);
+        QWidget* w = platform::ToWidget(d.GetDlgItem(id));
         ASSERT_NE(w, nullptr) << id;
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
     }

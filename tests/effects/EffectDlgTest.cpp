@@ -3,6 +3,7 @@
 // stores nothing, and the exchange's failures.
 #include "EffectDialogsFixture.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST_F(EffectDialogTest, RadioButtonsChangeTheRowAtOnceAndKeepOneOfEachSet) {
         // The running preview keeps the flags of the last Refresh.
         EXPECT_EQ(d.m_animator.m_dwFlags, keep | 0x8);
         Click(d, 1020); // Scroll, then Escape
-        QTest::keyClick(d.GetDlgItem(1013), Qt::Key_Escape);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1013)), Qt::Key_Escape);
         EXPECT_FALSE(d.IsOpen());
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -133,7 +134,7 @@ TEST_F(EffectDialogTest, TypedValuesReachTheRowThroughRefreshOrTheQuestionOnClos
             Click(d, 1026); // Single Cycle off
             if (c.refreshFirst)
                 Click(d, 1024);
-            QWidget* dx = d.GetDlgItem(1013);
+            QWidget* dx = platform::ToWidget(d.GetDlgItem(1013));
             if (std::string(c.how) == "Close")
                 Click(d, IDOK);
             else if (std::string(c.how) == "Enter")
@@ -141,7 +142,7 @@ TEST_F(EffectDialogTest, TypedValuesReachTheRowThroughRefreshOrTheQuestionOnClos
             else if (std::string(c.how) == "Escape")
                 QTest::keyClick(dx, Qt::Key_Escape);
             else
-                d.Window()->close();
+                platform::ToWidget(d.Window())->close();
             EXPECT_EQ(d.IsOpen(), c.answer == IDCANCEL);
             if (d.IsOpen())
                 QTest::keyClick(dx, Qt::Key_Escape);
@@ -265,10 +266,10 @@ TEST_F(EffectDialogTest, FileFieldIsLimitedAndBrowsesForBmpFiles) {
     const std::string chosen = dir() + "/chosen.bmp";
     host.QueueFileAnswer(chosen);
     RunEditor(5, [&](CEffectDlg& d) {
-        QTest::keyClicks(d.GetDlgItem(1012), QString(300, QLatin1Char('x')));
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1012)), QString(300, QLatin1Char('x')));
         EXPECT_EQ(d.GetDlgItemText(1012).size(), 255u);
-        QWidget* browse = d.GetDlgItem(1012)->nextInFocusChain();
-        ASSERT_EQ(browse, d.m_editFile.Button());
+        QWidget* browse = platform::ToWidget(d.GetDlgItem(1012))->nextInFocusChain();
+        ASSERT_EQ(browse, platform::ToWidget(d.m_editFile.Button()));
         QTest::mouseClick(browse, Qt::LeftButton);
         EXPECT_EQ(d.GetDlgItemText(1012), chosen);
         Click(d, 1024);

@@ -2,6 +2,7 @@
 // place or by a new file renamed over it, shows in the preview as Refresh
 // would show it; one that cannot be used is named, and shows once fixed.
 #include "EffectDialogsFixture.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QImage>
 #include <cstdio>

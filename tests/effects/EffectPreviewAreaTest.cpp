@@ -3,6 +3,7 @@
 // edge, huge sizes paint only what shows; and the note that names a File
 // picture that cannot be used.
 #include "EffectDialogsFixture.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -196,7 +197,7 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
         {"", ""},
     };
     RunEditor(0, [&](CEffectDlg& d) {
-        auto* note = qobject_cast<QLabel*>(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE));
+        auto* note = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->isVisible());
         EXPECT_TRUE(note->wordWrap());
@@ -205,7 +206,7 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
                          d.m_rcPreview.right - d.m_rcPreview.left,
                          d.m_rcPreview.bottom - d.m_rcPreview.top);
         EXPECT_TRUE(area.contains(note->geometry()));
-        EXPECT_GT(note->geometry().top(), d.GetDlgItem(1024)->geometry().bottom());
+        EXPECT_GT(note->geometry().top(), platform::ToWidget(d.GetDlgItem(1024))->geometry().bottom());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
             Type(d, 1012, QString::fromStdString(c.file));
@@ -214,7 +215,7 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
             EXPECT_EQ(d.m_strPictureNote, c.note);
             // Every line of it shows, inside the editor.
             EXPECT_GE(note->height(), note->heightForWidth(note->width()));
-            EXPECT_LE(note->geometry().bottom(), d.Window()->height());
+            EXPECT_LE(note->geometry().bottom(), platform::ToWidget(d.Window())->height());
             ASSERT_NE(EffectTable.fileName[0], nullptr);
             EXPECT_EQ(std::string(EffectTable.fileName[0]), c.file) << "stored as always";
         }
@@ -234,20 +235,20 @@ TEST_F(EffectDialogTest, ALongPictureNoteGrowsTheEditorAndAShortOneGivesTheRoomB
     const std::string bad =
         file("a-picture-with-a-rather-long-name-bad.bmp", std::string(bytes.begin(), bytes.end()));
     RunEditor(0, [&](CEffectDlg& d) {
-        auto* note = qobject_cast<QLabel*>(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE));
+        auto* note = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
         ASSERT_NE(note, nullptr);
-        const int height = d.Window()->height();
+        const int height = platform::ToWidget(d.Window())->height();
         const int noteHeight = note->height();
         Type(d, 1012, QString::fromStdString(bad));
         Click(d, 1024);
         ASSERT_GT(d.m_strPictureNote.size(), 80u) << d.m_strPictureNote;
         EXPECT_GE(note->height(), note->heightForWidth(note->width()));
         EXPECT_GT(note->height(), noteHeight) << "more lines than the template gives";
-        EXPECT_GT(d.Window()->height(), height);
-        EXPECT_LE(note->geometry().bottom(), d.Window()->height());
+        EXPECT_GT(platform::ToWidget(d.Window())->height(), height);
+        EXPECT_LE(note->geometry().bottom(), platform::ToWidget(d.Window())->height());
         Type(d, 1012, "(Standard)");
         Click(d, 1024);
         EXPECT_EQ(note->height(), noteHeight);
-        EXPECT_EQ(d.Window()->height(), height);
+        EXPECT_EQ(platform::ToWidget(d.Window())->height(), height);
     });
 }

@@ -5,6 +5,7 @@
 #include "effects/PreviewRun.h"
 #include "platform/DeviceContext.h"
 #include "platform/ui/ImageSurface.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,8 +67,8 @@ protected:
             return {};
         const std::size_t before = host.menus.size();
         host.QueueMenuChoice(choice);
-        QTest::mouseClick(d.Window()->windowHandle(), Qt::RightButton, {},
-                          preview->mapTo(d.Window(), QPoint(3, 3)));
+        QTest::mouseClick(platform::ToWidget(d.Window())->windowHandle(), Qt::RightButton, {},
+                          preview->mapTo(platform::ToWidget(d.Window()), QPoint(3, 3)));
         EXPECT_EQ(host.menus.size(), before + 1) << "the right-click opened the preview's menu";
         return host.menus.size() > before ? host.menus.back() : std::vector<MenuItem>{};
     }

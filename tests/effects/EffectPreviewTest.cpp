@@ -3,6 +3,7 @@
 // the window's end handle the timer; and an edited effect reaching the next
 // style file.
 #include "EffectDialogsFixture.h"
+#include "platform/ui/QtBackEnd.h"
 #include "StyleReadback.h"
 #include "stylefile/StyleCompiler.h"
 #include "support/PictureFiles.h"
@@ -56,7 +57,7 @@ bool None(int, int) {
 
 TEST_F(EffectDialogTest, PreviewFillsTheFreeAreaAndKeepsClearOfEveryControl) {
     RunEditor(0, [&](CEffectDlg& d) {
-        const QPoint corner = d.MapDialogRect(212, 52, 0, 0).topLeft();
+        const QPoint corner = platform::ToQRect(d.MapDialogRect(212, 52, 0, 0)).topLeft();
         const RECT client = d.GetClientRect();
         EXPECT_EQ(d.m_rcPreview.left, corner.x());
         EXPECT_EQ(d.m_rcPreview.top, corner.y());
@@ -72,15 +73,15 @@ TEST_F(EffectDialogTest, PreviewFillsTheFreeAreaAndKeepsClearOfEveryControl) {
         EXPECT_TRUE(preview->isVisible());
         EXPECT_EQ(preview->Surface().size(), area.size());
         // Right of the "Style" and "Animation" boxes, below "Interval:".
-        EXPECT_GT(area.left(), d.MapDialogRect(7, 77, 198, 32).right());
-        EXPECT_GT(area.top(), d.GetDlgItem(1023)->geometry().bottom());
+        EXPECT_GT(area.left(), platform::ToQRect(d.MapDialogRect(7, 77, 198, 32)).right());
+        EXPECT_GT(area.top(), platform::ToWidget(d.GetDlgItem(1023))->geometry().bottom());
         // What shows of it never covers a control: "Refresh" and the
         // picture note stand inside the area, in front of it.
         const QRegion shown =
             preview->mask().isEmpty() ? QRegion(preview->rect()) : preview->mask();
         int others = 0;
         int inside = 0;
-        for (QWidget* w : d.Window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* w : platform::ToWidget(d.Window())->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (w == preview || !w->isVisible())
                 continue;
             ++others;

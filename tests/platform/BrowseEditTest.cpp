@@ -1,6 +1,7 @@
 // The browse edit: its button's place, id and tab order, and what the file
 // dialog is asked and gives back.
 #include "platform/ui/BrowseEdit.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include "UiFixture.h"
 #include "platform/ui/WindowDefs.h"
@@ -40,20 +41,20 @@ TEST_F(UiTest, BrowseButtonTakesTheEndOfTheEditAndFollowsIt) {
     for (const Case& c : cases) {
         TestDialog dlg(MakeTemplate(kControls + c.extra));
         host.QueueModal([&c](CDialog& d) {
-            QWidget* edit = d.GetDlgItem(100);
+            QWidget* edit = platform::ToWidget(d.GetDlgItem(100));
             const QRect before = edit->geometry();
             BrowseEdit browse;
             ASSERT_TRUE(browse.Attach(100, d));
-            QPushButton* button = browse.Button();
+            auto* button = qobject_cast<QPushButton*>(platform::ToWidget(browse.Button()));
             EXPECT_EQ(browse.ButtonId(), c.buttonId);
-            EXPECT_EQ(d.GetDlgItem(c.buttonId), button);
+            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(c.buttonId)), button);
             EXPECT_EQ(button->text(), QStringLiteral("..."));
             EXPECT_EQ(edit->geometry(),
                       QRect(before.topLeft(), QSize(before.width() - 26, before.height())));
             EXPECT_EQ(button->geometry(),
                       QRect(before.right() - 24, before.top(), 25, before.height()));
             EXPECT_EQ(edit->nextInFocusChain(), button);
-            EXPECT_EQ(button->nextInFocusChain(), d.GetDlgItem(101));
+            EXPECT_EQ(button->nextInFocusChain(), platform::ToWidget(d.GetDlgItem(101)));
             edit->setEnabled(false);
             EXPECT_FALSE(button->isEnabled());
             edit->setEnabled(true);
@@ -63,7 +64,7 @@ TEST_F(UiTest, BrowseButtonTakesTheEndOfTheEditAndFollowsIt) {
             edit->show();
             EXPECT_FALSE(button->isHidden());
             delete edit;
-            EXPECT_EQ(browse.Button(), nullptr);
+            EXPECT_EQ(platform::ToWidget(browse.Button()), nullptr);
         });
         dlg.DoModal();
     }
@@ -97,7 +98,7 @@ TEST_F(UiTest, BrowseAsksFromTheEditsTextAndTakesTheChosenPath) {
             browse.Filter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
             ASSERT_TRUE(browse.Attach(100, dlgRef));
             dlgRef.SetDlgItemText(100, c.text.toStdString());
-            QTest::mouseClick(browse.Button(), Qt::LeftButton);
+            QTest::mouseClick(platform::ToWidget(browse.Button()), Qt::LeftButton);
             EXPECT_EQ(QString::fromStdString(dlgRef.GetDlgItemText(100)), c.after);
         });
         dlg.DoModal();
@@ -121,7 +122,7 @@ TEST_F(UiTest, AttachFailsWithoutAnEdit) {
         BrowseEdit browse;
         EXPECT_FALSE(browse.Attach(101, d)); // a button, not an edit
         EXPECT_FALSE(browse.Attach(555, d));
-        EXPECT_EQ(d.Window()->findChildren<QPushButton*>().size(), 1) << "no button added";
+        EXPECT_EQ(platform::ToWidget(d.Window())->findChildren<QPushButton*>().size(), 1) << "no button added";
     });
     dlg.DoModal();
 }

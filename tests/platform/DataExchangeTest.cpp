@@ -2,6 +2,7 @@
 // check boxes; saving stops at the first field that fails.
 #include "UiFixture.h"
 #include "platform/ui/WindowDefs.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -119,7 +120,7 @@ TEST_F(UiTest, LimitStopsTypingButNotTextThatIsSet) {
     m.text = "";
     auto dlg = MakeEditor(m);
     host.QueueModal([this, &m](CDialog& d) {
-        auto* e = qobject_cast<QLineEdit*>(d.GetDlgItem(10));
+        auto* e = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(10)));
         QTest::keyClicks(e, "abcdefgh");
         EXPECT_EQ(e->text(), QStringLiteral("abcde"));
         EXPECT_TRUE(d.UpdateData(TRUE));
@@ -146,10 +147,10 @@ TEST_F(UiTest, OkSavesAndEndsOnlyWhenEveryFieldPasses) {
     auto dlg = MakeEditor(m);
     host.QueueModal([](CDialog& d) {
         d.SetDlgItemText(11, "x");
-        QTest::keyClick(d.GetDlgItem(12), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(12)), Qt::Key_Return);
         EXPECT_TRUE(d.IsOpen());
         d.SetDlgItemText(11, "8");
-        QTest::keyClick(d.GetDlgItem(12), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(12)), Qt::Key_Return);
         EXPECT_FALSE(d.IsOpen());
     });
     EXPECT_EQ(dlg->DoModal(), IDOK);

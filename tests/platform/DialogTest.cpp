@@ -3,6 +3,7 @@
 #include "FileFilter.h"
 #include "UiFixture.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -38,28 +39,28 @@ TEST_F(UiTest, ControlsStandAtTheirDialogUnitsInTheDialogFont) {
     TestDialog dlg(MakeTemplate(std::string(kButtons) + kEdit));
     host.QueueModal([](CDialog& d) {
         // Base units measured here from the window's font, independently.
-        const QFontMetrics fm(d.Window()->font());
+        const QFontMetrics fm(platform::ToWidget(d.Window())->font());
         const int avg = fm.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         const double bx = ((avg / 26) + 1) / 2;
         const double by = fm.height();
         EXPECT_EQ(d.BaseUnits().x, int(bx));
         EXPECT_EQ(d.BaseUnits().y, int(by));
-        EXPECT_EQ(d.Window()->font().pointSize(), 8);
+        EXPECT_EQ(platform::ToWidget(d.Window())->font().pointSize(), 8);
         struct Case {
             int id, x, y, cx, cy;
         };
         for (const Case& c :
              {Case{1, 10, 90, 50, 14}, Case{2, 70, 90, 50, 14}, Case{100, 57, 14, 100, 12}}) {
-            const QRect r = d.GetDlgItem(c.id)->geometry();
+            const QRect r = platform::ToWidget(d.GetDlgItem(c.id))->geometry();
             EXPECT_EQ(r.left(), qRound(c.x * bx / 4)) << c.id;
             EXPECT_EQ(r.top(), qRound(c.y * by / 8)) << c.id;
             EXPECT_EQ(r.left() + r.width(), qRound((c.x + c.cx) * bx / 4)) << c.id;
             EXPECT_EQ(r.top() + r.height(), qRound((c.y + c.cy) * by / 8)) << c.id;
         }
-        EXPECT_EQ(d.Window()->size(), QSize(qRound(200 * bx / 4), qRound(120 * by / 8)));
+        EXPECT_EQ(platform::ToWidget(d.Window())->size(), QSize(qRound(200 * bx / 4), qRound(120 * by / 8)));
         const RECT client = d.GetClientRect();
-        EXPECT_EQ(client.right, d.Window()->width());
+        EXPECT_EQ(client.right, platform::ToWidget(d.Window())->width());
     });
     dlg.DoModal();
     ASSERT_EQ(host.modalRuns.size(), 1u);
@@ -74,29 +75,29 @@ TEST_F(UiTest, KeysAndButtonsSendTheirCommands) {
     };
     const std::vector<Case> cases = {
         {"Enter in the edit",
-         [](CDialog& d) { QTest::keyClick(d.GetDlgItem(100), Qt::Key_Return); },
+         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Return); },
          {"OnOK"},
          IDOK},
         {"keypad Enter",
-         [](CDialog& d) { QTest::keyClick(d.GetDlgItem(100), Qt::Key_Enter, Qt::KeypadModifier); },
+         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Enter, Qt::KeypadModifier); },
          {"OnOK"},
          IDOK},
         {"Escape",
-         [](CDialog& d) { QTest::keyClick(d.GetDlgItem(100), Qt::Key_Escape); },
+         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Escape); },
          {"OnCancel"},
          IDCANCEL},
         {"click Cancel",
-         [](CDialog& d) { QTest::mouseClick(d.GetDlgItem(2), Qt::LeftButton); },
+         [](CDialog& d) { QTest::mouseClick(platform::ToWidget(d.GetDlgItem(2)), Qt::LeftButton); },
          {"OnCancel"},
          IDCANCEL},
         {"Enter on a focused button runs that button",
          [](CDialog& d) {
              d.GotoDlgCtrl(101);
-             QTest::keyClick(d.GetDlgItem(101), Qt::Key_Return);
+             QTest::keyClick(platform::ToWidget(d.GetDlgItem(101)), Qt::Key_Return);
          },
          {"cmd"},
          55},
-        {"close box", [](CDialog& d) { d.Window()->close(); }, {"sys:61536", "OnCancel"}, IDCANCEL},
+        {"close box", [](CDialog& d) { platform::ToWidget(d.Window())->close(); }, {"sys:61536", "OnCancel"}, IDCANCEL},
     };
     for (const Case& c : cases) {
         TestDialog dlg(MakeTemplate(std::string(kButtons) + kEdit + kOther));
@@ -114,12 +115,12 @@ TEST_F(UiTest, FirstTabStopTakesTheFocusAndDisabledEditsNone) {
     TestDialog dlg(MakeTemplate(controls));
     host.QueueModal([](CDialog& d) {
         EXPECT_EQ(d.GetFocusId(), 100);
-        auto* password = qobject_cast<QLineEdit*>(d.GetDlgItem(99));
+        auto* password = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(99)));
         ASSERT_NE(password, nullptr);
         EXPECT_FALSE(password->isEnabled());
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);
         EXPECT_NE(password->displayText(), QStringLiteral("secret"));
-        QTest::keyClick(d.GetDlgItem(100), Qt::Key_Tab);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Tab);
         EXPECT_EQ(d.GetFocusId(), 1); // Tab skips nothing but the disabled edit
     });
     dlg.DoModal();
@@ -134,11 +135,11 @@ TEST_F(UiTest, SystemMenuOffersWindowCommandsAndAppendedItems) {
         ASSERT_NE(menu, nullptr);
         menu->AppendMenu(MF_SEPARATOR);
         menu->AppendMenu(MF_STRING, 0x0010, "&About...");
-        QTest::keyClick(d.GetDlgItem(100), Qt::Key_Space, Qt::AltModifier);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Space, Qt::AltModifier);
         // A right-click reaches the dialog as a context-menu event.
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3),
-                                d.Window()->mapToGlobal(QPoint(3, 3)));
-        QCoreApplication::sendEvent(d.Window(), &click);
+                                platform::ToWidget(d.Window())->mapToGlobal(QPoint(3, 3)));
+        QCoreApplication::sendEvent(platform::ToWidget(d.Window()), &click);
     });
     dlg.DoModal();
     ASSERT_EQ(host.menus.size(), 2u);
@@ -234,7 +235,7 @@ TEST_F(UiTest, RadioButtonsUncheckOnlyTheirOwnGroup) {
         d.CheckDlgButton(13, 1);
         d.CheckDlgButton(21, 1);
         // The group box lies behind the buttons, so the click reaches a2.
-        QWidget* a2 = d.GetDlgItem(12);
+        QWidget* a2 = platform::ToWidget(d.GetDlgItem(12));
         QTest::mouseClick(a2, Qt::LeftButton, {}, QPoint(4, a2->height() / 2));
         EXPECT_EQ(d.IsDlgButtonChecked(11), 0u);
         EXPECT_EQ(d.IsDlgButtonChecked(12), 1u);
@@ -266,7 +267,7 @@ TEST_F(UiTest, SortedListBoxAndItsDoubleClick) {
         selection = "ro";
         d.UpdateData(FALSE);
         EXPECT_EQ(d.GetCurSel(50), 2);
-        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(50));
+        auto* list = qobject_cast<QListWidget*>(platform::ToWidget(d.GetDlgItem(50)));
         const QRect item = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
@@ -283,12 +284,12 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
         [this](CDialog& d) {
             TestDialog inner(MakeTemplate(kButtons));
             host.QueueModal([&d](CDialog& in) {
-                EXPECT_EQ(ActiveWindow(), in.Window());
-                EXPECT_EQ(in.Window()->parentWidget(), d.Window());
-                QTest::keyClick(in.Window(), Qt::Key_Return);
+                EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(in.Window()));
+                EXPECT_EQ(platform::ToWidget(in.Window())->parentWidget(), platform::ToWidget(d.Window()));
+                QTest::keyClick(platform::ToWidget(in.Window()), Qt::Key_Return);
             });
             EXPECT_EQ(inner.DoModal(), IDOK);
-            EXPECT_EQ(ActiveWindow(), d.Window());
+            EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(d.Window()));
             EXPECT_TRUE(d.IsOpen());
         },
         IDNO);
@@ -296,8 +297,8 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
     ASSERT_EQ(host.modalRuns.size(), 2u);
     EXPECT_EQ(host.modalRuns[0].result, IDOK);
     EXPECT_EQ(host.modalRuns[1].result, IDNO);
-    EXPECT_EQ(ActiveWindow(), nullptr);
-    EXPECT_EQ(outer.Window(), nullptr);
+    EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), nullptr);
+    EXPECT_EQ(platform::ToWidget(outer.Window()), nullptr);
 }
 
 TEST_F(UiTest, MissingTemplateFailsTheRun) {
@@ -312,10 +313,10 @@ TEST_F(UiTest, LabelsShowMnemonicsUnlessNoPrefix) {
         "STATIC 61, \"A & B\", 5, 20, 40, 8, SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE\n" +
         kEdit));
     host.QueueModal([](CDialog& d) {
-        auto* prefixed = qobject_cast<QLabel*>(d.GetDlgItem(60));
-        auto* plain = qobject_cast<QLabel*>(d.GetDlgItem(61));
+        auto* prefixed = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(60)));
+        auto* plain = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(61)));
         ASSERT_TRUE(prefixed && plain);
-        EXPECT_EQ(prefixed->buddy(), d.GetDlgItem(100));
+        EXPECT_EQ(prefixed->buddy(), platform::ToWidget(d.GetDlgItem(100)));
         EXPECT_EQ(plain->buddy(), nullptr);
         EXPECT_EQ(plain->textFormat(), Qt::PlainText);
     });

@@ -1,6 +1,7 @@
 // The preview widget: shows its surface, repaints after each draw, keeps its
 // picture between draws and across resizes.
 #include "platform/ui/PreviewWidget.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include "support/DibBuilder.h"
 
@@ -108,7 +109,8 @@ TEST(PreviewWidget, ContextMenusGoToItsHandlerFromTheMouseAndTheKeyboard) {
     EXPECT_EQ(window.menus, 1);
 
     std::vector<QPoint> asked;
-    preview->SetContextMenuHandler([&](const QPoint& at) { asked.push_back(at); });
+    preview->SetContextMenuHandler(
+        [&](const platform::POINT& at) { asked.push_back(platform::ToQPoint(at)); });
     // A right-click through the window system: at the pointer; the widget
     // takes the focus, so the Menu key reaches it next.
     QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(27, 19));

@@ -4,6 +4,7 @@
 // Escape and its close request, also sent to its QWindow as the window
 // system sends them, make Update return false.
 #include "platform/ui/UiHost.h"
+#include "platform/ui/QtBackEnd.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ private:
 TEST_F(ProgressWindowTest, OtherWindowsTakeNoInputWhileItRuns) {
     {
         const std::unique_ptr<ProgressWindow> progress =
-            Host().BeginProgress(m_window.get(), "Working", 60000);
+            Host().BeginProgress(ToHwnd(m_window.get()), "Working", 60000);
         QTest::keyClicks(m_window.get(), "typed");
         EXPECT_TRUE(progress->Update("Writing Colors", 10, 100));
         // Long before its delay: nothing shown yet, and the typing dropped.
@@ -63,7 +64,7 @@ TEST_F(ProgressWindowTest, OtherWindowsTakeNoInputWhileItRuns) {
 
 TEST_F(ProgressWindowTest, AppearsAfterItsDelayAndCancels) {
     const std::unique_ptr<ProgressWindow> progress =
-        Host().BeginProgress(m_window.get(), "Working", 0);
+        Host().BeginProgress(ToHwnd(m_window.get()), "Working", 0);
     EXPECT_TRUE(progress->Update("Writing TIP/Bitmap", 1500, 3000));
     QProgressDialog* shown = shownProgress();
     ASSERT_NE(shown, nullptr);
@@ -85,7 +86,7 @@ TEST_F(ProgressWindowTest, InputThroughItsWindowCancelsAndItIsCentredOverItsOwne
     for (const char* how : {"click", "Escape", "close"}) {
         SCOPED_TRACE(how);
         const std::unique_ptr<ProgressWindow> progress =
-            Host().BeginProgress(m_window.get(), "Working", 0);
+            Host().BeginProgress(ToHwnd(m_window.get()), "Working", 0);
         EXPECT_TRUE(progress->Update("Writing Bitmap", 1, 3));
         QProgressDialog* shown = shownProgress();
         ASSERT_NE(shown, nullptr);

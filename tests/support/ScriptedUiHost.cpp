@@ -2,9 +2,6 @@
 
 #include "platform/ui/Dialog.h"
 
-#include <QTimer>
-#include <QWidget>
-
 namespace testsupport {
 
 using namespace platform;
@@ -31,7 +28,7 @@ void ScriptedUiHost::QueueModal(Action whileOpen, int resultIfOpen) {
     m_modals.emplace_back(std::move(whileOpen), resultIfOpen);
 }
 
-int ScriptedUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+int ScriptedUiHost::MessageBox(HWND owner, const std::string& text, const std::string& caption,
                                UINT flags, const std::string& detail) {
     messages.push_back({text, caption, flags, owner != nullptr, detail});
     if (!m_messageAnswers.empty()) {
@@ -68,7 +65,7 @@ std::optional<std::string> ScriptedUiHost::GetSaveFileName(const FileDialogReque
     return fileAnswer(true, r);
 }
 
-UINT ScriptedUiHost::TrackPopupMenu(QWidget*, const std::vector<MenuItem>& items, const QPoint&) {
+UINT ScriptedUiHost::TrackPopupMenu(HWND, const std::vector<MenuItem>& items, const POINT&) {
     menus.push_back(items);
     if (m_menuChoices.empty())
         return 0;
@@ -108,7 +105,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<ProgressWindow> ScriptedUiHost::BeginProgress(QWidget*, const std::string& title,
+std::unique_ptr<ProgressWindow> ScriptedUiHost::BeginProgress(HWND, const std::string& title,
                                                               unsigned) {
     progressTitles.push_back(title);
     std::size_t cancelAt = 0;
@@ -128,7 +125,7 @@ int ScriptedUiHost::RunModal(CDialog& dialog) {
     }
     // Runs once the dialog's own modal loop is going, so that it acts on the
     // dialog exactly as the user would.
-    QTimer::singleShot(0, dialog.Window(), [&dialog, action, result] {
+    dialog.RunWhenShown([&dialog, action, result] {
         if (action)
             action(dialog);
         if (dialog.IsOpen())

@@ -80,15 +80,15 @@ public:
 
     // ---- UiHost
     bool OpenDocument(const std::string& path) override;
-    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+    int MessageBox(platform::HWND owner, const std::string& text, const std::string& caption,
                    platform::UINT flags, const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const platform::FileDialogRequest& r) override;
     std::optional<std::string> GetSaveFileName(const platform::FileDialogRequest& r) override;
-    platform::UINT TrackPopupMenu(QWidget* owner, const std::vector<platform::MenuItem>& items,
-                                  const QPoint& globalPos) override;
+    platform::UINT TrackPopupMenu(platform::HWND owner, const std::vector<platform::MenuItem>& items,
+                                  const platform::POINT& globalPos) override;
     int RunModal(platform::CDialog& dialog) override;
     std::unique_ptr<platform::ProgressWindow>
-    BeginProgress(QWidget* owner, const std::string& title, unsigned delayMs) override;
+    BeginProgress(platform::HWND owner, const std::string& title, unsigned delayMs) override;
     bool StartTimer(platform::CDialog& dialog, platform::UINT id, platform::UINT ms) override;
     bool StopTimer(platform::CDialog& dialog, platform::UINT id) override;
     void StopAllTimers(platform::CDialog& dialog) override;

@@ -1,15 +1,22 @@
 #include "platform/ui/BrowseEdit.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace platform {
+
+struct BrowseEdit::Controls {
+    QPointer<QLineEdit> edit;
+    QPointer<QPushButton> button;
+};
 
 namespace {
 
@@ -58,16 +65,16 @@ void startingPoint(const QString& text, FileDialogRequest& request) {
 
 } // namespace
 
-BrowseEdit::BrowseEdit() = default;
+BrowseEdit::BrowseEdit() : m_controls(std::make_unique<Controls>()) {}
 
 BrowseEdit::~BrowseEdit() {
     // A button that outlives this object must not call back into it.
-    if (m_button != nullptr)
-        QObject::disconnect(m_button, &QPushButton::clicked, nullptr, nullptr);
+    if (m_controls->button != nullptr)
+        QObject::disconnect(m_controls->button, &QPushButton::clicked, nullptr, nullptr);
 }
 
 BOOL BrowseEdit::Attach(int id, CDialog& dialog) {
-    auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+    auto* edit = qobject_cast<QLineEdit*>(ToWidget(dialog.GetDlgItem(id)));
     const int buttonId = dialog.UnusedControlId();
     if (edit == nullptr || buttonId == 0)
         return FALSE;
@@ -83,26 +90,35 @@ BOOL BrowseEdit::Attach(int id, CDialog& dialog) {
     // The button goes with its edit.
     QObject::connect(edit, &QObject::destroyed, button, [button] { delete button; });
     QObject::connect(button, &QPushButton::clicked, button, [this] { Browse(); });
-    dialog.AddControl(buttonId, button, id);
-    m_edit = edit;
-    m_button = button;
+    dialog.AddControl(buttonId, ToHwnd(button), id);
+    m_controls->edit = edit;
+    m_controls->button = button;
     m_buttonId = buttonId;
     return TRUE;
 }
 
+HWND BrowseEdit::Edit() const {
+    return ToHwnd(m_controls->edit.data());
+}
+
+HWND BrowseEdit::Button() const {
+    return ToHwnd(m_controls->button.data());
+}
+
 void BrowseEdit::Browse() {
-    if (m_edit == nullptr)
+    const QPointer<QLineEdit>& edit = m_controls->edit;
+    if (edit == nullptr)
         return;
     FileDialogRequest request;
-    request.owner = m_edit->window();
+    request.owner = ToHwnd(edit->window());
     request.title = Title;
     request.filter = Filter;
-    startingPoint(m_edit->text(), request);
+    startingPoint(edit->text(), request);
     const QString cwd = QDir::currentPath();
     auto chosen = Host().GetOpenFileName(request);
     QDir::setCurrent(cwd);
-    if (chosen && m_edit != nullptr)
-        m_edit->setText(QString::fromStdString(*chosen));
+    if (chosen && edit != nullptr)
+        edit->setText(QString::fromStdString(*chosen));
 }
 
 } // namespace platform

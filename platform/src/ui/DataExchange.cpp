@@ -2,6 +2,7 @@
 
 #include "TextLimit.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -149,7 +150,7 @@ void DataExchange::MaxChars(const std::string& value, int limit) {
     if (m_failed)
         return;
     if (!m_saving) {
-        LimitTyping(m_dialog.GetDlgItem(m_lastId), limit);
+        LimitTyping(ToWidget(m_dialog.GetDlgItem(m_lastId)), limit);
         return;
     }
     if (QString::fromStdString(value).size() > limit) {

@@ -3,6 +3,7 @@
 #include "DialogWindow.h"
 #include "RunningDialogs.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -186,7 +187,7 @@ bool CDialog::createWindow(const DialogTemplate& dialog) {
     m_template = dialog;
     m_ended = false;
     m_result = 0;
-    QWidget* owner = m_parent != nullptr ? m_parent->Window() : ActiveWindow();
+    QWidget* owner = ToWidget(m_parent != nullptr ? m_parent->Window() : ActiveWindow());
     m_window = new DialogWindow(*this, owner);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dialog.style & WS_SYSMENU)
@@ -202,7 +203,7 @@ bool CDialog::createWindow(const DialogTemplate& dialog) {
     const QFont font = DialogFont(dialog);
     m_window->setFont(font);
     m_units = BaseUnitsOf(font);
-    const QSize size = MapDialogRect(0, 0, dialog.cx, dialog.cy).size();
+    const QSize size = ToQRect(MapDialogRect(0, 0, dialog.cx, dialog.cy)).size();
     if (dialog.style & WS_THICKFRAME)
         m_window->resize(size);
     else
@@ -217,7 +218,7 @@ void CDialog::createControls() {
     m_controls.clear();
     for (const ControlTemplate& c : m_template->controls) {
         QWidget* w = makeWidget(c, m_window);
-        w->setGeometry(MapDialogRect(c.x, c.y, c.cx, c.cy));
+        w->setGeometry(ToQRect(MapDialogRect(c.x, c.y, c.cx, c.cy)));
         if ((c.style & SS_TYPEMASK) == SS_ICON && c.kind == ControlKind::Static)
             w->resize(32, 32); // an icon label takes the icon's size
         w->setFocusPolicy(focusPolicyOf(c));
@@ -270,7 +271,7 @@ void CDialog::createControls() {
 
 void CDialog::fitLabels() {
     const QFontMetrics metrics(m_window->font());
-    const int gap = MapDialogRect(0, 0, 2, 0).width();
+    const int gap = ToQRect(MapDialogRect(0, 0, 2, 0)).width();
     for (Control& label : m_controls) {
         const ControlTemplate& c = label.layout;
         if (c.kind != ControlKind::Static || (c.style & SS_TYPEMASK) == SS_ICON)
@@ -445,9 +446,10 @@ void CDialog::DragAcceptFiles(BOOL accept) {
         m_window->setAcceptDrops(accept != FALSE);
 }
 
-void CDialog::DropFiles(QWidget* target, const std::vector<std::string>& paths) {
+void CDialog::DropFiles(HWND targetWindow, const std::vector<std::string>& paths) {
     if (!m_acceptFiles || paths.empty())
         return;
+    QWidget* target = ToWidget(targetWindow);
     int id = 0;
     for (const Control& c : m_controls)
         if (c.widget == target && qobject_cast<QLineEdit*>(target) != nullptr)
@@ -510,8 +512,8 @@ void CDialog::paintEvent(QPaintEvent* event) {
     m_paintEvent = nullptr;
 }
 
-QWidget* CDialog::Window() const {
-    return m_window;
+HWND CDialog::Window() const {
+    return ToHwnd(m_window);
 }
 
 bool CDialog::IsOpen() const {
@@ -568,27 +570,27 @@ SystemMenu* CDialog::GetSystemMenu(BOOL revert) {
     return m_systemMenu.get();
 }
 
-void CDialog::ShowSystemMenu(const QPoint& globalPos) {
+void CDialog::ShowSystemMenu(const POINT& globalPos) {
     if (!m_systemMenu || m_window == nullptr)
         return;
-    const UINT id = Host().TrackPopupMenu(m_window, m_systemMenu->Items(), globalPos);
+    const UINT id = Host().TrackPopupMenu(Window(), m_systemMenu->Items(), globalPos);
     if (id != 0)
         OnSysCommand(id, 0);
 }
 
 UINT CDialog::TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items) {
-    QWidget* control = GetDlgItem(id);
+    QWidget* control = item(id);
     if (control == nullptr)
         return 0;
-    return Host().TrackPopupMenu(m_window, items,
-                                 control->mapToGlobal(QPoint(0, control->height())));
+    return Host().TrackPopupMenu(Window(), items,
+                                 ToPoint(control->mapToGlobal(QPoint(0, control->height()))));
 }
 
 int CDialog::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    return Host().MessageBox(m_window, text, caption, flags, {});
+    return Host().MessageBox(Window(), text, caption, flags, {});
 }
 
-QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
+RECT CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
     return platform::MapDialogRect(m_units, x, y, cx, cy);
 }
 
@@ -597,11 +599,11 @@ void CDialog::FitTextHeight(int id) {
     auto* label = c != nullptr ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
     if (label == nullptr || m_window == nullptr || !m_template)
         return;
-    const QRect given = MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy);
+    const QRect given = ToQRect(MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy));
     const int needed =
         label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
     label->resize(label->width(), std::max(given.height(), needed));
-    const int templateHeight = MapDialogRect(0, 0, m_template->cx, m_template->cy).height();
+    const int templateHeight = ToQRect(MapDialogRect(0, 0, m_template->cx, m_template->cy)).height();
     const int margin = std::max(0, templateHeight - (given.y() + given.height()));
     const int height = std::max(templateHeight, label->y() + label->height() + margin);
     if (m_window->minimumHeight() == m_window->maximumHeight())
@@ -619,13 +621,17 @@ const CDialog::Control* CDialog::find(int id) const {
     return nullptr;
 }
 
-QWidget* CDialog::GetDlgItem(int id) const {
+QWidget* CDialog::item(int id) const {
     const Control* c = find(id);
     return c != nullptr ? c->widget.data() : nullptr;
 }
 
+HWND CDialog::GetDlgItem(int id) const {
+    return ToHwnd(item(id));
+}
+
 void CDialog::SetDlgItemText(int id, const std::string& text) {
-    QWidget* w = GetDlgItem(id);
+    QWidget* w = item(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(qs(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -637,7 +643,7 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
 }
 
 std::string CDialog::GetDlgItemText(int id) const {
-    QWidget* w = GetDlgItem(id);
+    QWidget* w = item(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         return edit->text().toStdString();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -650,7 +656,7 @@ std::string CDialog::GetDlgItemText(int id) const {
 }
 
 void CDialog::CheckDlgButton(int id, UINT check) {
-    QWidget* w = GetDlgItem(id);
+    QWidget* w = item(id);
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setTristate(check == 2);
         box->setCheckState(check == 0 ? Qt::Unchecked
@@ -661,7 +667,7 @@ void CDialog::CheckDlgButton(int id, UINT check) {
 }
 
 UINT CDialog::IsDlgButtonChecked(int id) const {
-    QWidget* w = GetDlgItem(id);
+    QWidget* w = item(id);
     if (auto* box = qobject_cast<QCheckBox*>(w))
         return box->checkState() == Qt::Checked ? 1 : (box->checkState() == Qt::Unchecked ? 0 : 2);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -670,7 +676,7 @@ UINT CDialog::IsDlgButtonChecked(int id) const {
 }
 
 void CDialog::GotoDlgCtrl(int id) {
-    QWidget* w = GetDlgItem(id);
+    QWidget* w = item(id);
     if (w == nullptr)
         return;
     w->setFocus(Qt::TabFocusReason);
@@ -689,7 +695,7 @@ int CDialog::GetFocusId() const {
 }
 
 int CDialog::AddString(int listId, const std::string& text) {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    auto* list = qobject_cast<QListWidget*>(item(listId));
     if (list == nullptr)
         return -1;
     const QString item = qs(text);
@@ -705,26 +711,26 @@ int CDialog::AddString(int listId, const std::string& text) {
 }
 
 int CDialog::GetCount(int listId) const {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    auto* list = qobject_cast<QListWidget*>(item(listId));
     return list != nullptr ? list->count() : 0;
 }
 
 std::string CDialog::GetListText(int listId, int index) const {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    auto* list = qobject_cast<QListWidget*>(item(listId));
     if (list == nullptr || index < 0 || index >= list->count())
         return {};
     return list->item(index)->text().toStdString();
 }
 
 int CDialog::GetCurSel(int listId) const {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    auto* list = qobject_cast<QListWidget*>(item(listId));
     if (list == nullptr || list->selectedItems().isEmpty())
         return -1;
     return list->row(list->selectedItems().front());
 }
 
 void CDialog::SetCurSel(int listId, int index) {
-    auto* list = qobject_cast<QListWidget*>(GetDlgItem(listId));
+    auto* list = qobject_cast<QListWidget*>(item(listId));
     if (list == nullptr)
         return;
     if (index < 0 || index >= list->count()) {
@@ -735,7 +741,8 @@ void CDialog::SetCurSel(int listId, int index) {
     list->setCurrentRow(index);
 }
 
-void CDialog::AddControl(int id, QWidget* widget, int after) {
+void CDialog::AddControl(int id, HWND control, int after) {
+    QWidget* widget = ToWidget(control);
     ControlTemplate layout;
     layout.kind = ControlKind::Button;
     layout.id = id;
@@ -764,11 +771,12 @@ int CDialog::UnusedControlId() const {
     return 0;
 }
 
-QWidget* CDialog::ClientArea() const {
-    return m_window;
+HWND CDialog::ClientArea() const {
+    return ToHwnd(m_window);
 }
 
-void CDialog::PlaceChild(QWidget* child, const RECT& pixels) {
+void CDialog::PlaceChild(HWND childWindow, const RECT& pixels) {
+    QWidget* child = ToWidget(childWindow);
     if (m_window == nullptr || child == nullptr)
         return;
     child->setParent(m_window);
@@ -795,14 +803,14 @@ void CDialog::DispatchTimer(UINT id) {
 
 PaintContext::PaintContext(CDialog& dialog) : m_dialog(dialog) {
     if (dialog.m_paintEvent != nullptr && dialog.Window() != nullptr)
-        m_painter = std::make_unique<QPainter>(dialog.Window());
+        m_painter = std::make_unique<QPainter>(dialog.m_window);
 }
 
 PaintContext::~PaintContext() = default;
 
 void PaintContext::EraseIconBackground() {
     if (m_painter)
-        m_painter->fillRect(m_dialog.Window()->rect(), m_dialog.Window()->palette().window());
+        m_painter->fillRect(m_dialog.m_window->rect(), m_dialog.m_window->palette().window());
 }
 
 void PaintContext::DrawIcon(int x, int y, HICON icon) {

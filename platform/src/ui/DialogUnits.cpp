@@ -1,6 +1,7 @@
 #include "platform/ui/DialogUnits.h"
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -27,12 +28,12 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
     return {(width / 26 + 1) / 2, metrics.height()};
 }
 
-QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
+RECT MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
     const int left = mulDivRounded(x, units.x, 4);
     const int top = mulDivRounded(y, units.y, 8);
     const int right = mulDivRounded(x + cx, units.x, 4);
     const int bottom = mulDivRounded(y + cy, units.y, 8);
-    return QRect(left, top, right - left, bottom - top);
+    return RECT{left, top, right, bottom};
 }
 
 QFont DialogFont(const DialogTemplate& dialog) {

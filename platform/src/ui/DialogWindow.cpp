@@ -1,6 +1,7 @@
 #include "DialogWindow.h"
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QCloseEvent>
@@ -41,7 +42,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (isAltSpace(key)) {
-            m_dialog.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            m_dialog.ShowSystemMenu(ToPoint(mapToGlobal(QPoint(0, 0))));
             return true;
         }
         if (m_dialog.TranslateAccelerator(key->key(), int(key->modifiers())))
@@ -69,7 +70,7 @@ bool DialogWindow::handleDrag(QObject* target, QEvent* event) {
         if (paths.empty())
             return false;
         drop->acceptProposedAction();
-        m_dialog.DropFiles(qobject_cast<QWidget*>(target), paths);
+        m_dialog.DropFiles(ToHwnd(qobject_cast<QWidget*>(target)), paths);
         return true;
     }
     default:
@@ -112,7 +113,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Space:
         if (isAltSpace(event)) {
-            m_dialog.ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            m_dialog.ShowSystemMenu(ToPoint(mapToGlobal(QPoint(0, 0))));
             return;
         }
         break;
@@ -133,7 +134,7 @@ void DialogWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
-    m_dialog.ShowSystemMenu(event->globalPos());
+    m_dialog.ShowSystemMenu(ToPoint(event->globalPos()));
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,7 @@
 #include "platform/ui/Icon.h"
 
 #include "platform/Resources.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QBuffer>

@@ -1,6 +1,8 @@
 #include "platform/ui/PreviewWidget.h"
 
+#include "platform/ui/Dialog.h"
 #include "platform/ui/ImageSurface.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QContextMenuEvent>
 #include <QPaintEvent>
@@ -58,7 +60,7 @@ void PreviewWidget::KeepClearOfSiblings() {
     setMask(shown);
 }
 
-void PreviewWidget::SetContextMenuHandler(std::function<void(const QPoint&)> handler) {
+void PreviewWidget::SetContextMenuHandler(std::function<void(const POINT&)> handler) {
     m_contextMenu = std::move(handler);
     setFocusPolicy(m_contextMenu ? Qt::ClickFocus : Qt::NoFocus);
 }
@@ -69,8 +71,8 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     event->accept();
-    m_contextMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                              : mapToGlobal(QPoint(0, 0)));
+    m_contextMenu(ToPoint(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                      : mapToGlobal(QPoint(0, 0))));
 }
 
 void PreviewWidget::paintEvent(QPaintEvent* event) {
@@ -95,6 +97,14 @@ void PreviewWidget::resizeEvent(QResizeEvent* event) {
     painter.end();
     m_surface = std::move(grown); // the context asks for its pixels at each draw
     QWidget::resizeEvent(event);
+}
+
+PreviewPaneRef CreatePreviewPane(CDialog& dialog, const RECT& pixels) {
+    if (dialog.ClientArea() == nullptr)
+        return {};
+    auto* pane = new PreviewWidget(ToWidget(dialog.ClientArea()));
+    dialog.PlaceChild(ToHwnd(pane), pixels);
+    return pane->Ref();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "QtProgressWindow.h"
 #include "WindowPlacement.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QDesktopServices>
@@ -63,7 +64,7 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> buttonsOf(UINT flags) {
 }
 
 std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(request.owner, QString::fromStdString(request.title));
+    QFileDialog dialog(ToWidget(request.owner), QString::fromStdString(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -85,8 +86,9 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool 
 
 } // namespace
 
-int QtUiHost::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+int QtUiHost::MessageBox(HWND ownerWindow, const std::string& text, const std::string& caption,
                          UINT flags, const std::string& detail) {
+    QWidget* owner = ToWidget(ownerWindow);
     QMessageBox box(iconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::NoButton, owner);
     if (!detail.empty()) {
@@ -128,9 +130,9 @@ std::optional<std::string> QtUiHost::GetSaveFileName(const FileDialogRequest& re
     return runFileDialog(request, true);
 }
 
-UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
-                              const QPoint& globalPos) {
-    QMenu menu(owner);
+UINT QtUiHost::TrackPopupMenu(HWND owner, const std::vector<MenuItem>& items,
+                              const POINT& globalPos) {
+    QMenu menu(ToWidget(owner));
     for (const MenuItem& item : items) {
         if (item.separator) {
             menu.addSeparator();
@@ -140,13 +142,13 @@ UINT QtUiHost::TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items
         action->setEnabled(item.enabled);
         action->setData(item.id);
     }
-    QAction* chosen = menu.exec(globalPos);
+    QAction* chosen = menu.exec(ToQPoint(globalPos));
     return chosen != nullptr ? chosen->data().toUInt() : 0;
 }
 
-std::unique_ptr<ProgressWindow> QtUiHost::BeginProgress(QWidget* owner, const std::string& title,
+std::unique_ptr<ProgressWindow> QtUiHost::BeginProgress(HWND owner, const std::string& title,
                                                         unsigned delayMs) {
-    return std::make_unique<QtProgressWindow>(owner, title, delayMs);
+    return std::make_unique<QtProgressWindow>(ToWidget(owner), title, delayMs);
 }
 
 int QtUiHost::RunModal(CDialog& dialog) {
@@ -154,7 +156,7 @@ int QtUiHost::RunModal(CDialog& dialog) {
 }
 
 bool QtUiHost::StartTimer(CDialog& dialog, UINT id, UINT ms) {
-    QWidget* window = dialog.Window();
+    QWidget* window = ToWidget(dialog.Window());
     if (window == nullptr)
         return false;
     QTimer*& timer = m_timers[{&dialog, id}];

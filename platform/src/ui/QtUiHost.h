@@ -13,14 +13,14 @@ namespace platform {
 
 class QtUiHost : public UiHost {
 public:
-    int MessageBox(QWidget* owner, const std::string& text, const std::string& caption, UINT flags,
+    int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT flags,
                    const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const FileDialogRequest& request) override;
     std::optional<std::string> GetSaveFileName(const FileDialogRequest& request) override;
-    UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
-                        const QPoint& globalPos) override;
+    UINT TrackPopupMenu(HWND owner, const std::vector<MenuItem>& items,
+                        const POINT& globalPos) override;
     int RunModal(CDialog& dialog) override;
-    std::unique_ptr<ProgressWindow> BeginProgress(QWidget* owner, const std::string& title,
+    std::unique_ptr<ProgressWindow> BeginProgress(HWND owner, const std::string& title,
                                                   unsigned delayMs) override;
     bool StartTimer(CDialog& dialog, UINT id, UINT ms) override;
     bool StopTimer(CDialog& dialog, UINT id) override;

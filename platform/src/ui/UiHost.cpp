@@ -58,7 +58,7 @@ std::string AppName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
-QWidget* ActiveWindow() {
+HWND ActiveWindow() {
     CDialog* top = detail::TopRunning();
     return top != nullptr ? top->Window() : nullptr;
 }

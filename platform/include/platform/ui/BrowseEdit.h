@@ -17,10 +17,9 @@
 // current directory is the same afterwards.
 
 #include "platform/Types.h"
+#include "platform/ui/WindowHandle.h"
 
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -44,16 +43,18 @@ public:
     // The file dialog's title.
     std::string Title = "Select File";
 
-    QLineEdit* Edit() const { return m_edit; }
-    QPushButton* Button() const { return m_button; }
+    // The edit and the button while they exist; null before Attach and
+    // once the window has destroyed them.
+    HWND Edit() const;
+    HWND Button() const;
     int ButtonId() const { return m_buttonId; }
 
     // What a click on "..." does.
     void Browse();
 
 private:
-    QPointer<QLineEdit> m_edit;
-    QPointer<QPushButton> m_button;
+    struct Controls; // the back end's references to the two
+    std::unique_ptr<Controls> m_controls;
     int m_buttonId = 0;
 };
 

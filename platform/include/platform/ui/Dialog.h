@@ -25,7 +25,6 @@
 #include "platform/ui/SystemMenu.h"
 #include "platform/ui/UiHost.h"
 
-#include <QRect>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,9 +32,9 @@
 #include <string>
 #include <vector>
 
+// The Qt back end's types, used by its private members only.
 class QPainter;
 class QPaintEvent;
-class QPoint;
 class QWidget;
 
 namespace platform {
@@ -99,7 +98,7 @@ public:
 
     // ---- the window
     // The dialog's window while DoModal runs; null otherwise.
-    QWidget* Window() const;
+    HWND Window() const;
     // Whether the window exists and EndDialog has not been called.
     bool IsOpen() const;
     UINT TemplateId() const { return m_templateId; }
@@ -119,7 +118,7 @@ public:
     SystemMenu* GetSystemMenu(BOOL revert);
     // Shows the system menu at `globalPos` through the UI host and sends the
     // chosen item to OnSysCommand. Alt+Space and a right-click do this.
-    void ShowSystemMenu(const QPoint& globalPos);
+    void ShowSystemMenu(const POINT& globalPos);
     // A popup menu through the UI host just below control `id`; the chosen
     // item's id, or 0.
     UINT TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items);
@@ -128,10 +127,10 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
     const DialogBaseUnits& BaseUnits() const { return m_units; }
     // Dialog units to client pixels with this dialog's font.
-    QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    RECT MapDialogRect(int x, int y, int cx, int cy) const;
 
     // ---- controls, by id (null, empty or 0 for an id the dialog lacks)
-    QWidget* GetDlgItem(int id) const;
+    HWND GetDlgItem(int id) const;
     void SetDlgItemText(int id, const std::string& text);
     std::string GetDlgItemText(int id) const;
     void CheckDlgButton(int id, UINT check); // 0 unchecked, 1 checked
@@ -155,16 +154,16 @@ public:
     void SetCurSel(int listId, int index);
     // Registers a control made at run time under `id`, after `after` in the
     // tab order (0: at the end). The dialog does not take ownership: the
-    // widget's parent (the window) does.
-    void AddControl(int id, QWidget* widget, int after = 0);
+    // control's parent (the window) does.
+    void AddControl(int id, HWND control, int after = 0);
     // The highest id at or below 32767 that no control of the dialog uses.
     int UnusedControlId() const;
 
     // ---- child widgets and drawing
     // Parent for child widgets placed in the client area; null without a
     // window. PlaceChild puts one at a pixel rectangle of the client area.
-    QWidget* ClientArea() const;
-    void PlaceChild(QWidget* child, const RECT& pixels);
+    HWND ClientArea() const;
+    void PlaceChild(HWND child, const RECT& pixels);
 
     // ---- timers; each tick arrives as OnTimer(id)
     // Starts (or restarts) timer `id` with `ms` milliseconds; returns `id`,
@@ -192,7 +191,7 @@ public:
     BOOL TranslateAccelerator(int key, int modifiers);
     // Called by the window for a drop of local files on `target` (the window
     // or one of its controls).
-    void DropFiles(QWidget* target, const std::vector<std::string>& paths);
+    void DropFiles(HWND target, const std::vector<std::string>& paths);
     BOOL AcceptsDroppedFiles() const { return m_acceptFiles; }
 
     // Called by the UI host: runs the window's modal loop unless the dialog
@@ -233,6 +232,7 @@ private:
     void paintEvent(QPaintEvent* event);
     void onRadioClicked(std::size_t index);
     const Control* find(int id) const;
+    QWidget* item(int id) const; // the control's widget, or null
 
     UINT m_templateId;
     CDialog* m_parent;

@@ -4,9 +4,6 @@
 
 #include "platform/Types.h"
 
-#include <QIcon>
-#include <QPixmap>
-
 namespace platform {
 
 struct IconData; // opaque
@@ -16,12 +13,5 @@ using HICON = const IconData*;
 // handle is valid for the whole process; loading the same id again gives the
 // same handle. Never freed.
 HICON LoadIcon(UINT id);
-
-// All images of the icon as a QIcon; an empty QIcon for null.
-QIcon ToQIcon(HICON icon);
-
-// The image of the icon for `size` pixels square (the nearest one the icon
-// has, scaled if it has none of that size); a null pixmap for null.
-QPixmap IconPixmap(HICON icon, int size);
 
 } // namespace platform

@@ -1,19 +1,9 @@
 #pragma once
-// A widget that shows a drawing surface. Whatever is drawn through its device
-// context appears after the next repaint, which each drawing call asks for;
-// the surface keeps its last picture between draws, so parts that a draw
-// does not touch keep showing what was there. The surface starts in the
-// widget's background colour and follows the widget's size, keeping its
-// pixels (new parts in the background colour). Clear empties it. With a
-// repaint handler, a repaint of the whole widget that no drawing asked for
-// (it was uncovered, shown, resized) clears it too and has the handler draw
-// the picture again, so nothing stale outlives it.
-//
-// A context menu belongs to whoever sets the widget's context-menu handler:
-// a right-click on the widget and the Menu key while it has
-// the focus call it; a click gives the widget the focus.
+// The Qt back end's preview pane (see PreviewPane.h): a widget painted from
+// a QImage surface.
 
 #include "platform/DeviceContext.h"
+#include "platform/ui/PreviewPane.h"
 
 #include <QImage>
 #include <QPointer>
@@ -24,7 +14,7 @@
 
 namespace platform {
 
-class PreviewWidget : public QWidget {
+class PreviewWidget : public QWidget, public PreviewPane {
     Q_OBJECT
 
 public:
@@ -32,24 +22,24 @@ public:
     ~PreviewWidget() override;
 
     // The context that draws onto this widget's surface, in widget pixels.
-    DeviceContext& Dc() { return *m_dc; }
+    DeviceContext& Dc() override { return *m_dc; }
 
     // Puts the widget behind its sibling widgets and hides the parts of it
     // that they cover, so that nothing drawn shows over a control. Siblings
     // not explicitly hidden count; call again after moving one.
-    void KeepClearOfSiblings();
+    void KeepClearOfSiblings() override;
     const QImage& Surface() const { return m_surface; }
 
     // Fills the surface with the widget's background colour.
-    void Clear();
+    void Clear() override;
     // `handler` draws the current picture through the context it is given
     // (after a clear, on a repaint of the whole widget); null for none.
-    void SetRepaintHandler(std::function<void(DeviceContext&)> handler);
+    void SetRepaintHandler(std::function<void(DeviceContext&)> handler) override;
 
     // `handler` gets the global position where the menu is to appear: the
     // mouse pointer's, or for a key the widget's top-left corner. Null
     // leaves the context menu to the widget's parent, as without a handler.
-    void SetContextMenuHandler(std::function<void(const QPoint& globalPos)> handler);
+    void SetContextMenuHandler(std::function<void(const POINT& globalPos)> handler) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -63,7 +53,7 @@ private:
 
     QImage m_surface; // declared before m_dc, which draws onto it
     std::unique_ptr<DeviceContext> m_dc;
-    std::function<void(const QPoint&)> m_contextMenu;
+    std::function<void(const POINT&)> m_contextMenu;
     std::function<void(DeviceContext&)> m_repaint;
     QRegion m_asked;          // what drawing asked to show since the last paint
     bool m_redrawing = false; // the repaint handler is drawing

@@ -3,11 +3,12 @@
 // save file dialogs, popup menus, nested modal dialog runs and window timers.
 //
 // The program never shows a modal window itself; it asks the current host.
-// The real host (QtUiHost) shows Qt dialogs and runs real timers. Tests
+// The real host (QtUiHost) shows the back end's dialogs and runs real timers. Tests
 // install a scripted host that answers from a queue, records what was asked
 // and fires timers by hand, so they drive the real dialogs without waiting.
 
 #include "platform/Types.h"
+#include "platform/ui/WindowHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,16 +16,13 @@
 #include <string>
 #include <vector>
 
-class QPoint;
-class QWidget;
-
 namespace platform {
 
 class CDialog;
 
 // What a file dialog is asked to show.
 struct FileDialogRequest {
-    QWidget* owner = nullptr;
+    HWND owner = nullptr;
     std::string title;
     // Pairs of description and pattern, each ended by '|', the whole list by
     // one more '|': "Text files (*.txt)|*.txt|All Files (*.*)|*.*||".
@@ -64,7 +62,7 @@ public:
     // A modal message box owned by `owner` (may be null); `flags` are MB_
     // buttons and icon; `detail`, when not empty, is shown below the main
     // text. Returns the id of the button pressed (IDOK, ...).
-    virtual int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+    virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption,
                            UINT flags, const std::string& detail) = 0;
 
     // The open or save dialog; the chosen full path, or empty on cancel.
@@ -73,8 +71,8 @@ public:
 
     // Shows a popup menu at `globalPos` and returns the chosen item's id, or
     // 0 when none was chosen.
-    virtual UINT TrackPopupMenu(QWidget* owner, const std::vector<MenuItem>& items,
-                                const QPoint& globalPos) = 0;
+    virtual UINT TrackPopupMenu(HWND owner, const std::vector<MenuItem>& items,
+                                const POINT& globalPos) = 0;
 
     // Runs `dialog`'s window modally (its controls exist and OnInitDialog has
     // run) until it ends; returns its end code. Implementations end the run
@@ -83,7 +81,7 @@ public:
 
     // Starts a progress window over `owner` with the caption `title`; it
     // appears after `delayMs` milliseconds of work.
-    virtual std::unique_ptr<ProgressWindow> BeginProgress(QWidget* owner, const std::string& title,
+    virtual std::unique_ptr<ProgressWindow> BeginProgress(HWND owner, const std::string& title,
                                                           unsigned delayMs) = 0;
 
     // Starts or restarts window timer `id` of `dialog` with `ms`
@@ -119,7 +117,7 @@ std::optional<std::string> AskSaveFileName(const FileDialogRequest& request);
 std::string AppName();
 
 // The program's active window: the topmost running modal dialog, or null.
-QWidget* ActiveWindow();
+HWND ActiveWindow();
 
 // The application's message box: owned by the active window, captioned with
 // AppName(). A plain box with no icon of its own (MB_OK or MB_OKCANCEL)
