@@ -21,4 +21,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
+# The dialog layer's tests create real windows: wine needs an X display for
+# them, a virtual one unless there is one already.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows --parallel "$jobs" "$@"
+fi
 ctest --preset windows --parallel "$jobs" "$@"

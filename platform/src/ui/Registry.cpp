@@ -11,6 +11,11 @@
 #include <sys/stat.h>
 
 namespace platform {
+
+struct Registry::Key : QSettings {
+    using QSettings::QSettings;
+};
+
 namespace {
 
 struct KeyPath {
@@ -66,7 +71,7 @@ bool Registry::CreateKey(const std::string& path) {
     // A settings file comes into being only when a value is written; create
     // it now so that the key exists from its first use on, as a registry key
     // would.
-    const QString fileName = m_settings->fileName();
+    const QString fileName = m_key->fileName();
     if (!QFileInfo::exists(fileName)) {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
@@ -82,7 +87,7 @@ bool Registry::OpenKey(const std::string& path) {
     if (!splitKeyPath(path, key))
         return false;
 #ifdef Q_OS_WIN
-    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    m_key = std::make_unique<Key>(QSettings::NativeFormat, QSettings::UserScope,
                                              key.organisation, key.application);
 #else
     // The file is checked before QSettings reads it, and named explicitly
@@ -90,32 +95,32 @@ bool Registry::OpenKey(const std::string& path) {
     const QString fileName = settingsFileName(key);
     if (!usableSettingsFile(fileName))
         return false;
-    m_settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    m_key = std::make_unique<Key>(fileName, QSettings::IniFormat);
 #endif
     if (!key.group.isEmpty())
-        m_settings->beginGroup(key.group);
+        m_key->beginGroup(key.group);
     return true;
 }
 
 std::string Registry::QueryValue(const std::string& name) const {
-    if (!m_settings)
+    if (!m_key)
         return {};
-    const QVariant value = m_settings->value(QString::fromStdString(name));
+    const QVariant value = m_key->value(QString::fromStdString(name));
     return value.typeId() == QMetaType::QString ? value.toString().toStdString() : std::string();
 }
 
 bool Registry::SetValue(const std::string& name, const std::string& value) {
-    if (!m_settings)
+    if (!m_key)
         return false;
-    m_settings->setValue(QString::fromStdString(name), QString::fromStdString(value));
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    m_key->setValue(QString::fromStdString(name), QString::fromStdString(value));
+    m_key->sync();
+    return m_key->status() == QSettings::NoError;
 }
 
 void Registry::Close() {
-    if (m_settings)
-        m_settings->sync();
-    m_settings.reset();
+    if (m_key)
+        m_key->sync();
+    m_key.reset();
 }
 
 } // namespace platform

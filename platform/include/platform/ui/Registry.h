@@ -2,9 +2,9 @@
 // The one remembered setting, kept where the desktop keeps user settings.
 //
 // Keys are written as registry paths under the current user,
-// "Software\<organisation>\<application>\<sub\key>"; they map onto QSettings
-// with that organisation and application and the rest as a group, which on
-// Windows is exactly that registry key and on Linux the user's config file
+// "Software\<organisation>\<application>\<sub\key>": on Windows exactly that
+// key under HKEY_CURRENT_USER; on Linux QSettings with that organisation and
+// application and the rest as a group, in the user's config file
 // (~/.config/<organisation>/<application>.conf).
 //
 // Failures are quiet: a value that cannot be read reads as empty, and the
@@ -14,8 +14,6 @@
 
 #include <memory>
 #include <string>
-
-class QSettings;
 
 namespace platform {
 
@@ -46,7 +44,8 @@ public:
     void Close();
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    struct Key; // the back end's open key
+    std::unique_ptr<Key> m_key;
 };
 
 } // namespace platform
