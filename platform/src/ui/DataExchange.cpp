@@ -1,13 +1,13 @@
 #include "platform/ui/DataExchange.h"
 
 #include "TextLimit.h"
+#include "platform/CodePage.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
-#include <QListWidget>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -137,11 +137,9 @@ void DataExchange::ListBoxString(int id, std::string& value) {
         value = selected < 0 ? std::string() : m_dialog.GetListText(id, selected);
         return;
     }
-    const QString wanted = QString::fromStdString(value);
     int match = -1;
-    for (int i = 0; !wanted.isEmpty() && i < m_dialog.GetCount(id) && match < 0; ++i)
-        if (QString::fromStdString(m_dialog.GetListText(id, i))
-                .startsWith(wanted, Qt::CaseInsensitive))
+    for (int i = 0; !value.empty() && i < m_dialog.GetCount(id) && match < 0; ++i)
+        if (BeginsWithNoCase(m_dialog.GetListText(id, i), value))
             match = i;
     m_dialog.SetCurSel(id, match);
 }
@@ -150,10 +148,11 @@ void DataExchange::MaxChars(const std::string& value, int limit) {
     if (m_failed)
         return;
     if (!m_saving) {
-        LimitTyping(ToWidget(m_dialog.GetDlgItem(m_lastId)), limit);
+        LimitTyping(m_dialog, m_lastId, limit);
         return;
     }
-    if (QString::fromStdString(value).size() > limit) {
+    // Characters as the controls count them: UTF-16 units.
+    if (std::int64_t(Utf16Length(value)) > limit) {
         char message[96];
         std::snprintf(message, sizeof message, kTooManyCharacters, limit);
         fail(message);

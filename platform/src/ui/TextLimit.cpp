@@ -1,5 +1,8 @@
 #include "TextLimit.h"
 
+#include "platform/ui/Dialog.h"
+#include "platform/ui/QtBackEnd.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -7,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// Judges only the length. QLineEdit undoes an edit that turns acceptable
+// Judges only the length (unlike QLineEdit::setMaxLength, which cuts). QLineEdit undoes an edit that turns acceptable
 // text into invalid text, and never judges text set by setText, which is
 // exactly a limit for typing alone.
 class LengthValidator : public QValidator {
@@ -24,13 +27,18 @@ private:
 
 } // namespace
 
-void LimitTyping(QWidget* widget, int limit) {
-    auto* edit = qobject_cast<QLineEdit*>(widget);
+void LimitTyping(CDialog& dialog, int id, int limit) {
+    auto* edit = qobject_cast<QLineEdit*>(ToWidget(dialog.GetDlgItem(id)));
     if (edit == nullptr)
         return;
     const QValidator* old = edit->validator();
     edit->setValidator(limit > 0 ? new LengthValidator(limit, edit) : nullptr);
     delete old;
+}
+
+bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
+    return QString::fromStdString(text).startsWith(QString::fromStdString(prefix),
+                                                   Qt::CaseInsensitive);
 }
 
 } // namespace platform
