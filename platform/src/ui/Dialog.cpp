@@ -801,9 +801,13 @@ void CDialog::DispatchTimer(UINT id) {
         OnTimer(id);
 }
 
+struct PaintContext::Painter : QPainter {
+    using QPainter::QPainter;
+};
+
 PaintContext::PaintContext(CDialog& dialog) : m_dialog(dialog) {
     if (dialog.m_paintEvent != nullptr && dialog.Window() != nullptr)
-        m_painter = std::make_unique<QPainter>(dialog.m_window);
+        m_painter = std::make_unique<Painter>(dialog.m_window);
 }
 
 PaintContext::~PaintContext() = default;

@@ -32,8 +32,7 @@
 #include <string>
 #include <vector>
 
-// The Qt back end's types, used by its private members only.
-class QPainter;
+// The Qt back end's types, named by its private members only.
 class QPaintEvent;
 class QWidget;
 
@@ -267,7 +266,8 @@ public:
 
 private:
     CDialog& m_dialog;
-    std::unique_ptr<QPainter> m_painter;
+    struct Painter; // the back end's, open while OnPaint runs
+    std::unique_ptr<Painter> m_painter;
 };
 
 } // namespace platform
