@@ -103,10 +103,8 @@ void CEffectDlg::placePreview() {
     m_preview = platform::CreatePreviewPane(*this, m_rcPreview);
     if (const auto preview = m_preview.lock()) {
         preview->KeepClearOfSiblings();
-        preview->SetContextMenuHandler(
-            [this](const platform::POINT& at) { OnPreviewMenu(at); });
-        preview->SetRepaintHandler(
-            [this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
+        preview->SetContextMenuHandler([this](const platform::POINT& at) { OnPreviewMenu(at); });
+        preview->SetRepaintHandler([this](platform::DeviceContext& dc) { m_animator.Paint(dc); });
     }
 }
 

@@ -4,10 +4,10 @@
 // (XDG_CONFIG_HOME, and QSettings pointed there), an output folder and small
 // component files made on demand.
 
-#include "StyleReadback.h"
-#include "platform/ui/QtBackEnd.h"
 #include "AppFixture.h"
+#include "StyleReadback.h"
 #include "cfb/Storage.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,7 +72,8 @@ protected:
     // would; the default button's command runs "Write Style File".
     static void pressEnter(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
+                        Qt::Key_Return);
     }
 
     // Names of what the folder holds.

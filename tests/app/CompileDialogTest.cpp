@@ -3,8 +3,8 @@
 // for the next run, and the written files read back with libgsf and olefile.
 #include "CompileDialogFixture.h"
 #include "app/CompileFromDialog.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -249,7 +249,8 @@ TEST_F(CompileTest, SuccessfulRunWritesEveryFieldAndShowsNothing) {
     host.QueueFileAnswer(output());
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), "Harbour blue");
+        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
+                         "Harbour blue");
         QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_CREATOR)), "Ann");
         for (const Field& f : fields)
             d.SetDlgItemText(f.id, component(std::string(f.stream) + ".bin", f.bytes));

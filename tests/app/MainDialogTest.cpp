@@ -47,7 +47,8 @@ const std::vector<PathField> kPaths = {
 
 // The "..." button that follows edit `id` in the tab order.
 QPushButton* browseButton(CDialog& d, int id) {
-    auto* button = qobject_cast<QPushButton*>(platform::ToWidget(d.GetDlgItem(id))->nextInFocusChain());
+    auto* button =
+        qobject_cast<QPushButton*>(platform::ToWidget(d.GetDlgItem(id))->nextInFocusChain());
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
         EXPECT_EQ(button->text(), QStringLiteral("..."));
@@ -158,7 +159,8 @@ TEST_F(AppTest, BrowseButtonsFollowTheirEditsWithFreeIds) {
         // the highest free id.
         const int order[] = {1004, 1018, 1020, 1016, 1006, 1010, 1012, 1014, 1022, 1024};
         for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(32767 - k)), browseButton(d, order[k])) << order[k];
+            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(32767 - k)), browseButton(d, order[k]))
+                << order[k];
     });
 }
 
@@ -239,7 +241,8 @@ TEST_F(AppTest, AboutBoxOpensOverTheMainDialogAndClosesWithEnter) {
     RunMain(dlg, [this](CTessalyDlg& d) {
         host.QueueModal(
             [&d](CDialog& about) {
-                EXPECT_EQ(platform::ToWidget(about.Window())->parentWidget(), platform::ToWidget(d.Window()));
+                EXPECT_EQ(platform::ToWidget(about.Window())->parentWidget(),
+                          platform::ToWidget(d.Window()));
                 EXPECT_EQ(about.GetFocusId(), IDOK);
                 QTest::keyClick(platform::ToWidget(about.Window()), Qt::Key_Return);
                 EXPECT_FALSE(about.IsOpen());
@@ -279,7 +282,8 @@ TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
         ASSERT_TRUE(d.IsIconic());
         // The window's own painting; its controls are not part of it.
         QImage shot(platform::ToWidget(d.Window())->size(), QImage::Format_RGB32);
-        platform::ToWidget(d.Window())->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        platform::ToWidget(d.Window())
+            ->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         const QImage icon = IconPixmap(d.m_hIcon, 32).toImage();
         const int x = (shot.width() - 32 + 1) / 2;
         const int y = (shot.height() - 32 + 1) / 2;
@@ -296,7 +300,8 @@ TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
         EXPECT_GT(opaque, 0);
         EXPECT_EQ(same, opaque);
         // Outside the icon: the window's background.
-        EXPECT_EQ(shot.pixelColor(2, 2), platform::ToWidget(d.Window())->palette().window().color());
+        EXPECT_EQ(shot.pixelColor(2, 2),
+                  platform::ToWidget(d.Window())->palette().window().color());
     });
 }
 
@@ -316,7 +321,8 @@ TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
         RunMain(dlg, [&](CTessalyDlg& d) {
             layout.window = platform::ToWidget(d.Window())->size();
             const QList<QWidget*> children =
-                platform::ToWidget(d.Window())->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+                platform::ToWidget(d.Window())
+                    ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
             for (QWidget* w : children) {
                 if (!w->isVisible())
                     continue;

@@ -6,9 +6,9 @@
 #include "CompileDialogFixture.h"
 #include "manifest/ManifestInputs.h"
 #include "manifest/ManifestParser.h"
-#include "support/PictureFiles.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
+#include "support/PictureFiles.h"
 
 #include <QFile>
 #include <QJsonArray>

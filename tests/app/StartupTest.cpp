@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 #include "effects/SharedPictures.h"
 #include "platform/testing/TestHooks.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QLineEdit>
 #include <QTest>

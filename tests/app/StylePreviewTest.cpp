@@ -4,8 +4,8 @@
 // anything.
 #include "CompileDialogFixture.h"
 #include "effects/EffectTable.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
 
 using namespace platform;
 using apptest::CompileTest;

@@ -4,8 +4,8 @@
 // progress, Cancel and messages, and the status line telling when and why.
 #include "CompileDialogFixture.h"
 #include "StyleTool.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <cstdio>
 #include <sstream>
@@ -51,7 +51,8 @@ protected:
 
     static void ctrlR(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_R,
+                        Qt::ControlModifier);
     }
 
     // The watch's timer for as long as a change takes to settle.
@@ -106,8 +107,8 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
-                          QPoint(4, 4));
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
+                          Qt::LeftButton, {}, QPoint(4, 4));
         ASSERT_EQ(d.IsDlgButtonChecked(CTessalyDlg::IDC_WRITE_ON_CHANGE), 1u);
         // Nothing written yet: nothing to write again.
         EXPECT_FALSE(host.FireTimer(d, app::WriteAgain::WATCH_TIMER_ID));
@@ -132,8 +133,8 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
         afterCancel = ReadWholeFile(output());
 
         // Cleared: changes write nothing.
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
-                          QPoint(4, 4));
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
+                          Qt::LeftButton, {}, QPoint(4, 4));
         EXPECT_FALSE(host.TimerRunning(d, app::WriteAgain::WATCH_TIMER_ID));
         saveByRename("colors.txt", "Face:1,1,1");
         unchecked = ReadWholeFile(output());
@@ -160,8 +161,8 @@ TEST_F(WriteAgainTest, AFailedWriteIsToldAndKeepsTheLastStyleFile) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)), Qt::LeftButton, {},
-                          QPoint(4, 4));
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
+                          Qt::LeftButton, {}, QPoint(4, 4));
         pressEnter(d);
         written = ReadWholeFile(output());
         std::filesystem::remove(root() + "/colors.txt");

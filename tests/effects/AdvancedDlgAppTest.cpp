@@ -1,9 +1,9 @@
 // "Advanced..." in the main dialog: the effect list and editor it opens
 // change the effect table, and the next "Write Style File" carries the edit.
 #include "EffectDialogsFixture.h"
-#include "platform/ui/QtBackEnd.h"
 #include "StyleReadback.h"
 #include "app/CTessalyDlg.h"
+#include "platform/ui/QtBackEnd.h"
 
 #include <QSettings>
 #include <cstdlib>
@@ -34,14 +34,17 @@ TEST_F(AdvancedTest, AnEffectEditedFromAdvancedReachesTheWrittenStyleFile) {
     const std::string path = file("tip.bmp", picture);
     CTessalyDlg main;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED)), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED)),
+                          Qt::LeftButton);
         EXPECT_TRUE(d.IsOpen());
         host.QueueFileAnswer(output);
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_Return);
+        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
+                        Qt::Key_Return);
     });
     host.QueueModal([&](CDialog& list) {
-        auto* box = qobject_cast<QListWidget*>(platform::ToWidget(list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
+        auto* box = qobject_cast<QListWidget*>(
+            platform::ToWidget(list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
         const auto found = box->findItems(QStringLiteral("TIP"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         // A double-click: the first click selects, the second opens.
@@ -58,7 +61,8 @@ TEST_F(AdvancedTest, AnEffectEditedFromAdvancedReachesTheWrittenStyleFile) {
         Type(editor, CEffectDlg::IDC_HEIGHT, "12");
         Click(editor, CEffectDlg::IDC_REFRESH);
         Type(editor, CEffectDlg::IDC_WIDTH, "9"); // typed after Refresh: lost
-        QTest::keyClick(platform::ToWidget(editor.GetDlgItem(CEffectDlg::IDC_WIDTH)), Qt::Key_Escape);
+        QTest::keyClick(platform::ToWidget(editor.GetDlgItem(CEffectDlg::IDC_WIDTH)),
+                        Qt::Key_Escape);
     });
     main.DoModal();
 

@@ -12,7 +12,8 @@ using effectstest::EffectDialogTest;
 namespace {
 
 QListWidget* List(CDialog& d) {
-    return qobject_cast<QListWidget*>(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
+    return qobject_cast<QListWidget*>(
+        platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
 }
 
 // Selects list item `text` with a click; returns its rectangle in the list's
@@ -65,7 +66,8 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
             if (c.doubleClick)
                 QTest::mouseDClick(List(d)->viewport(), Qt::LeftButton, {}, r.center());
             else
-                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)), Qt::LeftButton);
+                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)),
+                                  Qt::LeftButton);
             EXPECT_TRUE(d.IsOpen()) << "the list stays open under the editor";
         });
         host.QueueModal([&](CDialog& d) { opened = static_cast<CEffectDlg&>(d).m_nEffect; });
@@ -82,7 +84,8 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
 TEST_F(EffectDialogTest, EditWithNoSelectionDoesNothing) {
     CAdvancedDlg dlg;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)), Qt::LeftButton);
+        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)),
+                          Qt::LeftButton);
         d.SendCommand(CAdvancedDlg::IDC_EFFECT_LIST, LBN_DBLCLK);
         EXPECT_TRUE(d.IsOpen());
     });

@@ -3,10 +3,10 @@
 // host, with the table, the cell pictures and the built-in effect pictures
 // set up as start-up and the main dialog leave them.
 
-#include "effects/dialogs/CAdvancedDlg.h"
-#include "effects/dialogs/CEffectDlg.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
+#include "effects/dialogs/CAdvancedDlg.h"
+#include "effects/dialogs/CEffectDlg.h"
 #include "platform/ui/PreviewWidget.h"
 #include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
@@ -47,7 +47,9 @@ inline std::string OneBitBmp(int width, int height, const std::function<bool(int
 
 // The editor's preview widget; null when it has none.
 inline platform::PreviewWidget* Preview(platform::CDialog& d) {
-    return platform::ToWidget(d.Window()) ? platform::ToWidget(d.Window())->findChild<platform::PreviewWidget*>() : nullptr;
+    return platform::ToWidget(d.Window())
+               ? platform::ToWidget(d.Window())->findChild<platform::PreviewWidget*>()
+               : nullptr;
 }
 
 // The centre pixel of cell (row, col) on the preview's surface.

@@ -197,7 +197,8 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
         {"", ""},
     };
     RunEditor(0, [&](CEffectDlg& d) {
-        auto* note = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
+        auto* note =
+            qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->isVisible());
         EXPECT_TRUE(note->wordWrap());
@@ -206,7 +207,8 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
                          d.m_rcPreview.right - d.m_rcPreview.left,
                          d.m_rcPreview.bottom - d.m_rcPreview.top);
         EXPECT_TRUE(area.contains(note->geometry()));
-        EXPECT_GT(note->geometry().top(), platform::ToWidget(d.GetDlgItem(1024))->geometry().bottom());
+        EXPECT_GT(note->geometry().top(),
+                  platform::ToWidget(d.GetDlgItem(1024))->geometry().bottom());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
             Type(d, 1012, QString::fromStdString(c.file));
@@ -235,7 +237,8 @@ TEST_F(EffectDialogTest, ALongPictureNoteGrowsTheEditorAndAShortOneGivesTheRoomB
     const std::string bad =
         file("a-picture-with-a-rather-long-name-bad.bmp", std::string(bytes.begin(), bytes.end()));
     RunEditor(0, [&](CEffectDlg& d) {
-        auto* note = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
+        auto* note =
+            qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(CEffectDlg::IDC_PICTURE_NOTE)));
         ASSERT_NE(note, nullptr);
         const int height = platform::ToWidget(d.Window())->height();
         const int noteHeight = note->height();

@@ -3,8 +3,8 @@
 // the window's end handle the timer; and an edited effect reaching the next
 // style file.
 #include "EffectDialogsFixture.h"
-#include "platform/ui/QtBackEnd.h"
 #include "StyleReadback.h"
+#include "platform/ui/QtBackEnd.h"
 #include "stylefile/StyleCompiler.h"
 #include "support/PictureFiles.h"
 
@@ -81,7 +81,8 @@ TEST_F(EffectDialogTest, PreviewFillsTheFreeAreaAndKeepsClearOfEveryControl) {
             preview->mask().isEmpty() ? QRegion(preview->rect()) : preview->mask();
         int others = 0;
         int inside = 0;
-        for (QWidget* w : platform::ToWidget(d.Window())->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* w :
+             platform::ToWidget(d.Window())->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (w == preview || !w->isVisible())
                 continue;
             ++others;

@@ -1,9 +1,9 @@
 // The browse edit: its button's place, id and tab order, and what the file
 // dialog is asked and gives back.
 #include "platform/ui/BrowseEdit.h"
-#include "platform/ui/QtBackEnd.h"
 
 #include "UiFixture.h"
+#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QDir>
@@ -122,7 +122,8 @@ TEST_F(UiTest, AttachFailsWithoutAnEdit) {
         BrowseEdit browse;
         EXPECT_FALSE(browse.Attach(101, d)); // a button, not an edit
         EXPECT_FALSE(browse.Attach(555, d));
-        EXPECT_EQ(platform::ToWidget(d.Window())->findChildren<QPushButton*>().size(), 1) << "no button added";
+        EXPECT_EQ(platform::ToWidget(d.Window())->findChildren<QPushButton*>().size(), 1)
+            << "no button added";
     });
     dlg.DoModal();
 }

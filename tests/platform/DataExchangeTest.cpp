@@ -1,8 +1,8 @@
 // Data exchange: texts with a typing limit, signed and unsigned integers and
 // check boxes; saving stops at the first field that fails.
 #include "UiFixture.h"
-#include "platform/ui/WindowDefs.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/WindowDefs.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -58,7 +58,8 @@ TEST_F(UiTest, ControlsStandAtTheirDialogUnitsInTheDialogFont) {
             EXPECT_EQ(r.left() + r.width(), qRound((c.x + c.cx) * bx / 4)) << c.id;
             EXPECT_EQ(r.top() + r.height(), qRound((c.y + c.cy) * by / 8)) << c.id;
         }
-        EXPECT_EQ(platform::ToWidget(d.Window())->size(), QSize(qRound(200 * bx / 4), qRound(120 * by / 8)));
+        EXPECT_EQ(platform::ToWidget(d.Window())->size(),
+                  QSize(qRound(200 * bx / 4), qRound(120 * by / 8)));
         const RECT client = d.GetClientRect();
         EXPECT_EQ(client.right, platform::ToWidget(d.Window())->width());
     });
@@ -79,7 +80,10 @@ TEST_F(UiTest, KeysAndButtonsSendTheirCommands) {
          {"OnOK"},
          IDOK},
         {"keypad Enter",
-         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Enter, Qt::KeypadModifier); },
+         [](CDialog& d) {
+             QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Enter,
+                             Qt::KeypadModifier);
+         },
          {"OnOK"},
          IDOK},
         {"Escape",
@@ -97,7 +101,10 @@ TEST_F(UiTest, KeysAndButtonsSendTheirCommands) {
          },
          {"cmd"},
          55},
-        {"close box", [](CDialog& d) { platform::ToWidget(d.Window())->close(); }, {"sys:61536", "OnCancel"}, IDCANCEL},
+        {"close box",
+         [](CDialog& d) { platform::ToWidget(d.Window())->close(); },
+         {"sys:61536", "OnCancel"},
+         IDCANCEL},
     };
     for (const Case& c : cases) {
         TestDialog dlg(MakeTemplate(std::string(kButtons) + kEdit + kOther));
@@ -284,8 +291,10 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
         [this](CDialog& d) {
             TestDialog inner(MakeTemplate(kButtons));
             host.QueueModal([&d](CDialog& in) {
-                EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(in.Window()));
-                EXPECT_EQ(platform::ToWidget(in.Window())->parentWidget(), platform::ToWidget(d.Window()));
+                EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()),
+                          platform::ToWidget(in.Window()));
+                EXPECT_EQ(platform::ToWidget(in.Window())->parentWidget(),
+                          platform::ToWidget(d.Window()));
                 QTest::keyClick(platform::ToWidget(in.Window()), Qt::Key_Return);
             });
             EXPECT_EQ(inner.DoModal(), IDOK);

@@ -1,8 +1,8 @@
 // The preview widget: shows its surface, repaints after each draw, keeps its
 // picture between draws and across resizes.
 #include "platform/ui/PreviewWidget.h"
-#include "platform/ui/QtBackEnd.h"
 
+#include "platform/ui/QtBackEnd.h"
 #include "support/DibBuilder.h"
 
 #include <QApplication>

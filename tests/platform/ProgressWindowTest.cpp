@@ -3,8 +3,8 @@
 // appears only after its delay, centred over its owner; Cancel in it,
 // Escape and its close request, also sent to its QWindow as the window
 // system sends them, make Update return false.
-#include "platform/ui/UiHost.h"
 #include "platform/ui/QtBackEnd.h"
+#include "platform/ui/UiHost.h"
 #include "support/TestApp.h"
 
 #include <QApplication>

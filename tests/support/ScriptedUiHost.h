@@ -84,7 +84,8 @@ public:
                    platform::UINT flags, const std::string& detail) override;
     std::optional<std::string> GetOpenFileName(const platform::FileDialogRequest& r) override;
     std::optional<std::string> GetSaveFileName(const platform::FileDialogRequest& r) override;
-    platform::UINT TrackPopupMenu(platform::HWND owner, const std::vector<platform::MenuItem>& items,
+    platform::UINT TrackPopupMenu(platform::HWND owner,
+                                  const std::vector<platform::MenuItem>& items,
                                   const platform::POINT& globalPos) override;
     int RunModal(platform::CDialog& dialog) override;
     std::unique_ptr<platform::ProgressWindow>

@@ -10,11 +10,10 @@
 #include "res/ResourceIds.h"
 #include "win32/DialogTemplateEx.h"
 
-#include <windows.h>
-
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <windows.h>
 
 namespace {
 
@@ -78,9 +77,9 @@ TEST(WindowsDialogTemplate, EveryDialogOfTheProgramIsCreatedAsItsTemplateSays) {
         const auto dialog = platform::LoadDialogTemplate(id);
         ASSERT_TRUE(dialog.has_value());
         const std::vector<std::uint16_t> words = platform::win32::BuildDialogTemplateEx(*dialog);
-        Window window{CreateDialogIndirectParamW(
-            GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
-            noHandling, 0)};
+        Window window{CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                                 reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                                                 nullptr, noHandling, 0)};
         ASSERT_NE(window.handle, nullptr) << GetLastError();
         EXPECT_EQ(windowText(window.handle), dialog->caption);
 
@@ -220,8 +219,8 @@ TEST_F(WindowsRegistry, ValuesAreStringsOfTheKeyUnderTheCurrentUser) {
 }
 
 TEST_F(WindowsRegistry, PathsNotUnderSoftwareOrWithoutAnApplicationDoNotOpen) {
-    for (const char* path : {"", "Software", "Software\\Corvane", "Hardware\\Corvane\\Tessaly",
-                             "\\\\\\"}) {
+    for (const char* path :
+         {"", "Software", "Software\\Corvane", "Hardware\\Corvane\\Tessaly", "\\\\\\"}) {
         SCOPED_TRACE(path);
         platform::Registry registry;
         EXPECT_FALSE(registry.OpenKey(path));

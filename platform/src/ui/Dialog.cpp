@@ -599,11 +599,13 @@ void CDialog::FitTextHeight(int id) {
     auto* label = c != nullptr ? qobject_cast<QLabel*>(c->widget.data()) : nullptr;
     if (label == nullptr || m_window == nullptr || !m_template)
         return;
-    const QRect given = ToQRect(MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy));
+    const QRect given =
+        ToQRect(MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy));
     const int needed =
         label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
     label->resize(label->width(), std::max(given.height(), needed));
-    const int templateHeight = ToQRect(MapDialogRect(0, 0, m_template->cx, m_template->cy)).height();
+    const int templateHeight =
+        ToQRect(MapDialogRect(0, 0, m_template->cx, m_template->cy)).height();
     const int margin = std::max(0, templateHeight - (given.y() + given.height()));
     const int height = std::max(templateHeight, label->y() + label->height() + margin);
     if (m_window->minimumHeight() == m_window->maximumHeight())

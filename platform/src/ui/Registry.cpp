@@ -87,8 +87,8 @@ bool Registry::OpenKey(const std::string& path) {
     if (!splitKeyPath(path, key))
         return false;
 #ifdef Q_OS_WIN
-    m_key = std::make_unique<Key>(QSettings::NativeFormat, QSettings::UserScope,
-                                             key.organisation, key.application);
+    m_key = std::make_unique<Key>(QSettings::NativeFormat, QSettings::UserScope, key.organisation,
+                                  key.application);
 #else
     // The file is checked before QSettings reads it, and named explicitly
     // so that only this file is read (no system-wide fallbacks).

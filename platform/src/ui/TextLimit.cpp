@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-// Judges only the length (unlike QLineEdit::setMaxLength, which cuts). QLineEdit undoes an edit that turns acceptable
-// text into invalid text, and never judges text set by setText, which is
+// Judges only the length (unlike QLineEdit::setMaxLength, which cuts). QLineEdit undoes an edit
+// that turns acceptable text into invalid text, and never judges text set by setText, which is
 // exactly a limit for typing alone.
 class LengthValidator : public QValidator {
 public:

@@ -19,13 +19,25 @@ namespace platform {
 
 struct DialogTemplate;
 
-inline QWidget* ToWidget(HWND window) { return reinterpret_cast<QWidget*>(window); }
-inline HWND ToHwnd(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
+inline QWidget* ToWidget(HWND window) {
+    return reinterpret_cast<QWidget*>(window);
+}
+inline HWND ToHwnd(QWidget* widget) {
+    return reinterpret_cast<HWND>(widget);
+}
 
-inline QPoint ToQPoint(const POINT& p) { return QPoint(p.x, p.y); }
-inline POINT ToPoint(const QPoint& p) { return POINT{p.x(), p.y()}; }
-inline QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-inline RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+inline QPoint ToQPoint(const POINT& p) {
+    return QPoint(p.x, p.y);
+}
+inline POINT ToPoint(const QPoint& p) {
+    return POINT{p.x(), p.y()};
+}
+inline QRect ToQRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+inline RECT ToRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 // Base units of `font`: the average width of the 52 letters A-Z and a-z,
 // rounded to whole pixels, and the font's line height.

@@ -70,7 +70,7 @@ std::vector<std::uint16_t> BuildDialogTemplateEx(const DialogTemplate& dialog) {
     out.text(dialog.caption);
     if (dialog.style & DS_SETFONT) {
         out.word(std::uint16_t(dialog.pointSize > 0 ? dialog.pointSize : 8));
-        out.word(400); // FW_NORMAL
+        out.word(400);    // FW_NORMAL
         out.word(0x0100); // italic 0, charset DEFAULT_CHARSET (1)
         out.text(dialog.fontName);
     }

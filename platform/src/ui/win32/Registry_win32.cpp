@@ -1,13 +1,11 @@
 // The settings in the registry itself: "Software\Org\App\Sub\Key" is that key
 // under HKEY_CURRENT_USER, each value a REG_SZ in UTF-16.
 
+#include "platform/CodePage.h"
 #include "platform/ui/Registry.h"
 
-#include "platform/CodePage.h"
-
-#include <windows.h>
-
 #include <vector>
+#include <windows.h>
 
 namespace platform {
 
@@ -39,8 +37,8 @@ std::wstring keyPath(const std::string& path) {
             part.clear();
         }
     }
-    if (parts.size() < 3 || CompareStringOrdinal(wide(parts[0]).c_str(), -1, L"Software", -1,
-                                                 TRUE) != CSTR_EQUAL)
+    if (parts.size() < 3 ||
+        CompareStringOrdinal(wide(parts[0]).c_str(), -1, L"Software", -1, TRUE) != CSTR_EQUAL)
         return {};
     std::string joined = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i)
@@ -87,8 +85,8 @@ std::string Registry::QueryValue(const std::string& name) const {
         return {};
     std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1);
     bytes = ::DWORD(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(m_key->handle, nullptr, valueName.c_str(), RRF_RT_REG_SZ, nullptr,
-                     text.data(), &bytes) != ERROR_SUCCESS)
+    if (RegGetValueW(m_key->handle, nullptr, valueName.c_str(), RRF_RT_REG_SZ, nullptr, text.data(),
+                     &bytes) != ERROR_SUCCESS)
         return {};
     const std::u16string u(text.data(), text.data() + wcsnlen(text.data(), text.size()));
     return Utf16ToSystem(u);
