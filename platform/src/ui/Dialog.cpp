@@ -168,19 +168,14 @@ CDialog::~CDialog() {
     }
 }
 
-int CDialog::DoModal() {
-    auto dialog = m_given ? m_given : LoadDialogTemplate(m_templateId);
-    if (!dialog || !createWindow(*dialog))
-        return -1;
-    detail::PushRunning(this);
-    if (OnInitDialog())
-        focusFirstTabStop();
-    const int result = Host().RunModal(*this);
-    OnDestroy();
-    Host().StopAllTimers(*this);
-    destroyWindow();
-    detail::PopRunning(this);
-    return result;
+int CDialog::UnusedControlId() const {
+    for (int id = 32767; id > 0; --id) {
+        const bool used = std::any_of(m_controls.begin(), m_controls.end(),
+                                      [id](const Control& c) { return c.layout.id == id; });
+        if (!used)
+            return id;
+    }
+    return 0;
 }
 
 bool CDialog::createWindow(const DialogTemplate& dialog) {
@@ -359,31 +354,6 @@ int CDialog::RunModalLoop() {
     return m_result;
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    if (m_window == nullptr)
-        return FALSE;
-    DataExchange dx(*this, saveAndValidate != FALSE);
-    DoDataExchange(dx);
-    return dx.Failed() ? FALSE : TRUE;
-}
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
-        return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::DoDataExchange(DataExchange&) {}
-
 void CDialog::OnSysCommand(UINT id, LONG) {
     if (m_window == nullptr)
         return;
@@ -419,10 +389,6 @@ void CDialog::OnPaint() {
         m_window->defaultPaint(m_paintEvent);
 }
 
-void CDialog::OnTimer(UINT) {}
-
-void CDialog::OnDropFiles(int, const std::vector<std::string>&) {}
-
 void CDialog::AddAccelerator(const std::string& keys, int id) {
     const QKeySequence sequence(QString::fromStdString(keys), QKeySequence::PortableText);
     if (m_window != nullptr && sequence.count() == 1)
@@ -455,25 +421,6 @@ void CDialog::DropFiles(HWND targetWindow, const std::vector<std::string>& paths
         if (c.widget == target && qobject_cast<QLineEdit*>(target) != nullptr)
             id = c.layout.id;
     OnDropFiles(id, paths);
-}
-
-void CDialog::OnDestroy() {}
-
-BOOL CDialog::OnCommand(int id, UINT code) {
-    if (auto it = m_commands.find({id, code}); it != m_commands.end()) {
-        auto handler = it->second; // the handler may remap commands
-        handler();
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == IDOK) {
-        OnOK();
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == IDCANCEL) {
-        OnCancel();
-        return TRUE;
-    }
-    return FALSE;
 }
 
 void CDialog::SendCommand(int id, UINT code) {
@@ -516,14 +463,6 @@ HWND CDialog::Window() const {
     return ToHwnd(m_window);
 }
 
-bool CDialog::IsOpen() const {
-    return m_window != nullptr && !m_ended;
-}
-
-const DialogTemplate* CDialog::Template() const {
-    return m_window != nullptr && m_template ? &*m_template : nullptr;
-}
-
 void CDialog::SetWindowText(const std::string& text) {
     if (m_window != nullptr)
         m_window->setWindowTitle(qs(text));
@@ -556,42 +495,12 @@ HICON CDialog::SetIcon(HICON icon, BOOL big) {
     return previous;
 }
 
-HICON CDialog::GetIcon(BOOL big) const {
-    return big ? m_bigIcon : m_smallIcon;
-}
-
-SystemMenu* CDialog::GetSystemMenu(BOOL revert) {
-    if (!m_systemMenu)
-        return nullptr;
-    if (revert) {
-        m_systemMenu->Revert();
-        return nullptr;
-    }
-    return m_systemMenu.get();
-}
-
-void CDialog::ShowSystemMenu(const POINT& globalPos) {
-    if (!m_systemMenu || m_window == nullptr)
-        return;
-    const UINT id = Host().TrackPopupMenu(Window(), m_systemMenu->Items(), globalPos);
-    if (id != 0)
-        OnSysCommand(id, 0);
-}
-
 UINT CDialog::TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items) {
     QWidget* control = item(id);
     if (control == nullptr)
         return 0;
     return Host().TrackPopupMenu(Window(), items,
                                  ToPoint(control->mapToGlobal(QPoint(0, control->height()))));
-}
-
-int CDialog::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
-    return Host().MessageBox(Window(), text, caption, flags, {});
-}
-
-RECT CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
-    return platform::MapDialogRect(m_units, x, y, cx, cy);
 }
 
 void CDialog::FitTextHeight(int id) {
@@ -763,16 +672,6 @@ void CDialog::AddControl(int id, HWND control, int after) {
     m_controls.insert(at, Control{layout, widget});
 }
 
-int CDialog::UnusedControlId() const {
-    for (int id = 32767; id > 0; --id) {
-        const bool used = std::any_of(m_controls.begin(), m_controls.end(),
-                                      [id](const Control& c) { return c.layout.id == id; });
-        if (!used)
-            return id;
-    }
-    return 0;
-}
-
 HWND CDialog::ClientArea() const {
     return ToHwnd(m_window);
 }
@@ -786,21 +685,6 @@ void CDialog::PlaceChild(HWND childWindow, const RECT& pixels) {
                        pixels.bottom - pixels.top);
     child->show();
     child->raise();
-}
-
-UINT CDialog::SetTimer(UINT id, UINT ms) {
-    if (m_window == nullptr || id == 0)
-        return 0;
-    return Host().StartTimer(*this, id, ms) ? id : 0;
-}
-
-BOOL CDialog::KillTimer(UINT id) {
-    return Host().StopTimer(*this, id) ? TRUE : FALSE;
-}
-
-void CDialog::DispatchTimer(UINT id) {
-    if (m_window != nullptr)
-        OnTimer(id);
 }
 
 struct PaintContext::Painter : QPainter {
