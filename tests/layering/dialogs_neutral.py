@@ -13,7 +13,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
 SYSTEM_TEST = re.compile(r'\b(_WIN32|_WIN64|__MINGW\w*|Q_OS_\w+|__linux__)\b')
 QT_BACK_END = {"platform/ui/QtBackEnd.h", "platform/ui/PreviewWidget.h",
-               "platform/ui/ImageSurface.h", "platform/ui/FileFilter.h"}
+               "platform/ui/ImageSurface.h", "FileFilter.h"}
 NEUTRAL = ["BrowseEdit.h", "DataExchange.h", "Dialog.h", "DialogTemplate.h", "DialogUnits.h",
            "Icon.h", "PreviewPane.h", "Registry.h", "SystemMenu.h", "UiHost.h", "WaitCursor.h",
            "WinApp.h", "WindowDefs.h", "WindowHandle.h"]
