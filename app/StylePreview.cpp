@@ -3,7 +3,7 @@
 #include "CTessalyDlg.h"
 #include "CompileFromDialog.h"
 #include "effects/EffectTable.h"
-#include "inspect/StyleSheet.h"
+#include "reading/StyleSheet.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 
@@ -54,10 +54,10 @@ std::string StylePreview::OnPreviewStyle() {
         ShowCompileOutcome(m_dlg, result, stylePath);
         return "";
     }
-    inspect::StyleSnapshot style;
-    inspect::StyleSheet sheet;
-    if (!inspect::LoadSnapshot(stylePath, style, error) ||
-        !inspect::MakeStyleSheet(style, sheet, error))
+    reading::StyleSnapshot style;
+    reading::StyleSheet sheet;
+    if (!reading::LoadSnapshot(stylePath, style, error) ||
+        !reading::MakeStyleSheet(style, sheet, error))
         return Failed("The style cannot be previewed.", error);
     const std::string page = m_pages.File(PageName(m_dlg.CurrentProject().Name()) + ".html");
     std::ofstream out(page, std::ios::binary | std::ios::trunc);

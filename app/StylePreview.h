@@ -7,7 +7,7 @@
 // browser reads it after the command returns); the folder goes when the
 // program ends.
 
-#include "inspect/StyleSnapshot.h"
+#include "reading/StyleSnapshot.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ public:
 
 private:
     CTessalyDlg& m_dlg;
-    inspect::ScratchFolder m_pages;
+    reading::ScratchFolder m_pages;
     bool m_created = false;
 };
 

@@ -1,7 +1,7 @@
 #include "app/StyleUnpack.h"
 
-#include "inspect/MessageText.h"
-#include "inspect/StyleReading.h"
+#include "reading/MessageText.h"
+#include "reading/StyleReading.h"
 #include "platform/TempFile.h"
 
 #include <algorithm>
@@ -119,16 +119,16 @@ std::string UnpackedManifestPath(const std::string& path, const std::string& fol
 
 bool UnpackStyleFile(const std::string& path, const std::string& folder, std::string& manifest,
                      std::string& error) {
-    const inspect::UnpackResult result = inspect::UnpackStyle(path, folder, false);
+    const reading::UnpackResult result = reading::UnpackStyle(path, folder, false);
     if (result.failure) {
         // The warnings that came before it, then what stopped the unpack and
         // its details, a line each.
         std::string text;
         for (const std::string& warning : result.warnings)
-            text += "warning: " + inspect::EscapedForMessage(warning) + "\n";
-        text += inspect::EscapedForMessage(result.failure->message);
+            text += "warning: " + reading::EscapedForMessage(warning) + "\n";
+        text += reading::EscapedForMessage(result.failure->message);
         for (const std::string& detail : result.failure->details)
-            text += "\n  " + inspect::EscapedForMessage(detail);
+            text += "\n  " + reading::EscapedForMessage(detail);
         error = text.empty() ? path + ": cannot be unpacked" : text;
         return false;
     }

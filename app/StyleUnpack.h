@@ -1,6 +1,6 @@
 #pragma once
 // Opening a style file as a project: its parts are unpacked into a folder
-// (inspect::UnpackStyle, the batch compiler's unpack), whose manifest then
+// (reading::UnpackStyle, the batch compiler's unpack), whose manifest then
 // becomes the project.
 // Compiling that manifest unchanged gives the style file's bytes again.
 

@@ -3,7 +3,7 @@
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "effects/EffectTable.h"
-#include "inspect/MessageText.h"
+#include "reading/MessageText.h"
 #include "manifest/ManifestInputs.h"
 #include "manifest/StyleManifest.h"
 #include "platform/ui/UiHost.h"
@@ -41,7 +41,7 @@ void WriteAgain::Write(const stylefile::StyleFields& fields, const std::string& 
         return;
     m_lastPath = path;
     m_dlg.SetDlgItemText(CTessalyDlg::IDC_STATUS,
-                         status + " at " + inspect::TimeOfDay() + (why.empty() ? "" : ": " + why));
+                         status + " at " + reading::TimeOfDay() + (why.empty() ? "" : ": " + why));
     updateWatch();
 }
 

@@ -6,10 +6,10 @@
 
 namespace tools {
 
-bool LoadInput(const std::string& path, inspect::StyleSnapshot& snapshot, std::string& error) {
-    if (inspect::LooksLikeStyle(path))
-        return inspect::LoadSnapshot(path, snapshot, error);
-    inspect::ScratchFolder scratch;
+bool LoadInput(const std::string& path, reading::StyleSnapshot& snapshot, std::string& error) {
+    if (reading::LooksLikeStyle(path))
+        return reading::LoadSnapshot(path, snapshot, error);
+    reading::ScratchFolder scratch;
     if (!scratch.Create(error))
         return false;
     const std::string style = scratch.File("compiled.style");
@@ -22,7 +22,7 @@ bool LoadInput(const std::string& path, inspect::StyleSnapshot& snapshot, std::s
             error.erase(0, 15);
         return false;
     }
-    const bool loaded = inspect::LoadSnapshot(style, snapshot, error);
+    const bool loaded = reading::LoadSnapshot(style, snapshot, error);
     snapshot.label = path;
     return loaded;
 }

@@ -3,13 +3,13 @@
 // a manifest is compiled first (as compile would, into a scratch folder),
 // so a style and the project it came from look the same.
 
-#include "inspect/StyleSnapshot.h"
+#include "reading/StyleSnapshot.h"
 
 #include <string>
 
 namespace tools {
 
 // False, with `error` saying why, when `path` cannot be read or compiled.
-bool LoadInput(const std::string& path, inspect::StyleSnapshot& snapshot, std::string& error);
+bool LoadInput(const std::string& path, reading::StyleSnapshot& snapshot, std::string& error);
 
 } // namespace tools

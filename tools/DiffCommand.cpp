@@ -2,7 +2,7 @@
 
 #include "CompiledInput.h"
 #include "images/ImageFiles.h"
-#include "inspect/StyleDiff.h"
+#include "reading/StyleDiff.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
 #include "platform/FilePath.h"
@@ -18,10 +18,10 @@ namespace tools {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using inspect::ChangeKind;
-using inspect::ElementChange;
-using inspect::SnapshotElement;
-using inspect::SnapshotKind;
+using reading::ChangeKind;
+using reading::ElementChange;
+using reading::SnapshotElement;
+using reading::SnapshotKind;
 
 constexpr char kProgram[] = "tessaly-style: ";
 constexpr int kExitSame = 0;
@@ -34,9 +34,9 @@ std::string Described(const SnapshotElement& element) {
     return element.kind == SnapshotKind::Storage ? "storage" : SizeText(element.size);
 }
 
-std::string FieldLine(const std::vector<inspect::FieldChange>& fields) {
+std::string FieldLine(const std::vector<reading::FieldChange>& fields) {
     std::string line;
-    for (const inspect::FieldChange& field : fields)
+    for (const reading::FieldChange& field : fields)
         line += (line.empty() ? "" : ", ") + field.name + " " + field.before + " -> " + field.after;
     return line;
 }
@@ -93,13 +93,13 @@ Json ChangeJson(const ElementChange& change) {
         entry["diff"] = change.textDiff;
     if (change.a->kind == SnapshotKind::Info && change.infoReadable) {
         Json fields = Json::object();
-        for (const inspect::FieldChange& field : change.info)
+        for (const reading::FieldChange& field : change.info)
             fields[field.name] = {field.before, field.after};
         entry["info"] = fields;
     }
     if (change.a->kind == SnapshotKind::Picture && change.a->bytes && change.b->bytes) {
         Json fields = Json::object();
-        for (const inspect::FieldChange& field : change.header)
+        for (const reading::FieldChange& field : change.header)
             fields[field.name] = {field.before, field.after};
         entry["header"] = fields;
         if (change.pixelsDiffering)
@@ -108,7 +108,7 @@ Json ChangeJson(const ElementChange& change) {
     return entry;
 }
 
-bool WritePng(const inspect::Pixels& pixels, const std::string& path, std::string& error) {
+bool WritePng(const reading::Pixels& pixels, const std::string& path, std::string& error) {
     std::vector<std::uint32_t> argb = pixels.rgb;
     for (std::uint32_t& pixel : argb)
         pixel |= 0xFF000000;
@@ -117,7 +117,7 @@ bool WritePng(const inspect::Pixels& pixels, const std::string& path, std::strin
 }
 
 // Each changed picture's before, after and difference into `folder`.
-bool WriteImages(const inspect::StyleDiff& diff, const std::string& folder, std::string& error) {
+bool WriteImages(const reading::StyleDiff& diff, const std::string& folder, std::string& error) {
     for (const ElementChange& change : diff.changes) {
         if (!change.difference)
             continue;
@@ -162,11 +162,11 @@ int RunDiff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::error_code code;
     if (!imagesFolder.empty() && !std::filesystem::is_directory(platform::NativePath(imagesFolder), code))
         return Trouble(imagesFolder + ": not a folder", err);
-    inspect::StyleSnapshot a, b;
+    reading::StyleSnapshot a, b;
     std::string error;
     if (!LoadInput(operands[0], a, error) || !LoadInput(operands[1], b, error))
         return Trouble(error, err);
-    const inspect::StyleDiff diff = inspect::CompareStyles(a, b, !imagesFolder.empty());
+    const reading::StyleDiff diff = reading::CompareStyles(a, b, !imagesFolder.empty());
     if (!imagesFolder.empty() && !WriteImages(diff, imagesFolder, error))
         return Trouble(error, err);
     if (json) {
@@ -192,15 +192,15 @@ void DumpText(const std::string& bytes, std::ostream& out) {
     }
 }
 
-void DumpFields(const std::vector<inspect::Field>& fields, std::ostream& out) {
-    for (const inspect::Field& field : fields)
+void DumpFields(const std::vector<reading::Field>& fields, std::ostream& out) {
+    for (const reading::Field& field : fields)
         out << "  " << field.name << ": " << field.value << '\n';
 }
 
 int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2 || (args[1].size() > 1 && args[1][0] == '-'))
         return Trouble("dump needs one style file or manifest: dump STYLE", err);
-    inspect::StyleSnapshot snapshot;
+    reading::StyleSnapshot snapshot;
     std::string error;
     if (!LoadInput(args[1], snapshot, error))
         return Trouble(error, err);
@@ -215,11 +215,11 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (element.kind == SnapshotKind::Text || element.kind == SnapshotKind::TextFile)
             DumpText(*element.bytes, out);
         else if (element.kind == SnapshotKind::Info && element.info)
-            DumpFields(inspect::InfoWords(*element.info), out);
+            DumpFields(reading::InfoWords(*element.info), out);
         else if (element.kind == SnapshotKind::Info)
             out << "  unreadable Info record\n";
         else if (element.kind == SnapshotKind::Picture)
-            DumpFields(inspect::PictureFields(*element.bytes), out);
+            DumpFields(reading::PictureFields(*element.bytes), out);
     }
     return kExitSame;
 }

@@ -4,7 +4,7 @@
 // in a file name, an escape sequence) are shown escaped as \xNN, so that a
 // message stays one line and cannot act on the terminal.
 
-#include "inspect/MessageText.h"
+#include "reading/MessageText.h"
 
 #include <iosfwd>
 #include <string>
@@ -13,7 +13,7 @@
 namespace tools {
 
 // `text` with each control character (below 0x20, and 0x7F) as \xNN.
-using inspect::EscapedForMessage;
+using reading::EscapedForMessage;
 
 // Prints "tessaly-style: " and `message`, escaped, as one line.
 void PrintMessage(std::ostream& err, std::string_view message);

@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 #include "StyleTool.h"
-#include "inspect/StyleReading.h"
+#include "reading/StyleReading.h"
 #include "stylefile/StyleReader.h"
 
 #include <iomanip>
@@ -13,21 +13,21 @@ namespace tools {
 
 namespace {
 
-int PrintFailure(const inspect::ReadFailure& failure, std::ostream& err) {
+int PrintFailure(const reading::ReadFailure& failure, std::ostream& err) {
     PrintMessage(err, failure.message);
     for (const std::string& detail : failure.details)
         err << "  " << EscapedForMessage(detail) << '\n';
     return kExitCompileFailed;
 }
 
-std::string InfoText(const inspect::StyleListing::Effect& effect) {
+std::string InfoText(const reading::StyleListing::Effect& effect) {
     return effect.info ? stylefile::FormatInfoRecord(*effect.info) : std::string("(unreadable)");
 }
 
 // Objects keep their keys in sorted order, as the listing always had them.
 using Json = nlohmann::json;
 
-Json ElementJson(const inspect::StyleListing::Element& element) {
+Json ElementJson(const reading::StyleListing::Element& element) {
     Json object = {{"path", element.path}, {"kind", element.isStorage ? "storage" : "stream"}};
     if (!element.isStorage)
         object["size"] = element.size;
@@ -37,7 +37,7 @@ Json ElementJson(const inspect::StyleListing::Element& element) {
 } // namespace
 
 int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostream& err) {
-    const inspect::StyleListing listing = inspect::ListStyle(path);
+    const reading::StyleListing listing = reading::ListStyle(path);
     if (listing.failure)
         return PrintFailure(*listing.failure, err);
     const auto cutNote = [](std::uint64_t size) {
@@ -57,9 +57,9 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
                          {"elements", Json::array()},
                          {"effects", Json::array()},
                          {"problems", listing.problems}};
-        for (const inspect::StyleListing::Element& element : listing.elements)
+        for (const reading::StyleListing::Element& element : listing.elements)
             document["elements"].push_back(ElementJson(element));
-        for (const inspect::StyleListing::Effect& effect : listing.effects) {
+        for (const reading::StyleListing::Effect& effect : listing.effects) {
             Json info = nullptr;
             if (effect.info) {
                 info = Json::array();
@@ -80,14 +80,14 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
         << cutNote(listing.descriptionSize) << "\n  Creator:     \""
         << EscapedForMessage(listing.creator) << '"' << cutNote(listing.creatorSize) << '\n';
     for (std::size_t index = 0; index < listing.elements.size(); ++index) {
-        const inspect::StyleListing::Element& element = listing.elements[index];
+        const reading::StyleListing::Element& element = listing.elements[index];
         out << "  " << std::left << std::setw(18) << EscapedForMessage(element.path);
         if (!element.isStorage) {
             out << std::right << std::setw(12) << element.size << " bytes\n";
             continue;
         }
         out << "     storage";
-        for (const inspect::StyleListing::Effect& effect : listing.effects) {
+        for (const reading::StyleListing::Effect& effect : listing.effects) {
             if (effect.element == index) {
                 out << "  Info " << InfoText(effect) << ", picture "
                     << (effect.builtInPicture ? "built in" : "of its own");
@@ -102,15 +102,15 @@ int ListStyle(const std::string& path, bool json, std::ostream& out, std::ostrea
 
 int ExtractElement(const std::string& path, const std::string& element, const std::string& output,
                    std::ostream& err) {
-    if (const std::optional<inspect::ReadFailure> failure =
-            inspect::ExtractElement(path, element, output))
+    if (const std::optional<reading::ReadFailure> failure =
+            reading::ExtractElement(path, element, output))
         return PrintFailure(*failure, err);
     return kExitWritten;
 }
 
 int UnpackStyle(const std::string& path, const std::string& folder, bool force, std::ostream& out,
                 std::ostream& err) {
-    const inspect::UnpackResult result = inspect::UnpackStyle(path, folder, force);
+    const reading::UnpackResult result = reading::UnpackStyle(path, folder, force);
     for (const std::string& warning : result.warnings)
         PrintWarning(err, warning);
     if (result.failure)
@@ -121,7 +121,7 @@ int UnpackStyle(const std::string& path, const std::string& folder, bool force, 
 
 int VerifyStyles(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
     int status = kExitWritten;
-    for (const inspect::VerifiedStyle& style : inspect::VerifyStyles(paths)) {
+    for (const reading::VerifiedStyle& style : reading::VerifyStyles(paths)) {
         if (!style.openError.empty())
             out << EscapedForMessage(style.openError) << '\n';
         for (const std::string& problem : style.problems)

@@ -1,6 +1,6 @@
 #pragma once
 // The reading commands of tessaly-style: list, extract, unpack and verify.
-// Each prints the result of its reading in inspect/StyleReading.h and
+// Each prints the result of its reading in reading/StyleReading.h and
 // returns the tool's exit status (StyleTool.h); `out` gets the result, `err`
 // messages.
 

@@ -3,7 +3,7 @@
 #include "CompiledInput.h"
 #include "StyleTool.h"
 #include "images/ImageFiles.h"
-#include "inspect/StyleSheet.h"
+#include "reading/StyleSheet.h"
 #include "platform/DeviceContext.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
@@ -80,10 +80,10 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& err) {
     const bool png = endsWith(".png");
     if (!png && !endsWith(".html"))
         return Usage(output + ": name the sheet OUT.html (a page) or OUT.png (its pictures)", err);
-    inspect::StyleSnapshot style;
-    inspect::StyleSheet sheet;
+    reading::StyleSnapshot style;
+    reading::StyleSheet sheet;
     std::string error;
-    bool written = LoadInput(input, style, error) && inspect::MakeStyleSheet(style, sheet, error);
+    bool written = LoadInput(input, style, error) && reading::MakeStyleSheet(style, sheet, error);
     if (written && png) {
         std::vector<std::uint32_t> pixels = sheet.picture.rgb;
         for (std::uint32_t& pixel : pixels)

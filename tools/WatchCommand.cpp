@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "StyleTool.h"
-#include "inspect/MessageText.h"
+#include "reading/MessageText.h"
 #include "platform/FilePath.h"
 #include "platform/FileWatcher.h"
 #include "platform/ShellCommand.h"
@@ -147,7 +147,7 @@ private:
         } else {
             outcome = "failed, " + output + " left as it was: " + JoinedMessages(messages.str());
         }
-        m_out << BuildLine(inspect::TimeOfDay(), changed, m_base, outcome) << '\n' << std::flush;
+        m_out << BuildLine(reading::TimeOfDay(), changed, m_base, outcome) << '\n' << std::flush;
         if (report.written && !m_commandLine.execCommand().empty())
             runExec();
     }

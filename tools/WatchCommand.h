@@ -31,7 +31,7 @@ inline constexpr int kMaxSettleMs = 2000;
 // requested; the exit status.
 int WatchAndCompile(const CommandLine& commandLine, std::ostream& out, std::ostream& err);
 
-// The build line (the clock from inspect::TimeOfDay): "HH:MM:SS CHANGED: OUTCOME", CHANGED the files named
+// The build line (the clock from reading::TimeOfDay): "HH:MM:SS CHANGED: OUTCOME", CHANGED the files named
 // relative to `base` (when they lie under it), joined by ", ", or "start".
 std::string BuildLine(const std::string& clock, const std::vector<std::string>& changed,
                       const std::string& base, const std::string& outcome);

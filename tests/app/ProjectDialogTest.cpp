@@ -317,7 +317,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
 // compiler writes it from the same manifest.
 TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
     writeProject();
-    picturetest::PngSpec wide;
+    picturetest::PngShape wide;
     wide.width = 960;
     wide.height = 372;
     wide.kind = picturetest::PngKind::Rgb;

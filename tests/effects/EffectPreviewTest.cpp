@@ -170,7 +170,7 @@ TEST_F(EffectDialogTest, FileTextChoosesThePreviewPicture) {
     const std::string notBmp = file("text.bmp", "just text");
     // The same pattern drawn as a PNG, white on black: shown as the compile
     // will convert it.
-    picturetest::PngSpec png;
+    picturetest::PngShape png;
     png.width = png.height = 16;
     png.kind = picturetest::PngKind::Rgb;
     png.pixel = [&](int x, int y) { return pattern(x, y) ? 0xFFFFFFFFu : 0xFF000000u; };

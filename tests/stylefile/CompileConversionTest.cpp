@@ -35,7 +35,7 @@ std::string Converted(const std::string& path, const stylefile::ConvertRole& rol
 class CompileConversionTest : public CompileFixture {};
 
 TEST_F(CompileConversionTest, PicturesAreStoredAsConvertMakesThemAndBmpsAsTheyStand) {
-    picturetest::PngSpec main;
+    picturetest::PngShape main;
     main.width = 480;
     main.height = 372;
     main.kind = picturetest::PngKind::Rgba;
@@ -77,7 +77,7 @@ TEST_F(CompileConversionTest, PicturesAreStoredAsConvertMakesThemAndBmpsAsTheySt
 }
 
 TEST_F(CompileConversionTest, APictureThatCannotBeConvertedFailsTheRunBeforeItWrites) {
-    picturetest::PngSpec small;
+    picturetest::PngShape small;
     small.width = small.height = 8;
     const std::string png = component("small.png", Text(picturetest::PngFile(small)));
     ASSERT_TRUE(testing_cfb::WriteWholeFile(output(), "the old style"));

@@ -39,12 +39,12 @@ ConvertRole Role(const char* word) {
     return role.value_or(ConvertRole{});
 }
 
-picturetest::PngSpec Spec(int width, int height, picturetest::PngKind kind) {
-    picturetest::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.kind = kind;
-    return spec;
+picturetest::PngShape Shape(int width, int height, picturetest::PngKind kind) {
+    picturetest::PngShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.kind = kind;
+    return shape;
 }
 
 dibtest::BmpOptions TopDown() {
@@ -166,19 +166,19 @@ std::vector<InputKind> InputKinds() {
     using picturetest::PngKind;
     const auto png = [](PngKind kind, bool interlaced = false) {
         return [kind, interlaced](int w, int h, const picturetest::PixelFunction& pixel) {
-            picturetest::PngSpec spec;
-            spec.width = w;
-            spec.height = h;
-            spec.kind = kind;
-            spec.interlaced = interlaced;
-            spec.pixel = [&](int x, int y) { return pixel(x, y) | kOpaque; };
+            picturetest::PngShape shape;
+            shape.width = w;
+            shape.height = h;
+            shape.kind = kind;
+            shape.interlaced = interlaced;
+            shape.pixel = [&](int x, int y) { return pixel(x, y) | kOpaque; };
             if (kind == PngKind::Palette) {
-                spec.palette = {kOpaque | kRed, kOpaque | kWhite};
-                spec.pixel = [&](int x, int y) {
+                shape.palette = {kOpaque | kRed, kOpaque | kWhite};
+                shape.pixel = [&](int x, int y) {
                     return (pixel(x, y) & 0xFFFFFF) == kWhite ? 1u : 0u;
                 };
             }
-            return picturetest::PngFile(spec);
+            return picturetest::PngFile(shape);
         };
     };
     const auto bmp = [](int bits, dibtest::BmpOptions options = {}) {
@@ -285,9 +285,9 @@ TEST_F(ConvertTest, EveryKindOfInputMakesEachRolesFile) {
 TEST_F(ConvertTest, TheMainBitmapIn565HasBitFieldsAndRedIsF800) {
     ConvertOptions options;
     options.rgb = stylefile::Rgb16::Rgb565;
-    picturetest::PngSpec spec = Spec(480, 372, picturetest::PngKind::Rgb);
-    spec.pixel = [](int x, int) { return kOpaque | (x == 0 ? kRed : 0x00FF00); };
-    const Made made = Convert({picturetest::PngFile(spec)}, Role("bitmap"), options);
+    picturetest::PngShape shape = Shape(480, 372, picturetest::PngKind::Rgb);
+    shape.pixel = [](int x, int) { return kOpaque | (x == 0 ? kRed : 0x00FF00); };
+    const Made made = Convert({picturetest::PngFile(shape)}, Role("bitmap"), options);
     ASSERT_TRUE(made.ok) << made.error;
     EXPECT_EQ(Dword(made.file, 30), 3u) << "BI_BITFIELDS";
     EXPECT_EQ(Dword(made.file, 54), 0xF800u);
@@ -303,9 +303,9 @@ TEST_F(ConvertTest, TheMainBitmapIn565HasBitFieldsAndRedIsF800) {
 // The 12 bytes after the header hold the masks also in 5-5-5, so that the
 // pixels are at byte 66 for every reader.
 TEST_F(ConvertTest, The555BitmapKeepsItsMasksBeforeThePixels) {
-    picturetest::PngSpec spec = Spec(480, 372, picturetest::PngKind::Rgb);
-    spec.pixel = [](int, int) { return kOpaque | kRed; };
-    const Made made = Convert({picturetest::PngFile(spec)}, Role("bitmap"));
+    picturetest::PngShape shape = Shape(480, 372, picturetest::PngKind::Rgb);
+    shape.pixel = [](int, int) { return kOpaque | kRed; };
+    const Made made = Convert({picturetest::PngFile(shape)}, Role("bitmap"));
     ASSERT_TRUE(made.ok) << made.error;
     EXPECT_EQ(Dword(made.file, 54), 0x7C00u);
     EXPECT_EQ(Dword(made.file, 58), 0x03E0u);
@@ -330,8 +330,8 @@ TEST_F(ConvertTest, TheBuiltInEffectPicturesAreMadeAgainByteForByte) {
         EXPECT_EQ(made.file, builtIn);
     }
     // A 16 x 16 picture is the 126-byte layout.
-    picturetest::PngSpec spec = Spec(16, 16, picturetest::PngKind::Rgb);
-    const Made one = Convert({picturetest::PngFile(spec)}, ConvertRole{});
+    picturetest::PngShape shape = Shape(16, 16, picturetest::PngKind::Rgb);
+    const Made one = Convert({picturetest::PngFile(shape)}, ConvertRole{});
     ASSERT_TRUE(one.ok) << one.error;
     EXPECT_EQ(one.file.size(), 126u);
 }
@@ -343,9 +343,9 @@ TEST_F(ConvertTest, AnEffectTakesFramesSideBySideAndTheThresholdDecidesALitDot) 
                                            {picturetest::SolidGifFrame(16, 16, 0, 10),
                                             picturetest::SolidGifFrame(16, 16, 1, 10),
                                             picturetest::SolidGifFrame(16, 16, 2, 10)});
-    picturetest::PngSpec spec = Spec(16, 16, picturetest::PngKind::Rgb);
-    spec.pixel = [](int x, int) { return kOpaque | (x < 8 ? 0xFFFFFFu : 0u); };
-    const Made made = Convert({gif, picturetest::PngFile(spec)}, ConvertRole{});
+    picturetest::PngShape shape = Shape(16, 16, picturetest::PngKind::Rgb);
+    shape.pixel = [](int x, int) { return kOpaque | (x < 8 ? 0xFFFFFFu : 0u); };
+    const Made made = Convert({gif, picturetest::PngFile(shape)}, ConvertRole{});
     ASSERT_TRUE(made.ok) << made.error;
     EXPECT_EQ(Dword(made.file, 18), 64u);
     EXPECT_EQ(PixelOf(made.file, 3, 5), 0u);
@@ -361,15 +361,15 @@ TEST_F(ConvertTest, AnEffectTakesFramesSideBySideAndTheThresholdDecidesALitDot) 
 }
 
 TEST_F(ConvertTest, TransparentPixelsNeedAMatte) {
-    picturetest::PngSpec spec = Spec(24, 72, picturetest::PngKind::Rgba);
-    spec.pixel = [](int x, int y) {
+    picturetest::PngShape shape = Shape(24, 72, picturetest::PngKind::Rgba);
+    shape.pixel = [](int x, int y) {
         if (y == 0 && x < 3)
             return 0x00FF0000u; // transparent red
         if (y == 1 && x == 0)
             return 0x80FF0000u; // half red
         return kOpaque | kWhite;
     };
-    const Bytes png = picturetest::PngFile(spec);
+    const Bytes png = picturetest::PngFile(shape);
     const Made refused = Convert({png}, Role("toolbars"));
     EXPECT_FALSE(refused.ok);
     EXPECT_THAT(refused.error, HasSubstr("4 of the picture's 1728 pixels are transparent"));
@@ -388,9 +388,9 @@ TEST_F(ConvertTest, TransparentPixelsNeedAMatte) {
 
 TEST_F(ConvertTest, AnotherSizeIsRefusedUnlessFitted) {
     // 960 x 372: red on the left half, blue on the right.
-    picturetest::PngSpec spec = Spec(960, 372, picturetest::PngKind::Rgb);
-    spec.pixel = [](int x, int) { return kOpaque | (x < 480 ? kRed : kBlue); };
-    const Bytes wide = picturetest::PngFile(spec);
+    picturetest::PngShape shape = Shape(960, 372, picturetest::PngKind::Rgb);
+    shape.pixel = [](int x, int) { return kOpaque | (x < 480 ? kRed : kBlue); };
+    const Bytes wide = picturetest::PngFile(shape);
     const Made refused = Convert({wide}, Role("bitmap"));
     EXPECT_FALSE(refused.ok);
     EXPECT_THAT(refused.error, HasSubstr("960 x 372"));
@@ -419,17 +419,17 @@ TEST_F(ConvertTest, AnotherSizeIsRefusedUnlessFitted) {
         << "the border in the matte colour";
 
     // Strips keep their height and become a whole number of pictures.
-    picturetest::PngSpec strip = Spec(100, 72, picturetest::PngKind::Rgb);
+    picturetest::PngShape strip = Shape(100, 72, picturetest::PngKind::Rgb);
     const Bytes toolbar = picturetest::PngFile(strip);
     EXPECT_THAT(Convert({toolbar}, Role("toolbars")).error, HasSubstr("n times 24 x 72"));
     EXPECT_EQ(Dword(Convert({toolbar}, Role("toolbars"), crop).file, 18), 96u);
     EXPECT_EQ(Dword(Convert({toolbar}, Role("toolbars"), pad).file, 18), 120u);
     // A thin picture scaled far up to be cut costs only the window kept.
-    const Made thin = Convert({picturetest::PngFile(Spec(2, 4000, picturetest::PngKind::Rgb))},
+    const Made thin = Convert({picturetest::PngFile(Shape(2, 4000, picturetest::PngKind::Rgb))},
                               Role("bitmap"), crop);
     ASSERT_TRUE(thin.ok) << thin.error;
     EXPECT_EQ(Dword(thin.file, 18), 480u);
-    EXPECT_THAT(Convert({picturetest::PngFile(Spec(4000, 2, picturetest::PngKind::Rgb))},
+    EXPECT_THAT(Convert({picturetest::PngFile(Shape(4000, 2, picturetest::PngKind::Rgb))},
                         Role("toolbars"), crop)
                     .error,
                 HasSubstr("fitted to 72 rows it would be 144000 pixels wide, more than 16384"));
@@ -447,9 +447,9 @@ TEST_F(ConvertTest, AnotherSizeIsRefusedUnlessFitted) {
 
 TEST_F(ConvertTest, DitherKeepsTheMeanOfAFlatColour) {
     // Red 135 lies between the 5-bit levels 16 (131.6) and 17 (139.8).
-    picturetest::PngSpec spec = Spec(480, 372, picturetest::PngKind::Rgb);
-    spec.pixel = [](int, int) { return kOpaque | 0x870000u; };
-    const Bytes flat = picturetest::PngFile(spec);
+    picturetest::PngShape shape = Shape(480, 372, picturetest::PngKind::Rgb);
+    shape.pixel = [](int, int) { return kOpaque | 0x870000u; };
+    const Bytes flat = picturetest::PngFile(shape);
     ConvertOptions dither;
     dither.dither = true;
     for (bool dithered : {false, true}) {
@@ -474,8 +474,8 @@ TEST_F(ConvertTest, DitherKeepsTheMeanOfAFlatColour) {
 }
 
 TEST_F(ConvertTest, StillRolesTakeOnePictureAndBadFilesAreNamed) {
-    picturetest::PngSpec spec = Spec(10, 7, picturetest::PngKind::Rgb);
-    const Bytes png = picturetest::PngFile(spec);
+    picturetest::PngShape shape = Shape(10, 7, picturetest::PngKind::Rgb);
+    const Bytes png = picturetest::PngFile(shape);
     EXPECT_THAT(Convert({png, png}, Role("item-pics")).error,
                 HasSubstr("takes one picture, not 2"));
     const Bytes animated = picturetest::GifFile(
@@ -668,9 +668,9 @@ TEST_F(ConvertTest, FfprobeReadsAClipAsOneRawBgr24Stream) {
 // only a picture that cannot be converted is a finding.
 TEST_F(ConvertTest, CheckTellsOnlyAPictureThatCannotBeConverted) {
     const std::string fits =
-        Write("fits.png", picturetest::PngFile(Spec(480, 372, picturetest::PngKind::Rgb)));
+        Write("fits.png", picturetest::PngFile(Shape(480, 372, picturetest::PngKind::Rgb)));
     const std::string small =
-        Write("small.png", picturetest::PngFile(Spec(48, 48, picturetest::PngKind::Rgb)));
+        Write("small.png", picturetest::PngFile(Shape(48, 48, picturetest::PngKind::Rgb)));
     const stylefile::StyleComponent& bitmap = *Role("bitmap").component;
     EXPECT_TRUE(stylefile::CheckComponent(fits, bitmap).empty());
     const auto findings = stylefile::CheckComponent(small, bitmap);
@@ -684,20 +684,20 @@ TEST_F(ConvertTest, CheckTellsOnlyAPictureThatCannotBeConverted) {
                 HasSubstr("cannot be converted for effect: the picture is 48 x 48"));
     EXPECT_TRUE(
         stylefile::CheckEffectPicture(
-            Write("strip.png", picturetest::PngFile(Spec(64, 16, picturetest::PngKind::Rgb))))
+            Write("strip.png", picturetest::PngFile(Shape(64, 16, picturetest::PngKind::Rgb))))
             .empty());
 }
 
 // A file cut anywhere decodes, or is refused with a reason; never a crash,
 // never a frame whose pixels do not match its size.
 TEST_F(ConvertTest, EveryCutOfAPictureIsDecodedOrRefused) {
-    picturetest::PngSpec spec = Spec(40, 30, picturetest::PngKind::Rgba);
-    spec.interlaced = true;
-    spec.pixel = [](int x, int y) {
+    picturetest::PngShape shape = Shape(40, 30, picturetest::PngKind::Rgba);
+    shape.interlaced = true;
+    shape.pixel = [](int x, int y) {
         return std::uint32_t(x * 6) << 24 | std::uint32_t(y * 8) << 8;
     };
     const Bytes files[] = {
-        picturetest::PngFile(spec),
+        picturetest::PngFile(shape),
         picturetest::GifFile(
             20, 10, {0, kRed, kBlue, kWhite},
             {picturetest::SolidGifFrame(20, 10, 1, 5), picturetest::SolidGifFrame(20, 10, 2, 5)}),

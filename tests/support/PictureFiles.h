@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 enum class PngKind { Rgb, Rgba, Palette, Grey, GreyAlpha, Rgb16 };
 
-struct PngSpec {
+struct PngShape {
     int width = 4;
     int height = 4;
     PngKind kind = PngKind::Rgba;
@@ -39,8 +39,8 @@ inline void PngWriteBytes(png_structp png, png_bytep data, png_size_t length) {
 
 inline void PngFlush(png_structp) {}
 
-// A PNG file of `spec`; empty when libpng fails.
-inline Bytes PngFile(const PngSpec& spec) {
+// A PNG file of `shape`; empty when libpng fails.
+inline Bytes PngFile(const PngShape& shape) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -52,7 +52,7 @@ inline Bytes PngFile(const PngSpec& spec) {
     int type = PNG_COLOR_TYPE_RGB_ALPHA;
     int channels = 4;
     int depth = 8;
-    switch (spec.kind) {
+    switch (shape.kind) {
     case PngKind::Rgb:
         type = PNG_COLOR_TYPE_RGB;
         channels = 3;
@@ -77,13 +77,13 @@ inline Bytes PngFile(const PngSpec& spec) {
         depth = 16;
         break;
     }
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), depth, type,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(shape.width), png_uint_32(shape.height), depth, type,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> colours;
     std::vector<png_byte> alphas;
-    if (spec.kind == PngKind::Palette) {
-        for (std::uint32_t entry : spec.palette) {
+    if (shape.kind == PngKind::Palette) {
+        for (std::uint32_t entry : shape.palette) {
             colours.push_back({png_byte(entry >> 16), png_byte(entry >> 8), png_byte(entry)});
             alphas.push_back(png_byte(entry >> 24));
         }
@@ -92,17 +92,17 @@ inline Bytes PngFile(const PngSpec& spec) {
     }
     png_write_info(png, info);
     const std::size_t bytesPerChannel = std::size_t(depth / 8);
-    std::vector<Bytes> rows(std::size_t(spec.height),
-                            Bytes(std::size_t(spec.width) * channels * bytesPerChannel, 0));
-    for (int y = 0; y < spec.height; ++y) {
+    std::vector<Bytes> rows(std::size_t(shape.height),
+                            Bytes(std::size_t(shape.width) * channels * bytesPerChannel, 0));
+    for (int y = 0; y < shape.height; ++y) {
         png_bytep row = rows[std::size_t(y)].data();
-        for (int x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = spec.pixel(x, y);
+        for (int x = 0; x < shape.width; ++x) {
+            const std::uint32_t v = shape.pixel(x, y);
             const png_byte r = png_byte(v >> 16), g = png_byte(v >> 8), b = png_byte(v),
                            a = png_byte(v >> 24);
             const png_byte grey = png_byte((r + g + b) / 3);
             png_bytep p = row + std::size_t(x) * channels * bytesPerChannel;
-            switch (spec.kind) {
+            switch (shape.kind) {
             case PngKind::Rgb:
                 p[0] = r, p[1] = g, p[2] = b;
                 break;

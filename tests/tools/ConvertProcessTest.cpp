@@ -22,16 +22,16 @@ QByteArray Qt(const picturetest::Bytes& bytes) {
 // A PNG of `width` by `height`, a gradient with a transparent corner when
 // `alpha`.
 QByteArray Png(int width, int height, bool alpha = false) {
-    picturetest::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.kind = alpha ? picturetest::PngKind::Rgba : picturetest::PngKind::Rgb;
-    spec.pixel = [=](int x, int y) {
+    picturetest::PngShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.kind = alpha ? picturetest::PngKind::Rgba : picturetest::PngKind::Rgb;
+    shape.pixel = [=](int x, int y) {
         const std::uint32_t a = alpha && x < 2 && y < 2 ? 0u : 0xFFu;
         return a << 24 | std::uint32_t(x * 255 / width) << 16 |
                std::uint32_t(y * 255 / height) << 8 | 0x40u;
     };
-    return Qt(picturetest::PngFile(spec));
+    return Qt(picturetest::PngFile(shape));
 }
 
 // An animated GIF of `frames` frames of `width` by `height`, 10 cs each.

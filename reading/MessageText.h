@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace inspect {
+namespace reading {
 
 // `text` with each control character (below 0x20, and 0x7F) as \xNN.
 std::string EscapedForMessage(std::string_view text);
@@ -17,4 +17,4 @@ std::string EscapedForMessage(std::string_view text);
 // The local time now as "HH:MM:SS".
 std::string TimeOfDay();
 
-} // namespace inspect
+} // namespace reading

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace inspect {
+namespace reading {
 
 std::string EscapedForMessage(std::string_view text) {
     std::string escaped;
@@ -30,4 +30,4 @@ std::string TimeOfDay() {
     return text;
 }
 
-} // namespace inspect
+} // namespace reading

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace inspect {
+namespace reading {
 
 enum class SnapshotKind {
     Storage,
@@ -75,4 +75,4 @@ private:
     std::string m_path;
 };
 
-} // namespace inspect
+} // namespace reading

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace inspect {
+namespace reading {
 
 // A named value ("interval": "100").
 struct Field {
@@ -81,4 +81,4 @@ std::vector<Field> PictureFields(const std::string& bytes);
 // The BMP file `bytes` as pixels; false, with `reason`, when it cannot be read.
 bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& reason);
 
-} // namespace inspect
+} // namespace reading

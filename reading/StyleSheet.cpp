@@ -20,7 +20,7 @@
 #include <optional>
 #include <sstream>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -538,4 +538,4 @@ bool MakeStyleSheet(const StyleSnapshot& style, StyleSheet& sheet, std::string& 
     return true;
 }
 
-} // namespace inspect
+} // namespace reading

@@ -21,7 +21,7 @@
 #include <tuple>
 #include <utility>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -463,4 +463,4 @@ std::vector<VerifiedStyle> VerifyStyles(const std::vector<std::string>& paths) {
     return verified;
 }
 
-} // namespace inspect
+} // namespace reading

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string UnifiedDiff(const std::string& before, const std::string& after) {
     return out;
 }
 
-} // namespace inspect
+} // namespace reading

@@ -3,9 +3,9 @@
 // hunks, and the sheet leaving the effect table as it found it (the dialog
 // makes a sheet while the user's effect edits stand in that table).
 #include "effects/EffectTable.h"
-#include "inspect/Sha256.h"
-#include "inspect/StyleSheet.h"
-#include "inspect/TextDiff.h"
+#include "reading/Sha256.h"
+#include "reading/StyleSheet.h"
+#include "reading/TextDiff.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 namespace {
 
 TEST(Sha256Test, PublishedVectors) {
-    EXPECT_EQ(inspect::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(inspect::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(inspect::Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+    EXPECT_EQ(reading::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(reading::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(reading::Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    inspect::Sha256 pieces; // a million 'a's, fed in odd pieces
+    reading::Sha256 pieces; // a million 'a's, fed in odd pieces
     const std::string block(997, 'a');
     std::size_t fed = 0;
     while (fed < 1000000) {
@@ -45,7 +45,7 @@ TEST(TextDiffTest, HunksAsDiffUPrintsThem) {
         {"a\r\nb\r\n", "a\nb\n", ""}, // line ends are no change of a line
     };
     for (const auto& c : cases)
-        EXPECT_EQ(inspect::UnifiedDiff(c.before, c.after), c.diff) << c.before << "|" << c.after;
+        EXPECT_EQ(reading::UnifiedDiff(c.before, c.after), c.diff) << c.before << "|" << c.after;
 }
 
 // A one-bit 16 x 16 BMP file, every dot lit.
@@ -78,23 +78,23 @@ TEST(StyleSheetTest, TheEffectTableIsLeftAsItWas) {
     effects::EffectSetRowNumbers(1, numbers);
 
     // A style whose NETGET differs: the sheet renders it with the table.
-    inspect::StyleSnapshot style;
-    inspect::SnapshotElement info;
+    reading::StyleSnapshot style;
+    reading::SnapshotElement info;
     info.path = "NETGET/Info";
     info.key = "NETGET/INFO";
-    info.kind = inspect::SnapshotKind::Info;
+    info.kind = reading::SnapshotKind::Info;
     info.info = stylefile::InfoRecord{8, 1, 0, 250, 5, 5};
     info.bytes = "8,1,0,250,5,5";
     style.elements.push_back(info);
-    inspect::SnapshotElement bitmap;
+    reading::SnapshotElement bitmap;
     bitmap.path = "NETGET/Bitmap";
     bitmap.key = "NETGET/BITMAP";
-    bitmap.kind = inspect::SnapshotKind::Picture;
+    bitmap.kind = reading::SnapshotKind::Picture;
     bitmap.bytes = LitPicture();
     style.elements.push_back(bitmap);
-    inspect::StyleSheet sheet;
+    reading::StyleSheet sheet;
     std::string error;
-    ASSERT_TRUE(inspect::MakeStyleSheet(style, sheet, error)) << error;
+    ASSERT_TRUE(reading::MakeStyleSheet(style, sheet, error)) << error;
     EXPECT_NE(sheet.html.find("title=\"NETGET\" width="), std::string::npos) << "rendered";
 
     EXPECT_EQ(effects::EffectRowNumbers(1), numbers);

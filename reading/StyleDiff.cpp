@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -198,4 +198,4 @@ StyleDiff CompareStyles(const StyleSnapshot& a, const StyleSnapshot& b, bool ima
     return diff;
 }
 
-} // namespace inspect
+} // namespace reading

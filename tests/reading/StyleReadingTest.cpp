@@ -3,7 +3,7 @@
 // refusal's message apart from its details; the listing ties each effect to
 // its storage; verify tells a file it cannot read from one with problems.
 // (What the commands print is pinned by tests/tools/ReadCommandsTest.cpp.)
-#include "inspect/StyleReading.h"
+#include "reading/StyleReading.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,26 +41,26 @@ protected:
 };
 
 TEST_F(StyleReadingTest, TheListingTiesEachEffectToItsStorage) {
-    const inspect::StyleListing listing = inspect::ListStyle(m_style);
+    const reading::StyleListing listing = reading::ListStyle(m_style);
     ASSERT_FALSE(listing.failure) << listing.failure->message;
     EXPECT_EQ(listing.description, "Harbour: a calm sea-blue style with brass accents");
     EXPECT_EQ(listing.descriptionSize, listing.description.size());
     EXPECT_EQ(listing.majorVersion, 3u);
     EXPECT_TRUE(listing.problems.empty());
     ASSERT_EQ(listing.effects.size(), 12u);
-    for (const inspect::StyleListing::Effect& effect : listing.effects) {
+    for (const reading::StyleListing::Effect& effect : listing.effects) {
         ASSERT_LT(effect.element, listing.elements.size()) << effect.name;
         EXPECT_EQ(listing.elements[effect.element].path, effect.name);
         EXPECT_TRUE(listing.elements[effect.element].isStorage) << effect.name;
         ASSERT_TRUE(effect.info) << effect.name;
         EXPECT_EQ(effect.builtInPicture, effect.name != "NETGET") << effect.name;
     }
-    EXPECT_FALSE(inspect::ListStyle((m_dir / "none.style").string()).failure->message.empty());
+    EXPECT_FALSE(reading::ListStyle((m_dir / "none.style").string()).failure->message.empty());
 }
 
 TEST_F(StyleReadingTest, AnUnpackNamesWhatItWroteAndARefusalItsDetails) {
     const fs::path folder = m_dir / "unpacked";
-    const inspect::UnpackResult result = inspect::UnpackStyle(m_style, folder.string(), false);
+    const reading::UnpackResult result = reading::UnpackStyle(m_style, folder.string(), false);
     ASSERT_FALSE(result.failure) << result.failure->message;
     EXPECT_TRUE(result.warnings.empty());
     EXPECT_EQ(result.manifestPath, (folder / "style.json").string());
@@ -74,7 +74,7 @@ TEST_F(StyleReadingTest, AnUnpackNamesWhatItWroteAndARefusalItsDetails) {
     EXPECT_EQ(result.written.back(), result.manifestPath);
 
     // A full folder: one message, nothing written.
-    const inspect::UnpackResult full = inspect::UnpackStyle(m_style, folder.string(), false);
+    const reading::UnpackResult full = reading::UnpackStyle(m_style, folder.string(), false);
     ASSERT_TRUE(full.failure);
     EXPECT_EQ(full.failure->message,
               folder.string() + ": the folder is not empty (use --force to unpack into it)");
@@ -87,7 +87,7 @@ TEST_F(StyleReadingTest, AnUnpackNamesWhatItWroteAndARefusalItsDetails) {
     fs::create_symlink(m_dir / "elsewhere", folder / "Bitmap.bmp");
     fs::remove(folder / "style.json");
     fs::create_directory(folder / "style.json");
-    const inspect::UnpackResult inTheWay = inspect::UnpackStyle(m_style, folder.string(), true);
+    const reading::UnpackResult inTheWay = reading::UnpackStyle(m_style, folder.string(), true);
     ASSERT_TRUE(inTheWay.failure);
     EXPECT_EQ(inTheWay.failure->message, folder.string() + ": nothing was unpacked; in the way:");
     ASSERT_EQ(inTheWay.failure->details.size(), 2u);
@@ -104,8 +104,8 @@ TEST_F(StyleReadingTest, VerifyTellsAnUnreadableFileFromOneWithProblems) {
     const fs::path trailing = m_dir / "trailing.style";
     std::ofstream(trailing, std::ios::binary) << Bytes(m_style) << "xyz";
     const fs::path missing = m_dir / "missing.style";
-    const std::vector<inspect::VerifiedStyle> verified =
-        inspect::VerifyStyles({m_style, trailing.string(), missing.string()});
+    const std::vector<reading::VerifiedStyle> verified =
+        reading::VerifyStyles({m_style, trailing.string(), missing.string()});
     ASSERT_EQ(verified.size(), 3u);
     EXPECT_TRUE(verified[0].Good());
     EXPECT_TRUE(verified[1].openError.empty());
@@ -117,9 +117,9 @@ TEST_F(StyleReadingTest, VerifyTellsAnUnreadableFileFromOneWithProblems) {
 
 TEST_F(StyleReadingTest, ExtractCopiesAStreamAndRefusesAStorage) {
     const fs::path output = m_dir / "colors.txt";
-    EXPECT_FALSE(inspect::ExtractElement(m_style, "colors", output.string()));
+    EXPECT_FALSE(reading::ExtractElement(m_style, "colors", output.string()));
     EXPECT_EQ(Bytes(output), Bytes(fs::path(TESSALY_SOURCE_DIR) / "examples/sample/colors.txt"));
-    const auto storage = inspect::ExtractElement(m_style, "NETGET", output.string());
+    const auto storage = reading::ExtractElement(m_style, "NETGET", output.string());
     ASSERT_TRUE(storage);
     EXPECT_NE(storage->message.find("is a storage"), std::string::npos) << storage->message;
     EXPECT_EQ(Bytes(output), Bytes(fs::path(TESSALY_SOURCE_DIR) / "examples/sample/colors.txt"));

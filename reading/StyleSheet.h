@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace inspect {
+namespace reading {
 
 struct StyleSheet {
     std::string html; // the page, UTF-8
@@ -25,4 +25,4 @@ struct StyleSheet {
 // pictures are encoded through cannot be made.
 bool MakeStyleSheet(const StyleSnapshot& style, StyleSheet& sheet, std::string& error);
 
-} // namespace inspect
+} // namespace reading

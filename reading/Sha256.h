@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace inspect {
+namespace reading {
 
 class Sha256 {
 public:
@@ -29,4 +29,4 @@ private:
 // The digest of `bytes` in one call.
 std::string Sha256Hex(std::string_view bytes);
 
-} // namespace inspect
+} // namespace reading

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace inspect {
+namespace reading {
 
 // The hunks that turn `before` into `after`; "" when they are the same.
 // Texts too long to compare line by line (more than about 4 million line
 // pairs) give one line saying so.
 std::string UnifiedDiff(const std::string& before, const std::string& after);
 
-} // namespace inspect
+} // namespace reading

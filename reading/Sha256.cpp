@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string Sha256Hex(std::string_view bytes) {
     return hash.HexDigest();
 }
 
-} // namespace inspect
+} // namespace reading

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace inspect {
+namespace reading {
 
 namespace {
 
@@ -145,4 +145,4 @@ bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string&
     return ReadSnapshot(reader, snapshot, error);
 }
 
-} // namespace inspect
+} // namespace reading

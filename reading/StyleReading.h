@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace inspect {
+namespace reading {
 
 // Why a reading command stopped: one message naming the file or folder and
 // the reason, and the lines that detail it (the problems that keep a style
@@ -87,4 +87,4 @@ struct VerifiedStyle {
 // and byte order, and every problem the reader finds.
 std::vector<VerifiedStyle> VerifyStyles(const std::vector<std::string>& paths);
 
-} // namespace inspect
+} // namespace reading
