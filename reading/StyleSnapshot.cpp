@@ -1,16 +1,13 @@
 #include "StyleSnapshot.h"
 
 #include "Sha256.h"
-#include "platform/FilePath.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
 
 #include <cctype>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <random>
-#include <sstream>
-#include <system_error>
 
 namespace reading {
 
@@ -79,37 +76,17 @@ bool ReadSnapshot(StyleReader& reader, StyleSnapshot& snapshot, std::string& err
 
 } // namespace
 
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(platform::NativePath(m_path), ignored);
-}
-
 bool ScratchFolder::Create(std::string& error) {
-    std::random_device random;
-    const std::filesystem::path temp = platform::NativePath(platform::TempPath());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::ostringstream name;
-        name << "tessaly-" << std::hex << random() << random();
-        const std::filesystem::path candidate = temp / name.str();
-        std::error_code code;
-        if (std::filesystem::create_directory(candidate, code)) {
-            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::replace, code);
-            m_path = platform::Utf8Path(candidate);
-            return true;
-        }
-        if (code) {
-            error = platform::Utf8Path(temp) + ": " + code.message();
-            return false;
-        }
-    }
-    error = platform::Utf8Path(temp) + ": no free name for a scratch folder";
+    m_folder.emplace();
+    if (!m_folder->Path().empty())
+        return true;
+    error = platform::TempPath() + ": " + std::strerror(errno);
+    m_folder.reset();
     return false;
 }
 
 std::string ScratchFolder::File(const std::string& name) const {
-    return platform::Utf8Path(platform::NativePath(m_path) / name);
+    return m_folder->Path() + "/" + name;
 }
 
 std::string ElementKey(const std::string& path) {

@@ -7,6 +7,7 @@
 // compares names, so another writer's element order or letter case is no
 // difference.
 
+#include "platform/TempFile.h"
 #include "stylefile/InfoRecord.h"
 
 #include <cstdint>
@@ -58,21 +59,18 @@ bool LoadSnapshot(const std::string& path, StyleSnapshot& snapshot, std::string&
 // The upper-case form of an element path, as the format compares names.
 std::string ElementKey(const std::string& path);
 
-// A folder of its own in the temporary folder, removed with everything in
-// it when this goes (a run that is killed leaves it).
+// A folder of its own in the temporary folder (platform::TempFolder), made
+// when asked for and removed with everything in it when this goes (a run
+// that is killed leaves it).
 class ScratchFolder {
 public:
-    ScratchFolder() = default;
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
     // False, with `error` saying why, when no folder can be made.
     bool Create(std::string& error);
     // The path of `name` inside the folder.
     std::string File(const std::string& name) const;
 
 private:
-    std::string m_path;
+    std::optional<platform::TempFolder> m_folder;
 };
 
 } // namespace reading
