@@ -53,3 +53,18 @@ wait_window() {
     sleep 0.05
   done
 }
+
+# Waits as wait_window does, 15 seconds unless $2 says otherwise.
+window() {
+  wait_window "$1" "${2:-15}"
+}
+
+# Ends the run as failed: says why and which windows are open, and stops the
+# program ($pid) and the window manager ($wm) when the script started them.
+fail() {
+  echo "FAILED: $*"
+  echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  exit 1
+}

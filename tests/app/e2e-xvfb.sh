@@ -42,12 +42,6 @@ for key, tabs in order:
 EOF
 )
 
-fail() {
-  echo "FAILED: $*"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
 "$exe" &
 pid=$!
 caption='Corvane Style File Compiler'

@@ -30,22 +30,7 @@ E2E_SECONDS=200
 # shellcheck source=e2e-session.sh
 source "$(dirname "$0")/e2e-session.sh"
 
-fail() {
-  echo "FAILED: $*"
-  echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-  exit 1
-}
-
 now_ms() { date +%s%3N; }
-
-# Waits for a visible window whose name matches $1; prints its id.
-window() {
-  local id
-  id=$(wait_window "$1" "${2:-15}")
-  [ -n "$id" ] && echo "$id"
-}
 
 # The window manager: the desktop frames and places the windows.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

@@ -22,20 +22,6 @@ source "$(dirname "$0")/e2e-session.sh"
 cp -r "$src/examples/sample" "$work/sample"
 project="$work/sample/sample.json"
 
-fail() {
-  echo "FAILED: $*"
-  echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-# Waits for a visible window whose name matches $1; prints its id.
-window() {
-  local id
-  id=$(wait_window "$1" 15)
-  [ -n "$id" ] && echo "$id"
-}
-
 # Writes the style file through the save dialog into $1 and waits for it.
 write_style() {
   local out="$1"

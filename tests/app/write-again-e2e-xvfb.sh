@@ -20,19 +20,6 @@ cp -r "$src/examples/sample" "$work/sample"
 project="$work/sample/sample.json"
 out="$work/out/harbour.style"
 
-fail() {
-  echo "FAILED: $*"
-  echo "windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')"
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-window() {
-  local id
-  id=$(wait_window "$1" 15)
-  [ -n "$id" ] && echo "$id"
-}
-
 # Saves $2 into $1 as image editors and vim save: a new file renamed over.
 save_by_rename() {
   printf '%s' "$2" >"$1.new" && mv "$1.new" "$1"
