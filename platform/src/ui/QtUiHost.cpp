@@ -1,6 +1,7 @@
 #include "QtUiHost.h"
 
 #include "FileFilter.h"
+#include "RealHost.h"
 #include "QtProgressWindow.h"
 #include "WindowPlacement.h"
 #include "platform/ui/Dialog.h"
@@ -192,6 +193,11 @@ void QtUiHost::StopAllTimers(CDialog& dialog) {
 
 bool QtUiHost::OpenDocument(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+UiHost& detail::RealHost() {
+    static QtUiHost real;
+    return real;
 }
 
 } // namespace platform

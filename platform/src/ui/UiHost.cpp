@@ -1,6 +1,6 @@
 #include "platform/ui/UiHost.h"
 
-#include "QtUiHost.h"
+#include "RealHost.h"
 #include "RunningDialogs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowDefs.h"
@@ -44,8 +44,7 @@ CDialog* TopRunning() {
 } // namespace detail
 
 UiHost& Host() {
-    static QtUiHost real;
-    return currentHost() != nullptr ? *currentHost() : real;
+    return currentHost() != nullptr ? *currentHost() : detail::RealHost();
 }
 
 UiHost* SetHost(UiHost* host) {
