@@ -27,6 +27,9 @@ add_custom_command(OUTPUT ${ico} ${pngs}
     DEPENDS tessaly-resgen ${icon_source}
     COMMENT "Generating the application icon" VERBATIM)
 tessaly_resource(ICON ${icon_id} ${ico})
+# The same file is the Windows program's icon (app/tessaly.rc).
+set_property(GLOBAL PROPERTY TESSALY_ICO ${ico})
+add_custom_target(tessaly_icon_ico DEPENDS ${ico})
 
 # The PNGs are built with the resources, since nothing else depends on them.
 add_custom_target(tessaly_icon_png ALL DEPENDS ${pngs})

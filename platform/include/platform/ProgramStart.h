@@ -16,4 +16,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // line end into CR LF); nothing elsewhere.
 void UseBinaryStandardOutput();
 
+// Makes the standard output and error of a windowed program (which Windows
+// starts without them) reach the caller: the handles it was given, else the
+// console of the process that started it. Nothing elsewhere, where they are
+// always there.
+void UseCallerConsole();
+
 } // namespace platform

@@ -8,4 +8,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void UseBinaryStandardOutput() {}
 
+void UseCallerConsole() {}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -24,6 +25,18 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void UseBinaryStandardOutput() {
     ::_setmode(1, _O_BINARY);
+}
+
+void UseCallerConsole() {
+    // Handles the caller passed on (a pipe, a file) were taken up by the C
+    // library at start; a console has to be attached and opened.
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN)
+        return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
 }
 
 } // namespace platform

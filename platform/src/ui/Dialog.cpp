@@ -29,6 +29,11 @@ struct CDialog::Control {
     QPointer<QWidget> widget;
 };
 
+// The Qt window is the dialog's window.
+struct CDialog::NativeWindow : DialogWindow {
+    using DialogWindow::DialogWindow;
+};
+
 namespace {
 
 bool isButtonKind(const ControlTemplate& c, DWORD kind) {
@@ -183,7 +188,7 @@ bool CDialog::createWindow(const DialogTemplate& dialog) {
     m_ended = false;
     m_result = 0;
     QWidget* owner = ToWidget(m_parent != nullptr ? m_parent->Window() : ActiveWindow());
-    m_window = new DialogWindow(*this, owner);
+    m_window = new NativeWindow(*this, owner);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (dialog.style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -385,8 +390,8 @@ void CDialog::OnSysCommand(UINT id, LONG) {
 }
 
 void CDialog::OnPaint() {
-    if (m_window != nullptr && m_paintEvent != nullptr)
-        m_window->defaultPaint(m_paintEvent);
+    if (m_window != nullptr)
+        m_window->defaultPaint();
 }
 
 void CDialog::AddAccelerator(const std::string& keys, int id) {
@@ -453,12 +458,6 @@ void CDialog::handleClose() {
     OnSysCommand(SC_CLOSE, 0);
 }
 
-void CDialog::paintEvent(QPaintEvent* event) {
-    m_paintEvent = event;
-    OnPaint();
-    m_paintEvent = nullptr;
-}
-
 HWND CDialog::Window() const {
     return ToHwnd(m_window);
 }
@@ -496,7 +495,7 @@ HICON CDialog::SetIcon(HICON icon, BOOL big) {
 }
 
 UINT CDialog::TrackPopupMenuBelow(int id, const std::vector<MenuItem>& items) {
-    QWidget* control = item(id);
+    QWidget* control = ToWidget(GetDlgItem(id));
     if (control == nullptr)
         return 0;
     return Host().TrackPopupMenu(Window(), items,
@@ -532,17 +531,13 @@ const CDialog::Control* CDialog::find(int id) const {
     return nullptr;
 }
 
-QWidget* CDialog::item(int id) const {
-    const Control* c = find(id);
-    return c != nullptr ? c->widget.data() : nullptr;
-}
-
 HWND CDialog::GetDlgItem(int id) const {
-    return ToHwnd(item(id));
+    const Control* c = find(id);
+    return ToHwnd(c != nullptr ? c->widget.data() : nullptr);
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
-    QWidget* w = item(id);
+    QWidget* w = ToWidget(GetDlgItem(id));
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(qs(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -554,7 +549,7 @@ void CDialog::SetDlgItemText(int id, const std::string& text) {
 }
 
 std::string CDialog::GetDlgItemText(int id) const {
-    QWidget* w = item(id);
+    QWidget* w = ToWidget(GetDlgItem(id));
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         return edit->text().toStdString();
     if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -567,7 +562,7 @@ std::string CDialog::GetDlgItemText(int id) const {
 }
 
 void CDialog::CheckDlgButton(int id, UINT check) {
-    QWidget* w = item(id);
+    QWidget* w = ToWidget(GetDlgItem(id));
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
         box->setTristate(check == 2);
         box->setCheckState(check == 0 ? Qt::Unchecked
@@ -578,7 +573,7 @@ void CDialog::CheckDlgButton(int id, UINT check) {
 }
 
 UINT CDialog::IsDlgButtonChecked(int id) const {
-    QWidget* w = item(id);
+    QWidget* w = ToWidget(GetDlgItem(id));
     if (auto* box = qobject_cast<QCheckBox*>(w))
         return box->checkState() == Qt::Checked ? 1 : (box->checkState() == Qt::Unchecked ? 0 : 2);
     if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -587,7 +582,7 @@ UINT CDialog::IsDlgButtonChecked(int id) const {
 }
 
 void CDialog::GotoDlgCtrl(int id) {
-    QWidget* w = item(id);
+    QWidget* w = ToWidget(GetDlgItem(id));
     if (w == nullptr)
         return;
     w->setFocus(Qt::TabFocusReason);
@@ -606,7 +601,7 @@ int CDialog::GetFocusId() const {
 }
 
 int CDialog::AddString(int listId, const std::string& text) {
-    auto* list = qobject_cast<QListWidget*>(item(listId));
+    auto* list = qobject_cast<QListWidget*>(ToWidget(GetDlgItem(listId)));
     if (list == nullptr)
         return -1;
     const QString item = qs(text);
@@ -622,26 +617,26 @@ int CDialog::AddString(int listId, const std::string& text) {
 }
 
 int CDialog::GetCount(int listId) const {
-    auto* list = qobject_cast<QListWidget*>(item(listId));
+    auto* list = qobject_cast<QListWidget*>(ToWidget(GetDlgItem(listId)));
     return list != nullptr ? list->count() : 0;
 }
 
 std::string CDialog::GetListText(int listId, int index) const {
-    auto* list = qobject_cast<QListWidget*>(item(listId));
+    auto* list = qobject_cast<QListWidget*>(ToWidget(GetDlgItem(listId)));
     if (list == nullptr || index < 0 || index >= list->count())
         return {};
     return list->item(index)->text().toStdString();
 }
 
 int CDialog::GetCurSel(int listId) const {
-    auto* list = qobject_cast<QListWidget*>(item(listId));
+    auto* list = qobject_cast<QListWidget*>(ToWidget(GetDlgItem(listId)));
     if (list == nullptr || list->selectedItems().isEmpty())
         return -1;
     return list->row(list->selectedItems().front());
 }
 
 void CDialog::SetCurSel(int listId, int index) {
-    auto* list = qobject_cast<QListWidget*>(item(listId));
+    auto* list = qobject_cast<QListWidget*>(ToWidget(GetDlgItem(listId)));
     if (list == nullptr)
         return;
     if (index < 0 || index >= list->count()) {
@@ -692,7 +687,7 @@ struct PaintContext::Painter : QPainter {
 };
 
 PaintContext::PaintContext(CDialog& dialog) : m_dialog(dialog) {
-    if (dialog.m_paintEvent != nullptr && dialog.Window() != nullptr)
+    if (dialog.m_window != nullptr && dialog.m_window->painting())
         m_painter = std::make_unique<Painter>(dialog.m_window);
 }
 

@@ -138,7 +138,9 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event) {
-    m_dialog.paintEvent(event);
+    m_paintEvent = event;
+    m_dialog.OnPaint();
+    m_paintEvent = nullptr;
 }
 
 void DialogWindow::changeEvent(QEvent* event) {

@@ -14,7 +14,13 @@ public:
 
     // The dialog object is ending the run: let the window close.
     void setEnding(bool ending) { m_ending = ending; }
-    void defaultPaint(QPaintEvent* event) { QDialog::paintEvent(event); }
+    // The default painting of the paint event under way, if any.
+    void defaultPaint() {
+        if (m_paintEvent != nullptr)
+            QDialog::paintEvent(m_paintEvent);
+    }
+    // Whether a paint event is under way (a painter may be opened).
+    bool painting() const { return m_paintEvent != nullptr; }
 
     // Lets the window see keys that its controls would take first (Alt+Space
     // opens the system menu whichever control has the focus).
@@ -38,6 +44,7 @@ private:
 
     CDialog& m_dialog;
     bool m_ending = false;
+    QPaintEvent* m_paintEvent = nullptr; // while OnPaint runs
 };
 
 } // namespace platform

@@ -8,8 +8,10 @@
 #include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
@@ -198,6 +200,10 @@ bool QtUiHost::OpenDocument(const std::string& path) {
 UiHost& detail::RealHost() {
     static QtUiHost real;
     return real;
+}
+
+std::string AppName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
 }
 
 } // namespace platform

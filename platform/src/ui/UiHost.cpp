@@ -1,13 +1,18 @@
+// The UI host's calls that every back end shares: the current host, the
+// running dialogs, the save dialog's extension rule and the application's
+// message box. The real host and AppName are each back end's own.
+
 #include "platform/ui/UiHost.h"
 
 #include "RealHost.h"
 #include "RunningDialogs.h"
+#include "platform/FilePath.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowDefs.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -53,10 +58,6 @@ UiHost* SetHost(UiHost* host) {
     return previous;
 }
 
-std::string AppName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-}
-
 HWND ActiveWindow() {
     CDialog* top = detail::TopRunning();
     return top != nullptr ? top->Window() : nullptr;
@@ -68,19 +69,19 @@ std::optional<std::string> AskSaveFileName(const FileDialogRequest& request) {
         std::optional<std::string> chosen = Host().GetSaveFileName(ask);
         if (!chosen || chosen->empty() || request.defaultExt.empty())
             return chosen;
-        const QFileInfo info(QString::fromStdString(*chosen));
-        if (info.fileName().contains(QLatin1Char('.')))
+        if (Utf8Path(NativePath(*chosen).filename()).find('.') != std::string::npos)
             return chosen;
         const std::string withExt = *chosen + "." + request.defaultExt;
-        const QFileInfo target(QString::fromStdString(withExt));
-        if (!request.overwritePrompt || !target.exists())
+        const std::filesystem::path target = NativePath(withExt);
+        std::error_code error;
+        if (!request.overwritePrompt || !std::filesystem::exists(target, error))
             return withExt;
-        const std::string question =
-            target.fileName().toStdString() + " already exists.\nDo you want to replace it?";
+        const std::string name = Utf8Path(target.filename());
+        const std::string question = name + " already exists.\nDo you want to replace it?";
         if (AppMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
             return withExt;
-        ask.initialDir = target.path().toStdString();
-        ask.initialFile = target.fileName().toStdString();
+        ask.initialDir = Utf8Path(target.parent_path());
+        ask.initialFile = name;
     }
 }
 

@@ -32,10 +32,6 @@
 #include <string>
 #include <vector>
 
-// The Qt back end's types, named by its private members only.
-class QPaintEvent;
-class QWidget;
-
 namespace platform {
 
 class DataExchange;
@@ -211,10 +207,12 @@ protected:
     }
 
 private:
-    friend class DialogWindow;
+    friend class DialogWindow; // the back end's window class, where it has one
     friend class DataExchange;
     friend class PaintContext;
     struct Control;
+    // The back end's window and what it keeps while the window exists.
+    struct NativeWindow;
 
     bool createWindow(const DialogTemplate& dialog);
     void destroyWindow();
@@ -228,26 +226,23 @@ private:
     void focusFirstTabStop();
     void handleEnter();
     void handleClose();
-    void paintEvent(QPaintEvent* event);
     void onRadioClicked(std::size_t index);
     const Control* find(int id) const;
-    QWidget* item(int id) const; // the control's widget, or null
 
     UINT m_templateId;
     CDialog* m_parent;
     std::optional<DialogTemplate> m_given;    // from the constructor
     std::optional<DialogTemplate> m_template; // of the window
-    DialogWindow* m_window = nullptr;
+    NativeWindow* m_window = nullptr; // owned: made by createWindow, gone in destroyWindow
     std::vector<Control> m_controls;
     DialogBaseUnits m_units;
     std::map<std::pair<int, UINT>, std::function<void()>> m_commands;
     std::unique_ptr<SystemMenu> m_systemMenu;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
-    QPaintEvent* m_paintEvent = nullptr;
     int m_result = 0;
     bool m_ended = false;
-    std::vector<std::pair<int, int>> m_accelerators; // Qt key combination, command id
+    std::vector<std::pair<int, int>> m_accelerators; // the back end's key combination, command id
     BOOL m_acceptFiles = FALSE;
 };
 
