@@ -1,7 +1,6 @@
 // Tessaly: the Corvane Style File Compiler.
 #include "app/CTessalyApp.h"
 #include "app/StartOptions.h"
-
 #include "platform/ProgramStart.h"
 
 #include <iostream>

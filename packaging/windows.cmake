@@ -1,6 +1,7 @@
 # The Windows release archive (cpack -G ZIP in build-windows):
-# tessaly-style-<version>-win64.zip, flat: tessaly-style.exe (installed to
-# the top, CMAKE_INSTALL_BINDIR "." in the windows preset), the licence, and
+# tessaly-style-<version>-win64.zip, flat: tessaly-style.exe and, where it
+# builds, tessaly.exe (installed to the top, CMAKE_INSTALL_BINDIR "." in the
+# windows preset), the licence, and
 # README.txt with the commands, which is the program's own --help, run under
 # the emulator (wine) at build time.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)

@@ -4,6 +4,8 @@
 // OnInitDialog, so the loop takes them in order). The window manager's
 // macros stand for the layer's numbers of the same value (IDOK, BN_CLICKED).
 
+// clang-format off: the layer's headers before <windows.h>, which makes
+// macros of the names WindowDefs.h declares.
 #include "platform/CodePage.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -13,10 +15,8 @@
 #include "support/ScriptedUiHost.h"
 
 #include "win32/WindowsApi.h"
-
-#include <shlobj.h> // DROPFILES
-
 #include "platform/ui/Win32BackEnd.h"
+#include <shlobj.h> // DROPFILES
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+// clang-format on
 
 namespace {
 
@@ -31,9 +32,9 @@ using platform::CDialog;
 using platform::FromNative;
 using platform::ToNative;
 
-constexpr int IDC_NAME = 1001, IDC_COUNT = 1002, IDC_FLAG = 1003, IDC_LIST = 1004,
-              IDC_A1 = 1011, IDC_A2 = 1012, IDC_B1 = 1021, IDC_B2 = 1022, IDC_NOTE = 1030,
-              IDC_OPEN = 1040, IDC_SAVE_AS = 1041;
+constexpr int IDC_NAME = 1001, IDC_COUNT = 1002, IDC_FLAG = 1003, IDC_LIST = 1004, IDC_A1 = 1011,
+              IDC_A2 = 1012, IDC_B1 = 1021, IDC_B2 = 1022, IDC_NOTE = 1030, IDC_OPEN = 1040,
+              IDC_SAVE_AS = 1041;
 constexpr platform::UINT IDM_ABOUT = 0x10;
 
 constexpr const char* kTemplate = R"(DIALOG IDD_TEST 900
@@ -78,8 +79,9 @@ public:
         for (int id : {IDC_NAME, IDC_FLAG, IDC_A1, IDC_A2, IDC_B1, IDC_OPEN, IDC_SAVE_AS})
             for (platform::UINT code : {BN_CLICKED, EN_CHANGE})
                 MapCommand(id, code, [this, id, code] { commands.push_back({id, code}); });
-        MapCommand(IDC_LIST, LBN_SELCHANGE,
-                   [this] { commands.push_back({IDC_LIST, LBN_SELCHANGE}); });
+        MapCommand(IDC_LIST, LBN_SELCHANGE, [this] {
+            commands.push_back({IDC_LIST, LBN_SELCHANGE});
+        });
     }
 
     std::string m_name = "first";
@@ -160,15 +162,12 @@ TEST_F(WindowsCDialog, KeysAndTheCloseBoxEndTheRunThroughTheExchange) {
         bool saved;
     };
     const Case cases[] = {
-        {"Enter in the edit", [](TestDlg& d) { postKey(d.item(IDC_NAME), VK_RETURN); }, IDOK,
-         true},
-        {"Escape", [](TestDlg& d) { postKey(d.item(IDC_NAME), VK_ESCAPE); }, IDCANCEL,
-         false},
-        {"the close box",
-         [](TestDlg& d) { PostMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+        {"Enter in the edit", [](TestDlg& d) { postKey(d.item(IDC_NAME), VK_RETURN); }, IDOK, true},
+        {"Escape", [](TestDlg& d) { postKey(d.item(IDC_NAME), VK_ESCAPE); }, IDCANCEL, false},
+        {"the close box", [](TestDlg& d) { PostMessageW(d.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
          IDCANCEL, false},
-        {"a click on OK", [](TestDlg& d) { PostMessageW(d.item(IDOK), BM_CLICK, 0, 0); },
-         IDOK, true},
+        {"a click on OK", [](TestDlg& d) { PostMessageW(d.item(IDOK), BM_CLICK, 0, 0); }, IDOK,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +186,8 @@ TEST_F(WindowsCDialog, KeysAndTheCloseBoxEndTheRunThroughTheExchange) {
         EXPECT_EQ(dlg.m_count, c.saved ? -12 : 7);
         EXPECT_EQ(dlg.m_flag, c.saved ? TRUE : FALSE);
         // The typed text and the click reached their handlers, once each.
-        const std::vector<std::pair<int, platform::UINT>> expected = {
-            {IDC_NAME, EN_CHANGE}, {IDC_FLAG, BN_CLICKED}};
+        const std::vector<std::pair<int, platform::UINT>> expected = {{IDC_NAME, EN_CHANGE},
+                                                                      {IDC_FLAG, BN_CLICKED}};
         std::vector<std::pair<int, platform::UINT>> got;
         for (const auto& command : dlg.commands)
             if (command.first == IDC_NAME || command.first == IDC_FLAG)
@@ -217,8 +216,8 @@ TEST_F(WindowsCDialog, EndDialogInOnInitDialogEndsBeforeTheWindowShows) {
 TEST_F(WindowsCDialog, RunWhenShownRunsInTheLoopWithTheWindowOnTheScreen) {
     TestDlg dlg;
     bool visibleThen = false;
-    host.QueueModal([&](CDialog& d) { visibleThen = IsWindowVisible(ToNative(d.Window())) != FALSE; },
-                    77);
+    host.QueueModal(
+        [&](CDialog& d) { visibleThen = IsWindowVisible(ToNative(d.Window())) != FALSE; }, 77);
     EXPECT_EQ(dlg.DoModal(), 77);
     EXPECT_TRUE(visibleThen);
     ASSERT_EQ(host.modalRuns.size(), 1u);
@@ -368,7 +367,8 @@ TEST_F(WindowsCDialog, SystemMenuItemsReachOnSysCommand) {
             ASSERT_NE(menu, nullptr);
             menu->AppendMenu(MF_SEPARATOR);
             menu->AppendMenu(MF_STRING, IDM_ABOUT, "&About Test...");
-            const WPARAM w = c.message == WM_CONTEXTMENU ? reinterpret_cast<WPARAM>(d.hwnd()) : c.wParam;
+            const WPARAM w =
+                c.message == WM_CONTEXTMENU ? reinterpret_cast<WPARAM>(d.hwnd()) : c.wParam;
             PostMessageW(d.hwnd(), c.message, w, c.lParam);
             d.RunWhenShown([&d] { d.EndDialog(IDOK); });
         };

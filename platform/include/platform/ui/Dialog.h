@@ -233,7 +233,7 @@ private:
     CDialog* m_parent;
     std::optional<DialogTemplate> m_given;    // from the constructor
     std::optional<DialogTemplate> m_template; // of the window
-    NativeWindow* m_window = nullptr; // owned: made by createWindow, gone in destroyWindow
+    NativeWindow* m_window = nullptr;         // owned: made by createWindow, gone in destroyWindow
     std::vector<Control> m_controls;
     DialogBaseUnits m_units;
     std::map<std::pair<int, UINT>, std::function<void()>> m_commands;

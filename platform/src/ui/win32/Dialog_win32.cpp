@@ -3,8 +3,8 @@
 // controls are the template's own, and the modal run is a message loop of
 // our own that disables the owner while it lasts.
 
-// The layer's headers come first: <windows.h> makes macros of the names
-// that WindowDefs.h declares.
+// clang-format off: the layer's headers come first, <windows.h> makes
+// macros of the names that WindowDefs.h declares.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
@@ -14,6 +14,7 @@
 #include "WindowsApi.h"
 #include "platform/CodePage.h"
 #include "platform/ui/Win32BackEnd.h"
+// clang-format on
 
 #include <algorithm>
 #include <cctype>
@@ -29,9 +30,9 @@ struct CDialog::Control {
 
 struct CDialog::NativeWindow {
     ::HWND hwnd = nullptr;
-    ::HWND focus = nullptr;                    // where the focus goes when the run begins
+    ::HWND focus = nullptr;                      // where the focus goes when the run begins
     std::deque<std::function<void()>> whenShown; // RunWhenShown's work, in order
-    HDC paintDc = nullptr;                     // while OnPaint runs
+    HDC paintDc = nullptr;                       // while OnPaint runs
 
     static INT_PTR CALLBACK Procedure(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
@@ -91,7 +92,8 @@ void setClientSize(::HWND hwnd, int width, int height) {
 // `wrapWidth` > 0 wrapped at that width, else its longest line.
 ::RECT measureText(::HWND window, const std::string& text, bool noPrefix, int wrapWidth) {
     HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
     const std::wstring w = wide(text);
     ::RECT r{0, 0, wrapWidth, 0};
     UINT flags = DT_CALCRECT | DT_LEFT | DT_NOCLIP | DT_EXPANDTABS;
@@ -148,15 +150,16 @@ int virtualKey(std::string name) {
         c = char(std::toupper(static_cast<unsigned char>(c)));
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
         return name[0];
-    if (name.size() >= 2 && name[0] == 'F' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+    if (name.size() >= 2 && name[0] == 'F' &&
+        std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
         const int n = std::atoi(name.c_str() + 1);
         return n >= 1 && n <= 24 ? VK_F1 + n - 1 : 0;
     }
     static const std::pair<const char*, int> named[] = {
-        {"DEL", VK_DELETE},   {"DELETE", VK_DELETE}, {"INS", VK_INSERT}, {"INSERT", VK_INSERT},
-        {"RETURN", VK_RETURN}, {"ENTER", VK_RETURN}, {"ESC", VK_ESCAPE}, {"SPACE", VK_SPACE},
-        {"TAB", VK_TAB},      {"HOME", VK_HOME},     {"END", VK_END},    {"PGUP", VK_PRIOR},
-        {"PGDOWN", VK_NEXT},  {"BACKSPACE", VK_BACK}};
+        {"DEL", VK_DELETE},    {"DELETE", VK_DELETE}, {"INS", VK_INSERT}, {"INSERT", VK_INSERT},
+        {"RETURN", VK_RETURN}, {"ENTER", VK_RETURN},  {"ESC", VK_ESCAPE}, {"SPACE", VK_SPACE},
+        {"TAB", VK_TAB},       {"HOME", VK_HOME},     {"END", VK_END},    {"PGUP", VK_PRIOR},
+        {"PGDOWN", VK_NEXT},   {"BACKSPACE", VK_BACK}};
     for (const auto& [text, key] : named)
         if (name == text)
             return key;
@@ -616,9 +619,9 @@ void CDialog::FitTextHeight(int id) {
     const RECT given = MapDialogRect(c->layout.x, c->layout.y, c->layout.cx, c->layout.cy);
     const ::RECT now = childRect(c->hwnd);
     const int width = now.right - now.left;
-    const int needed = measureText(m_window->hwnd, GetDlgItemText(id),
-                                   (c->layout.style & SS_NOPREFIX) != 0, width)
-                           .bottom;
+    const int needed =
+        measureText(m_window->hwnd, GetDlgItemText(id), (c->layout.style & SS_NOPREFIX) != 0, width)
+            .bottom;
     const int height = std::max<int>(given.bottom - given.top, needed);
     SetWindowPos(c->hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const RECT whole = MapDialogRect(0, 0, m_template->cx, m_template->cy);
@@ -661,9 +664,11 @@ void CDialog::CheckDlgButton(int id, UINT check) {
     const Control* c = find(id);
     if (c == nullptr || c->layout.kind != ControlKind::Button)
         return;
-    if (check == 2 && (isButtonKind(c->layout, BS_AUTOCHECKBOX) || isButtonKind(c->layout, BS_CHECKBOX)))
+    if (check == 2 &&
+        (isButtonKind(c->layout, BS_AUTOCHECKBOX) || isButtonKind(c->layout, BS_CHECKBOX)))
         SendMessageW(c->hwnd, BM_SETSTYLE, BS_AUTO3STATE, TRUE); // a third state to show
-    SendMessageW(c->hwnd, BM_SETCHECK, check == 0 ? BST_UNCHECKED : (check == 2 ? BST_INDETERMINATE : BST_CHECKED), 0);
+    SendMessageW(c->hwnd, BM_SETCHECK,
+                 check == 0 ? BST_UNCHECKED : (check == 2 ? BST_INDETERMINATE : BST_CHECKED), 0);
 }
 
 UINT CDialog::IsDlgButtonChecked(int id) const {
@@ -712,7 +717,8 @@ int CDialog::AddString(int listId, const std::string& text) {
                 break;
         }
     }
-    const LRESULT at = SendMessageW(c->hwnd, LB_INSERTSTRING, WPARAM(row), reinterpret_cast<LPARAM>(item.c_str()));
+    const LRESULT at =
+        SendMessageW(c->hwnd, LB_INSERTSTRING, WPARAM(row), reinterpret_cast<LPARAM>(item.c_str()));
     return at < 0 ? -1 : int(at);
 }
 
@@ -796,7 +802,8 @@ struct PaintContext::Painter {
 
 PaintContext::PaintContext(CDialog& dialog) : m_dialog(dialog) {
     if (dialog.m_window != nullptr && dialog.m_window->paintDc != nullptr)
-        m_painter = std::make_unique<Painter>(Painter{dialog.m_window->paintDc, dialog.m_window->hwnd});
+        m_painter =
+            std::make_unique<Painter>(Painter{dialog.m_window->paintDc, dialog.m_window->hwnd});
 }
 
 PaintContext::~PaintContext() = default;

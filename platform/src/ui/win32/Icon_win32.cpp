@@ -2,16 +2,19 @@
 // place, and each image size is made into a window-manager icon once, with
 // CreateIconFromResourceEx, when the back end first asks for it.
 
+// clang-format off: the layer's headers before <windows.h>, which makes
+// macros of the names WindowDefs.h declares.
 #include "platform/Resources.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/WindowDefs.h"
 
 #include "WindowsApi.h"
+// clang-format on
 
 #include <cstring>
-#include <vector>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -86,7 +89,8 @@ int GetSystemMetrics(int index) {
         if (best == nullptr)
             best = &e;
         const bool fits = e.width >= size, bestFits = best->width >= size;
-        if ((fits && (!bestFits || e.width < best->width)) || (!fits && !bestFits && e.width > best->width))
+        if ((fits && (!bestFits || e.width < best->width)) ||
+            (!fits && !bestFits && e.width > best->width))
             best = &e;
     }
     ::HICON made = nullptr;

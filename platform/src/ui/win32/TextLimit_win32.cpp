@@ -2,13 +2,15 @@
 // limits what the user types and pastes, never what WM_SETTEXT puts in;
 // lengths and comparisons are in UTF-16 units, as the edit counts them.
 
+// clang-format off: the layer's headers before <windows.h>, which makes
+// macros of the names WindowDefs.h declares.
 #include "TextLimit.h"
-
 #include "platform/CodePage.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Win32BackEnd.h"
 
 #include "WindowsApi.h"
+#include "platform/ui/Win32BackEnd.h"
+// clang-format on
 
 namespace platform {
 

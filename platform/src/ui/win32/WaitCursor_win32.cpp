@@ -2,15 +2,18 @@
 // program's dialogs (their WM_SETCURSOR asks WaitCursorUp) until the last
 // WaitCursor goes; then the cursor shown before comes back.
 
+// clang-format off: the layer's headers before <windows.h>, which makes
+// macros of the names WindowDefs.h declares.
 #include "platform/ui/WaitCursor.h"
 
 #include "WindowsApi.h"
+// clang-format on
 
 namespace platform {
 
 namespace {
 
-int g_shown = 0;          // WaitCursor objects up
+int g_shown = 0;              // WaitCursor objects up
 ::HCURSOR g_before = nullptr; // the cursor before the first of them
 
 } // namespace

@@ -2,16 +2,18 @@
 // (which the file dialogs need) are set up before InitInstance, and Run is a
 // plain message loop. The application's name is the executable's.
 
+// clang-format off: the layer's headers before <windows.h>, which makes
+// macros of the names WindowDefs.h declares.
 #include "platform/FilePath.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WinApp.h"
 
 #include "WindowsApi.h"
-
 #include <ole2.h>
 
 #include <filesystem>
 #include <string>
+// clang-format on
 
 namespace platform {
 

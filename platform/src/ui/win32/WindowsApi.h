@@ -4,12 +4,14 @@
 // maps MessageBox, SetWindowText, LoadIcon, ... to their ...W functions):
 // the back end calls the ...W functions by name.
 
+// clang-format off: <windows.h> comes before the headers that build on it.
 #include "platform/ui/Icon.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <shellapi.h>
+// clang-format on
 
 #undef AppendMenu
 #undef DrawText
