@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "DialogWindow.h"
+#include "LabelFit.h"
 #include "RunningDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/QtBackEnd.h"
@@ -148,10 +149,6 @@ int textWidth(const QFontMetrics& metrics, const ControlTemplate& c) {
     return width;
 }
 
-bool rowsOverlap(const QRect& a, const QRect& b) {
-    return a.top() < b.bottom() && b.top() < a.bottom();
-}
-
 Qt::FocusPolicy focusPolicyOf(const ControlTemplate& c) {
     if (isLabel(c))
         return Qt::NoFocus;
@@ -171,16 +168,6 @@ CDialog::~CDialog() {
         destroyWindow();
         detail::PopRunning(this);
     }
-}
-
-int CDialog::UnusedControlId() const {
-    for (int id = 32767; id > 0; --id) {
-        const bool used = std::any_of(m_controls.begin(), m_controls.end(),
-                                      [id](const Control& c) { return c.layout.id == id; });
-        if (!used)
-            return id;
-    }
-    return 0;
 }
 
 bool CDialog::createWindow(const DialogTemplate& dialog) {
@@ -271,37 +258,25 @@ void CDialog::createControls() {
 
 void CDialog::fitLabels() {
     const QFontMetrics metrics(m_window->font());
-    const int gap = ToQRect(MapDialogRect(0, 0, 2, 0)).width();
-    for (Control& label : m_controls) {
-        const ControlTemplate& c = label.layout;
-        if (c.kind != ControlKind::Static || (c.style & SS_TYPEMASK) == SS_ICON)
-            continue;
-        const QRect rect = label.widget->geometry();
-        const int needed = textWidth(metrics, c);
-        if (needed <= rect.width())
-            continue;
-        // The nearest control to the right on the label's rows bounds the
-        // free space; the dialog's edge bounds it where there is none.
-        int column = m_window->width();
-        for (const Control& other : m_controls) {
-            const QRect r = other.widget->geometry();
-            if (&other != &label && r.left() > rect.left() && rowsOverlap(r, rect))
-                column = std::min(column, r.left());
-        }
-        const int shift = rect.left() + needed + gap - column;
-        if (shift > 0) {
-            // No room: that column and everything right of it moves over,
-            // and the dialog grows by as much.
-            for (Control& other : m_controls)
-                if (other.widget->x() >= column)
-                    other.widget->move(other.widget->x() + shift, other.widget->y());
-            if (m_window->minimumWidth() == m_window->maximumWidth())
-                m_window->setFixedWidth(m_window->width() + shift);
-            else
-                m_window->resize(m_window->width() + shift, m_window->height());
-        }
-        label.widget->resize(needed, rect.height());
+    std::vector<RECT> rects;
+    std::vector<int> needed;
+    for (const Control& c : m_controls) {
+        rects.push_back(ToRect(c.widget->geometry()));
+        const bool label =
+            c.layout.kind == ControlKind::Static && (c.layout.style & SS_TYPEMASK) != SS_ICON;
+        needed.push_back(label ? textWidth(metrics, c.layout) : 0);
     }
+    const int gap = ToQRect(MapDialogRect(0, 0, 2, 0)).width();
+    const int width = FitLabels(rects, needed, m_window->width(), gap);
+    for (std::size_t i = 0; i < m_controls.size(); ++i)
+        if (m_controls[i].widget->geometry() != ToQRect(rects[i]))
+            m_controls[i].widget->setGeometry(ToQRect(rects[i]));
+    if (width == m_window->width())
+        return;
+    if (m_window->minimumWidth() == m_window->maximumWidth())
+        m_window->setFixedWidth(width);
+    else
+        m_window->resize(width, m_window->height());
 }
 
 void CDialog::onRadioClicked(std::size_t index) {

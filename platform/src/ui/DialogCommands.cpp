@@ -75,6 +75,13 @@ BOOL CDialog::OnCommand(int id, UINT code) {
     return FALSE;
 }
 
+int CDialog::UnusedControlId() const {
+    for (int id = 32767; id > 0; --id)
+        if (GetDlgItem(id) == nullptr)
+            return id;
+    return 0;
+}
+
 bool CDialog::IsOpen() const {
     return Window() != nullptr && !m_ended;
 }

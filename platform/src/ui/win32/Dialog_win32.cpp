@@ -10,6 +10,7 @@
 #include "platform/ui/WindowDefs.h"
 
 #include "DialogTemplateEx.h"
+#include "LabelFit.h"
 #include "RunningDialogs.h"
 #include "WindowsApi.h"
 #include "platform/CodePage.h"
@@ -105,10 +106,6 @@ void setClientSize(::HWND hwnd, int width, int height) {
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return r;
-}
-
-bool rowsOverlap(const ::RECT& a, const ::RECT& b) {
-    return a.top < b.bottom && b.top < a.bottom;
 }
 
 // Centres the window over its owner's window, or over the work area of its
@@ -285,16 +282,6 @@ CDialog::~CDialog() {
     }
 }
 
-int CDialog::UnusedControlId() const {
-    for (int id = 32767; id > 0; --id) {
-        const bool used = std::any_of(m_controls.begin(), m_controls.end(),
-                                      [id](const Control& c) { return c.layout.id == id; });
-        if (!used)
-            return id;
-    }
-    return 0;
-}
-
 bool CDialog::createWindow(const DialogTemplate& dialog) {
     m_template = dialog;
     m_ended = false;
@@ -346,40 +333,27 @@ void CDialog::createControls() {
 
 void CDialog::fitLabels() {
     ::HWND hwnd = m_window->hwnd;
-    const int gap = MapDialogRect(0, 0, 2, 0).right;
-    for (Control& label : m_controls) {
-        const ControlTemplate& c = label.layout;
-        if (c.kind != ControlKind::Static || isIconLabel(c))
-            continue;
-        const ::RECT rect = childRect(label.hwnd);
-        const int needed = measureText(hwnd, c.text, (c.style & SS_NOPREFIX) != 0, 0).right + 1;
-        if (needed <= rect.right - rect.left)
-            continue;
-        // The nearest control to the right on the label's rows bounds the
-        // free space; the dialog's edge bounds it where there is none.
-        ::RECT client{};
-        ::GetClientRect(hwnd, &client);
-        int column = client.right;
-        for (const Control& other : m_controls) {
-            const ::RECT r = childRect(other.hwnd);
-            if (&other != &label && r.left > rect.left && rowsOverlap(r, rect))
-                column = std::min<int>(column, r.left);
-        }
-        const int shift = rect.left + needed + gap - column;
-        if (shift > 0) {
-            // No room: that column and everything right of it moves over,
-            // and the dialog grows by as much.
-            for (Control& other : m_controls) {
-                const ::RECT r = childRect(other.hwnd);
-                if (r.left >= column)
-                    SetWindowPos(other.hwnd, nullptr, r.left + shift, r.top, 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-            setClientSize(hwnd, client.right + shift, client.bottom);
-        }
-        SetWindowPos(label.hwnd, nullptr, 0, 0, needed, rect.bottom - rect.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<RECT> rects;
+    std::vector<int> needed;
+    for (const Control& c : m_controls) {
+        rects.push_back(FromNative(childRect(c.hwnd)));
+        const bool label = c.layout.kind == ControlKind::Static && !isIconLabel(c.layout);
+        needed.push_back(
+            label ? measureText(hwnd, c.layout.text, (c.layout.style & SS_NOPREFIX) != 0, 0).right + 1
+                  : 0);
     }
+    ::RECT client{};
+    ::GetClientRect(hwnd, &client);
+    const int width = FitLabels(rects, needed, client.right, MapDialogRect(0, 0, 2, 0).right);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const ::RECT was = childRect(m_controls[i].hwnd);
+        const RECT& r = rects[i];
+        if (was.left != r.left || was.right != r.right)
+            SetWindowPos(m_controls[i].hwnd, nullptr, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (width != client.right)
+        setClientSize(hwnd, width, client.bottom);
 }
 
 void CDialog::onRadioClicked(std::size_t) {
