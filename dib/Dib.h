@@ -3,7 +3,7 @@
 // (tessaly_dib_core: DibFree, DibGet..., DibReadFile, DibReadPath, DibDraw,
 // DibDrawAt) needs only the platform core; DibLoadFile (tessaly_dib) puts
 // the wait cursor up, which needs the UI. Every header field is read by
-// platform::ParseDibHeader (platform/DibHeader.h).
+// ParseDibHeader (dib/DibHeader.h).
 //
 // A DIB handle is a global memory block (or the handle of a loaded bitmap
 // resource) holding, with no file header:

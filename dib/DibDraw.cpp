@@ -1,6 +1,6 @@
 #include "dib/Dib.h"
-#include "platform/DeviceContext.h"
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
+#include "dib/DibToDevice.h"
 
 #include <cstdint>
 
@@ -10,10 +10,10 @@ namespace {
 
 // The readable parts of a locked DIB of `size` bytes, or an empty view when
 // its header or colour table would run past the end of the block.
-platform::DibBits bitsOf(const BYTE* header, std::size_t size) {
-    platform::DibBits view;
-    platform::DibHeader h;
-    if (!platform::ParseDibHeader(header, size, h) || (!h.info && size < 16))
+DibBits bitsOf(const BYTE* header, std::size_t size) {
+    DibBits view;
+    DibHeader h;
+    if (!ParseDibHeader(header, size, h) || (!h.info && size < 16))
         return view;
     const std::uint64_t offset = h.bitsOffset;
     if (offset > size)
@@ -33,7 +33,7 @@ int DibDraw(platform::DeviceContext& dc, const RECT& dest, HGLOBAL hDib, const R
     const auto* header = static_cast<const BYTE*>(platform::GlobalLock(hDib));
     if (header == nullptr)
         return 0;
-    const platform::DibBits view = bitsOf(header, platform::GlobalSize(hDib));
+    const DibBits view = bitsOf(header, platform::GlobalSize(hDib));
 
     int rows = 0;
     if (view.info != nullptr) {
@@ -47,13 +47,13 @@ int DibDraw(platform::DeviceContext& dc, const RECT& dest, HGLOBAL hDib, const R
             !fits(lowerEdge)) {
             rows = 0;
         } else if (destWidth == srcWidth && destHeight == srcHeight) {
-            rows = dc.SetDIBitsToDevice(dest.left, dest.top, int(destWidth), int(destHeight),
-                                        src.left, int(lowerEdge), 0, DWORD(DibGetHeight(header)),
-                                        view, platform::DIB_RGB_COLORS);
+            rows = SetDIBitsToDevice(dc, dest.left, dest.top, int(destWidth), int(destHeight),
+                                     src.left, int(lowerEdge), 0, DWORD(DibGetHeight(header)), view,
+                                     DIB_RGB_COLORS);
         } else {
-            rows = dc.StretchDIBits(dest.left, dest.top, int(destWidth), int(destHeight), src.left,
-                                    int(lowerEdge), int(srcWidth), int(srcHeight), view,
-                                    platform::DIB_RGB_COLORS, platform::SRCCOPY);
+            rows = StretchDIBits(dc, dest.left, dest.top, int(destWidth), int(destHeight), src.left,
+                                 int(lowerEdge), int(srcWidth), int(srcHeight), view,
+                                 DIB_RGB_COLORS, SRCCOPY);
         }
     }
     platform::GlobalUnlock(hDib);

@@ -1,5 +1,5 @@
 #include "dib/Dib.h"
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
 
 namespace dib {
 
@@ -11,19 +11,19 @@ void DibFree(HGLOBAL hDib) {
 }
 
 LONG DibGetHeight(const void* header) {
-    return platform::DibHeaderOf(header).height;
+    return DibHeaderOf(header).height;
 }
 
 DWORD DibGetColorCount(const void* header) {
-    return platform::DibHeaderOf(header).colorCount;
+    return DibHeaderOf(header).colorCount;
 }
 
 DWORD DibGetColorTableSize(const void* header) {
-    return platform::DibHeaderOf(header).colorTableBytes;
+    return DibHeaderOf(header).colorTableBytes;
 }
 
 const BYTE* DibGetBits(const void* header) {
-    return static_cast<const BYTE*>(header) + platform::DibHeaderOf(header).bitsOffset;
+    return static_cast<const BYTE*>(header) + DibHeaderOf(header).bitsOffset;
 }
 
 BYTE* DibGetBits(void* header) {

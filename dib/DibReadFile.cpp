@@ -1,5 +1,5 @@
 #include "dib/Dib.h"
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +13,6 @@
 namespace dib {
 
 namespace {
-
-using platform::DIB_CORE_HEADER_SIZE;
-using platform::DIB_INFO_HEADER_SIZE;
-using platform::DibHeader;
 
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr platform::WORD kBmpType = 0x4D42; // "BM"
@@ -183,7 +179,7 @@ bool readHeader(const Input& in, Plan& p, Refusal& why) {
     if (p.core) {
         BYTE core[DIB_CORE_HEADER_SIZE];
         in.copy(core, kFileHeaderSize, sizeof core);
-        platform::ParseDibHeader(core, sizeof core, p.h);
+        ParseDibHeader(core, sizeof core, p.h);
         p.entryBytes = 3;
         // The same picture under a 40-byte header.
         writeDword(p.info, kInfoWidth, DWORD(readWord(core, 4)));
@@ -199,7 +195,7 @@ bool readHeader(const Input& in, Plan& p, Refusal& why) {
     }
     writeDword(p.info, 0, DIB_INFO_HEADER_SIZE);
     if (!p.core)
-        platform::ParseDibHeader(p.info, DIB_INFO_HEADER_SIZE, p.h);
+        ParseDibHeader(p.info, DIB_INFO_HEADER_SIZE, p.h);
     p.compression = p.core ? BI_RGB : p.h.compression;
     p.tableAt = kFileHeaderSize + stored;
     return true;

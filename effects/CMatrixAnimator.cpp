@@ -1,9 +1,9 @@
 #include "effects/CMatrixAnimator.h"
 
 #include "dib/Dib.h"
+#include "dib/DibHeader.h"
 #include "effects/EffectTable.h"
 #include "effects/SharedPictures.h"
-#include "platform/DibHeader.h"
 #include "platform/ProgramCode.h"
 
 #include <cmath>
@@ -103,8 +103,8 @@ void CMatrixAnimator::SetFrame(platform::HGLOBAL hFrame, platform::BOOL bOwn) {
     // Locked for as long as the frame is attached; DibFree releases the lock.
     auto* header = static_cast<const BYTE*>(platform::GlobalLock(hFrame));
     const std::size_t size = platform::GlobalSize(hFrame);
-    platform::DibHeader h;
-    if (header == nullptr || !platform::ParseDibHeader(header, size, h) || !h.info)
+    dib::DibHeader h;
+    if (header == nullptr || !dib::ParseDibHeader(header, size, h) || !h.info)
         return;
     m_pFrameInfo = const_cast<BYTE*>(header);
     const std::int64_t width = h.width;

@@ -1,7 +1,7 @@
 #include "images/PictureDecoder.h"
 
 #include "dib/Dib.h"
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
 #include "platform/FileReader.h"
 
 #include <algorithm>
@@ -308,7 +308,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedPicture& out,
         return false;
     }
     const auto* header = static_cast<const std::uint8_t*>(platform::GlobalLock(block));
-    const platform::DibHeader dib = platform::DibHeaderOf(header);
+    const dib::DibHeader dib = dib::DibHeaderOf(header);
     const std::uint8_t* bits = dib::DibGetBits(header);
     const std::uint8_t* palette = header + dib.headerSize;
     RgbaFrame frame = NewFrame(dib.width, dib.height);

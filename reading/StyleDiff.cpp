@@ -2,11 +2,11 @@
 
 #include "TextDiff.h"
 #include "dib/Dib.h"
+#include "dib/DibHeader.h"
 #include "effects/EffectTable.h"
 #include "manifest/StyleManifest.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
-#include "platform/DibHeader.h"
 
 #include <cstring>
 
@@ -141,8 +141,8 @@ std::vector<Field> PictureFields(const std::string& bytes) {
         return {{"form", "not a BMP file"}};
     std::uint32_t offset = 0;
     std::memcpy(&offset, bytes.data() + 10, 4);
-    platform::DibHeader header;
-    if (!platform::ParseDibHeader(bytes.data() + 14, bytes.size() - 14, header))
+    dib::DibHeader header;
+    if (!dib::ParseDibHeader(bytes.data() + 14, bytes.size() - 14, header))
         return {{"form", "a BMP file whose header is cut short"}};
     return {{"header", std::to_string(header.headerSize) + " bytes"},
             {"width", std::to_string(header.width)},
@@ -158,7 +158,7 @@ bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& reason
         dib::DibReadBytes(reinterpret_cast<const platform::BYTE*>(bytes.data()), bytes.size(), &reason);
     if (dib == nullptr)
         return false;
-    const platform::DibHeader parsed = platform::DibHeaderOf(platform::GlobalLock(dib));
+    const dib::DibHeader parsed = dib::DibHeaderOf(platform::GlobalLock(dib));
     platform::GlobalUnlock(dib);
     pixels.width = parsed.width;
     pixels.height = parsed.height < 0 ? -parsed.height : parsed.height;

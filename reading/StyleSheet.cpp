@@ -1,6 +1,7 @@
 #include "StyleSheet.h"
 
 #include "dib/Dib.h"
+#include "dib/DibHeader.h"
 #include "effects/EffectTable.h"
 #include "effects/PreviewExport.h"
 #include "effects/PreviewRun.h"
@@ -8,7 +9,6 @@
 #include "images/ImageFiles.h"
 #include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
-#include "platform/DibHeader.h"
 #include "stylefile/StyleLayout.h"
 
 #include <algorithm>

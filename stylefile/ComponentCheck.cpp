@@ -1,7 +1,7 @@
 #include "ComponentCheck.h"
 
 #include "dib/Dib.h"
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
 #include "platform/FileReader.h"
 #include "stylefile/Convert.h"
 
@@ -113,7 +113,7 @@ std::string CompressionName(std::uint32_t compression) {
 
 // Size, depth and compression of a picture, shared by BMP files and the
 // video stream of an AVI file. `what` names the picture in the messages.
-void CheckPicture(Checker& checker, const platform::DibHeader& header,
+void CheckPicture(Checker& checker, const dib::DibHeader& header,
                   const ComponentExpectation& expects, const std::string& what) {
     const long long width = header.width;
     const long long height = header.height < 0 ? -(long long)header.height : header.height;
@@ -142,7 +142,7 @@ void CheckPicture(Checker& checker, const platform::DibHeader& header,
 // then the pixels, by readers that place the pixels by the header alone
 // (whatever the compression says); a file whose pixel offset points
 // elsewhere shows those readers another picture than the offset's readers.
-void CheckSixteenBitOffset(Checker& checker, const platform::DibHeader& header,
+void CheckSixteenBitOffset(Checker& checker, const dib::DibHeader& header,
                            std::uint32_t pixelOffset) {
     if (!header.info || header.bitCount != 16)
         return;
@@ -165,18 +165,17 @@ void CheckBitmap(Checker& checker, const ComponentExpectation& expects) {
         checker.Warn("not-bmp", "is not a BMP file (it does not start with \"BM\")");
         return;
     }
-    platform::DibHeader header;
+    dib::DibHeader header;
     const std::uint8_t* dib = bytes.data() + kBmpFileHeaderSize;
     const std::size_t readable = bytes.size() - kBmpFileHeaderSize;
     const std::uint32_t headerSize = Dword(bytes, kBmpFileHeaderSize);
-    if (headerSize != platform::DIB_INFO_HEADER_SIZE &&
-        headerSize != platform::DIB_CORE_HEADER_SIZE) {
+    if (headerSize != dib::DIB_INFO_HEADER_SIZE && headerSize != dib::DIB_CORE_HEADER_SIZE) {
         checker.Warn("bmp-header", "has a " + std::to_string(headerSize) +
                      "-byte bitmap header; only 40-byte and 12-byte headers are read, so its "
                      "size and depth were not checked");
         return;
     }
-    if (!platform::ParseDibHeader(dib, readable, header)) {
+    if (!dib::ParseDibHeader(dib, readable, header)) {
         checker.Warn("cut-short", "is cut short inside its bitmap header");
         return;
     }
@@ -215,7 +214,7 @@ struct AviStreams {
     int audio = 0;
     int other = 0;
     bool videoFormat = false;
-    platform::DibHeader videoHeader;
+    dib::DibHeader videoHeader;
 };
 
 void ReadStreamList(const Bytes& bytes, std::size_t begin, std::size_t end, AviStreams& streams) {
@@ -225,7 +224,7 @@ void ReadStreamList(const Bytes& bytes, std::size_t begin, std::size_t end, AviS
             type.assign(reinterpret_cast<const char*>(bytes.data() + body), 4);
         else if (FourCc(bytes, at, "strf") && type == "vids" && !streams.videoFormat)
             streams.videoFormat =
-                platform::ParseDibHeader(bytes.data() + body, size, streams.videoHeader);
+                dib::ParseDibHeader(bytes.data() + body, size, streams.videoHeader);
     });
     if (type == "vids")
         ++streams.video;
@@ -339,7 +338,7 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
     }
     if (streams.videoFormat) {
         CheckPicture(checker, streams.videoHeader, expects, "the video");
-        const platform::DibHeader& video = streams.videoHeader;
+        const dib::DibHeader& video = streams.videoHeader;
         if (video.height < 0)
             checker.Warn("avi-top-down", "its frames are stored top-down (a negative height in the stream "
                          "format); the client expects bottom-up frames");
@@ -351,7 +350,7 @@ void CheckAvi(Checker& checker, const ComponentExpectation& expects) {
             (video.compression == 0 || video.compression == 3))
             CheckFrames(checker, video.stride * std::uint64_t(videoHeight));
     } else {
-        platform::DibHeader fromMain;
+        dib::DibHeader fromMain;
         fromMain.width = platform::LONG(mainWidth);
         fromMain.height = platform::LONG(mainHeight);
         ComponentExpectation sizeOnly = expects;
@@ -564,13 +563,12 @@ std::vector<Finding> CheckEffectPicture(const std::string& path, const ConvertOp
         return checker.Take();
     // The dots are the bits of the file's pixels as it stands: a deeper
     // picture's colour bytes would be sampled as dots.
-    Bytes start(kBmpFileHeaderSize + platform::DIB_INFO_HEADER_SIZE, 0);
+    Bytes start(kBmpFileHeaderSize + dib::DIB_INFO_HEADER_SIZE, 0);
     std::rewind(file.get());
     const std::size_t got = std::fread(start.data(), 1, start.size(), file.get());
-    platform::DibHeader header;
+    dib::DibHeader header;
     if (got > kBmpFileHeaderSize &&
-        platform::ParseDibHeader(start.data() + kBmpFileHeaderSize, got - kBmpFileHeaderSize,
-                                 header) &&
+        dib::ParseDibHeader(start.data() + kBmpFileHeaderSize, got - kBmpFileHeaderSize, header) &&
         header.bitCount != 1)
         checker.Warn("effect-bits", "has " + std::to_string(header.bitCount) +
                      " bits per pixel; an effect's picture is read as one bit per pixel, so "

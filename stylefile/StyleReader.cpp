@@ -1,5 +1,6 @@
 #include "stylefile/StyleReader.h"
 
+#include "cfb/ElementName.h"
 #include "effects/EffectTable.h"
 #include "platform/CodePage.h"
 #include "platform/FileReader.h"
@@ -31,6 +32,12 @@ struct InflateStream {
 
 std::string sizeText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
+}
+
+// Whether two element names as the reader gives them (UTF-8) name the same
+// element of the compound file.
+bool sameName(std::string_view a, std::string_view b) {
+    return cfb::SameElementName(platform::SystemToUtf16(a), platform::SystemToUtf16(b));
 }
 
 } // namespace
@@ -140,15 +147,17 @@ bool StyleReader::Open(const std::string& path, const ReaderLimits& limits) {
 }
 
 void StyleReader::checkNames(const cfb::StorageElement& storage, const std::string& prefix) {
+    std::vector<std::u16string> names; // the children's names so far, in UTF-16
     for (std::size_t i = 0; i < storage.children.size(); ++i) {
         const cfb::StorageElement& child = storage.children[i];
         const std::string path = prefix + child.name;
-        const std::size_t length = platform::Utf16Length(child.name);
+        names.push_back(platform::SystemToUtf16(child.name));
+        const std::size_t length = names.back().size();
         if (length == 0 || length > kMaxElementName)
             m_problems.push_back(path + ": the name has " + std::to_string(length) +
                                  " characters (1 to 31 allowed)");
         for (std::size_t j = 0; j < i; ++j) {
-            if (platform::SameElementName(storage.children[j].name, child.name))
+            if (cfb::SameElementName(names[j], names.back()))
                 m_problems.push_back(path + ": a second element of that name (names differ "
                                             "only in case)");
         }
@@ -162,7 +171,7 @@ namespace {
 const cfb::StorageElement* findChild(const cfb::StorageElement& storage,
                                           std::string_view name) {
     for (const cfb::StorageElement& child : storage.children) {
-        if (platform::SameElementName(child.name, name))
+        if (sameName(child.name, name))
             return &child;
     }
     return nullptr;
@@ -211,7 +220,7 @@ void StyleReader::classify() {
         for (const ListedElement& listed : m_listed)
             known = known || listed.element == &child;
         for (const StyleComponent& component : kStyleComponents)
-            known = known || platform::SameElementName(child.name, component.label);
+            known = known || sameName(child.name, component.label);
         if (known)
             continue;
         m_unknown.push_back(&child);
@@ -229,16 +238,14 @@ void StyleReader::readEffect(EffectInFile& effect) {
         m_listed.push_back({prefix + child.name, &child});
     const auto rank = [](const ListedElement& listed) {
         const std::string& name = listed.element->name;
-        return platform::SameElementName(name, "Bitmap") ? 0
-               : platform::SameElementName(name, "Info") ? 1
-                                                         : 2;
+        return sameName(name, "Bitmap") ? 0 : sameName(name, "Info") ? 1 : 2;
     };
     std::stable_sort(
         m_listed.begin() + std::ptrdiff_t(firstListed), m_listed.end(),
         [&](const ListedElement& a, const ListedElement& b) { return rank(a) < rank(b); });
     for (const cfb::StorageElement& child : storage.children) {
-        const bool isInfo = platform::SameElementName(child.name, "Info");
-        const bool isBitmap = platform::SameElementName(child.name, "Bitmap");
+        const bool isInfo = sameName(child.name, "Info");
+        const bool isBitmap = sameName(child.name, "Bitmap");
         if (!isInfo && !isBitmap) {
             m_unknownInEffects.push_back(prefix + child.name);
             continue;

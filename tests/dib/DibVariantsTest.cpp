@@ -3,8 +3,8 @@
 // written and against Qt's own BMP reader; and the run-length streams that
 // must be refused.
 #include "dib/Dib.h"
+#include "dib/DibHeader.h"
 #include "platform/DeviceContext.h"
-#include "platform/DibHeader.h"
 #include "platform/testing/TestHooks.h"
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
@@ -209,8 +209,8 @@ TEST(DibReadFile, ReadsEveryBmpVariantIntoTheCanonicalDib) {
         const int ht = v.picture.height;
         {
             const auto* header = static_cast<const platform::BYTE*>(platform::GlobalLock(h));
-            platform::DibHeader info;
-            ASSERT_TRUE(platform::ParseDibHeader(header, platform::GlobalSize(h), info));
+            dib::DibHeader info;
+            ASSERT_TRUE(dib::ParseDibHeader(header, platform::GlobalSize(h), info));
             EXPECT_TRUE(info.info);
             EXPECT_EQ(info.width, w);
             EXPECT_EQ(info.height, ht) << "bottom-up";

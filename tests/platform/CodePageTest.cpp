@@ -60,30 +60,4 @@ TEST(CodePage, ConvertsBetweenSystemTextAndUtf16) {
     EXPECT_EQ(platform::Utf16Length("a\xC3\xA9\xF0\x9F\x98\x80"), 4u);
 }
 
-TEST(CodePage, ElementNamesCompareWithoutRegardToCase) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"Info", "INFO", true},
-        {"Bitmap", "bitmaP", true},
-        {"Info", "Info2", false},
-        {"", "", true},
-        {"caf\xC3\xA9", "CAF\xC3\x89", true},              // e acute, Latin-1
-        {"\xCF\x89mega", "\xCE\xA9MEGA", true},            // Greek omega
-        {"\xD1\x8F", "\xD0\xAF", true},                    // Cyrillic ya
-        {"\xC4\x81", "\xC4\x80", true},                    // a macron: every other character
-        {"\xC4\x80", "\xC4\x81x", false},
-        {"stra\xC3\x9F" "e", "STRASSE", false},              // no full mapping: one to one
-        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80", true}, // Deseret, beyond 16 bits
-        {"a", "\xC3\xA0", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::SameElementName(c.a, c.b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(platform::SameElementName(c.b, c.a), c.same) << c.b << " / " << c.a;
-    }
-}
-
 } // namespace

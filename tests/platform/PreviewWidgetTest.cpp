@@ -2,6 +2,7 @@
 // picture between draws and across resizes.
 #include "platform/ui/PreviewWidget.h"
 
+#include "dib/DibToDevice.h"
 #include "platform/ui/QtBackEnd.h"
 #include "support/DibBuilder.h"
 
@@ -61,9 +62,9 @@ TEST(PreviewWidget, RepaintsWhatADrawChangedAndKeepsItsPicture) {
     preview.painted = QRegion();
 
     const Bytes red = Red2x2();
-    const platform::DibBits view{red.data(), 40, red.data() + 40, red.size() - 40};
+    const dib::DibBits view{red.data(), 40, red.data() + 40, red.size() - 40};
     ASSERT_EQ(
-        preview.Dc().SetDIBitsToDevice(5, 6, 2, 2, 0, 0, 0, 2, view, platform::DIB_RGB_COLORS), 2);
+        dib::SetDIBitsToDevice(preview.Dc(), 5, 6, 2, 2, 0, 0, 0, 2, view, dib::DIB_RGB_COLORS), 2);
     QCoreApplication::processEvents();
     EXPECT_GE(preview.paints, 1);
     EXPECT_TRUE(preview.painted.contains(QRect(5, 6, 2, 2)));
@@ -77,7 +78,7 @@ TEST(PreviewWidget, RepaintsWhatADrawChangedAndKeepsItsPicture) {
     EXPECT_EQ(preview.Surface().pixel(55, 45), background);
     // The context draws onto the resized surface.
     ASSERT_EQ(
-        preview.Dc().SetDIBitsToDevice(50, 40, 2, 2, 0, 0, 0, 2, view, platform::DIB_RGB_COLORS),
+        dib::SetDIBitsToDevice(preview.Dc(), 50, 40, 2, 2, 0, 0, 0, 2, view, dib::DIB_RGB_COLORS),
         2);
     EXPECT_EQ(preview.Surface().pixel(51, 41) & 0xFFFFFF, 0xFF0000u);
     const QImage shown = preview.grab().toImage();

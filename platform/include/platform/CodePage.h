@@ -29,12 +29,6 @@ std::u16string SystemToUtf16(std::string_view text);
 // becomes U+FFFD.
 std::string Utf16ToSystem(std::u16string_view text);
 
-// Whether two compound-file element names (UTF-8) are equal as the format
-// compares them: without regard to case, each character taken to its simple
-// upper-case form (one character to one, from a table of Unicode's own, so
-// the answer is the same on every system; "ß" is not "SS").
-bool SameElementName(std::string_view a, std::string_view b);
-
 // The number of UTF-16 units of the UTF-8 text `text`.
 std::size_t Utf16Length(std::string_view text);
 

@@ -1,8 +1,5 @@
 #include "platform/CodePage.h"
 
-#include "UpperCaseTable.h"
-
-#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -91,17 +88,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The simple upper-case form of `c` (itself when it has none).
-char32_t upperCase(char32_t c) {
-    const auto& runs = detail::kUpperCaseRuns;
-    const auto* run = std::lower_bound(
-        std::begin(runs), std::end(runs), c,
-        [](const detail::UpperCaseRun& r, char32_t value) { return r.last < value; });
-    if (run == std::end(runs) || c < run->first || (c - run->first) % run->step != 0)
-        return c;
-    return char32_t(std::int32_t(c) + run->delta);
-}
-
 } // namespace
 
 std::string Utf8ToWindows1252(std::string_view text, bool* lossy) {
@@ -157,14 +143,6 @@ std::string Utf16ToSystem(std::u16string_view text) {
         appendUtf8(out, c);
     }
     return out;
-}
-
-bool SameElementName(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size())
-        if (upperCase(nextCharacter(a, i)) != upperCase(nextCharacter(b, j)))
-            return false;
-    return i == a.size() && j == b.size();
 }
 
 std::size_t Utf16Length(std::string_view text) {

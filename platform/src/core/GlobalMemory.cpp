@@ -1,7 +1,7 @@
 #include "platform/GlobalMemory.h"
 
+#include "../../testing/TestHooks.h"
 #include "GlobalObject.h"
-#include "platform/testing/TestHooks.h"
 
 #include <cstring>
 #include <new>

@@ -1,11 +1,11 @@
 #include "platform/Resources.h"
 
+#include "../../testing/TestHooks.h"
 #include "GlobalObject.h"
-#include "platform/testing/TestHooks.h"
 
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/TempFile.h"
 
+#include "../../testing/TestHooks.h"
 #include "FileNames.h"
-#include "platform/testing/TestHooks.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,17 +1,15 @@
-#include "platform/TempFile.h"
-
+#include "../../testing/TestHooks.h"
 #include "FileNames.h"
-#include "platform/testing/TestHooks.h"
-
-#include <windows.h>
+#include "platform/TempFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <io.h>
 #include <utility>
 #include <vector>
+#include <windows.h>
 
 namespace platform {
 

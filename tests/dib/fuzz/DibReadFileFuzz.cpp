@@ -2,8 +2,8 @@
 // accepted picture must keep all of its rows inside its block, draw without
 // reading outside it, and leave no block behind when freed.
 #include "dib/Dib.h"
+#include "dib/DibHeader.h"
 #include "platform/DeviceContext.h"
-#include "platform/DibHeader.h"
 #include "platform/testing/TestHooks.h"
 #include "platform/ui/ImageSurface.h"
 
@@ -23,8 +23,8 @@ void checkLayout(platform::HGLOBAL hDib) {
         std::abort();
     const std::size_t size = platform::GlobalSize(hDib);
     const platform::BYTE* bits = dib::DibGetBits(header);
-    platform::DibHeader h;
-    if (!platform::ParseDibHeader(header, size, h) || !h.info || h.height <= 0)
+    dib::DibHeader h;
+    if (!dib::ParseDibHeader(header, size, h) || !h.info || h.height <= 0)
         std::abort();
     const std::uint64_t rows = h.stride * std::uint64_t(h.height);
     if (bits < header || std::uint64_t(bits - header) + rows > size)

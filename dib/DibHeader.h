@@ -21,7 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace dib {
+
+using platform::DWORD;
+using platform::LONG;
 
 inline constexpr DWORD DIB_INFO_HEADER_SIZE = 40;
 inline constexpr DWORD DIB_CORE_HEADER_SIZE = 12;
@@ -59,4 +62,4 @@ bool ParseDibHeader(const void* header, std::size_t readable, DibHeader& out);
 // that the loader or a resource made).
 DibHeader DibHeaderOf(const void* header);
 
-} // namespace platform
+} // namespace dib

@@ -1,5 +1,5 @@
-// The device context's copies and stretches of packed DIBs.
-#include "platform/DeviceContext.h"
+// Packed DIBs copied and stretched onto a device context.
+#include "dib/DibToDevice.h"
 
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
@@ -8,8 +8,8 @@
 #include <vector>
 
 using namespace dibtest;
+using dib::DibBits;
 using platform::DeviceContext;
-using platform::DibBits;
 
 namespace {
 
@@ -37,7 +37,7 @@ Dib Picture24(int w = 4, int h = 6) {
 
 } // namespace
 
-TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
+TEST(DibToDevice, CopiesOnlyTheScanLinesHandedOver) {
     const Dib dib = Picture24();
     // Stored row r is picture row 5 - r. Hand over stored rows 1 to 3 only.
     const std::size_t stride = Stride(4, 24);
@@ -46,7 +46,7 @@ TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
     part.bitsBytes = 3 * stride;
     QImage s = Surface(4, 6);
     DeviceContext dc(platform::PixelsOf(s));
-    EXPECT_EQ(dc.SetDIBitsToDevice(0, 0, 4, 6, 0, 0, 1, 3, part, platform::DIB_RGB_COLORS), 3);
+    EXPECT_EQ(dib::SetDIBitsToDevice(dc, 0, 0, 4, 6, 0, 0, 1, 3, part, dib::DIB_RGB_COLORS), 3);
     for (int y = 0; y < 6; ++y) {
         const int stored = 5 - y;
         const bool handed = stored >= 1 && stored <= 3;
@@ -55,7 +55,7 @@ TEST(DeviceContext, CopiesOnlyTheScanLinesHandedOver) {
     }
 }
 
-TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
+TEST(DibToDevice, APictureOverTheSurfacesEdgeIsClippedToIt) {
     const Dib dib = Picture24();
     QImage s = Surface(3, 3);
     DeviceContext dc(platform::PixelsOf(s));
@@ -64,7 +64,7 @@ TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
         drawn.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     });
     // Picture at (-1, -2): its pixel (1, 2) lands on surface (0, 0).
-    EXPECT_EQ(dc.SetDIBitsToDevice(-1, -2, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS),
+    EXPECT_EQ(dib::SetDIBitsToDevice(dc, -1, -2, 4, 6, 0, 0, 0, 6, dib.view(), dib::DIB_RGB_COLORS),
               3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
@@ -73,14 +73,14 @@ TEST(DeviceContext, APictureOverTheSurfacesEdgeIsClippedToIt) {
     EXPECT_EQ(drawn[0], QRect(0, 0, 3, 3));
     // Wholly outside the surface: nothing drawn, nobody told.
     EXPECT_EQ(
-        dc.SetDIBitsToDevice(-10, -20, 4, 6, 0, 0, 0, 6, dib.view(), platform::DIB_RGB_COLORS), 0);
-    EXPECT_EQ(dc.StretchDIBits(40, 40, 8, 8, 0, 0, 4, 6, dib.view(), platform::DIB_RGB_COLORS,
-                               platform::SRCCOPY),
+        dib::SetDIBitsToDevice(dc, -10, -20, 4, 6, 0, 0, 0, 6, dib.view(), dib::DIB_RGB_COLORS), 0);
+    EXPECT_EQ(dib::StretchDIBits(dc, 40, 40, 8, 8, 0, 0, 4, 6, dib.view(), dib::DIB_RGB_COLORS,
+                                 dib::SRCCOPY),
               0);
     EXPECT_EQ(drawn.size(), 1u);
 }
 
-TEST(DeviceContext, RefusesWhatItCannotDraw) {
+TEST(DibToDevice, RefusesWhatItCannotDraw) {
     const Dib dib = Picture24();
     Dib topDown = dib;
     PutDword(topDown.bytes, 8, std::uint32_t(-6));
@@ -93,8 +93,8 @@ TEST(DeviceContext, RefusesWhatItCannotDraw) {
     DeviceContext dc(platform::PixelsOf(s));
     DeviceContext wrongSurface(platform::PixelsOf(argb));
     const auto copy = [](DeviceContext& d, const DibBits& v,
-                         platform::UINT use = platform::DIB_RGB_COLORS) {
-        return d.SetDIBitsToDevice(0, 0, 4, 6, 0, 0, 0, 6, v, use);
+                         platform::UINT use = dib::DIB_RGB_COLORS) {
+        return dib::SetDIBitsToDevice(d, 0, 0, 4, 6, 0, 0, 0, 6, v, use);
     };
     EXPECT_EQ(copy(dc, topDown.view()), 0);
     EXPECT_EQ(copy(dc, sixteen.view()), 0);
@@ -102,10 +102,10 @@ TEST(DeviceContext, RefusesWhatItCannotDraw) {
     EXPECT_EQ(copy(dc, dib.view(), 1), 0) << "palette indexes";
     EXPECT_EQ(copy(wrongSurface, dib.view()), 0);
     EXPECT_EQ(
-        dc.StretchDIBits(0, 0, 8, 8, 0, 0, 4, 6, dib.view(), platform::DIB_RGB_COLORS, 0x00EE0086),
+        dib::StretchDIBits(dc, 0, 0, 8, 8, 0, 0, 4, 6, dib.view(), dib::DIB_RGB_COLORS, 0x00EE0086),
         0);
-    EXPECT_EQ(dc.StretchDIBits(0, 0, -8, 8, 0, 0, 4, 6, dib.view(), platform::DIB_RGB_COLORS,
-                               platform::SRCCOPY),
+    EXPECT_EQ(dib::StretchDIBits(dc, 0, 0, -8, 8, 0, 0, 4, 6, dib.view(), dib::DIB_RGB_COLORS,
+                                 dib::SRCCOPY),
               0);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -113,7 +113,7 @@ TEST(DeviceContext, RefusesWhatItCannotDraw) {
     EXPECT_EQ(copy(dc, dib.view()), 6) << "the same picture, well formed";
 }
 
-TEST(DeviceContext, ColourEntriesBeyondTheReadableTableAreBlack) {
+TEST(DibToDevice, ColourEntriesBeyondTheReadableTableAreBlack) {
     Picture p;
     p.width = 4;
     p.height = 1;
@@ -128,7 +128,7 @@ TEST(DeviceContext, ColourEntriesBeyondTheReadableTableAreBlack) {
     const DibBits view{cut.data(), 40 + 8, cut.data() + 40 + 16, 4};
     QImage s = Surface(4, 1);
     DeviceContext dc(platform::PixelsOf(s));
-    EXPECT_EQ(dc.SetDIBitsToDevice(0, 0, 4, 1, 0, 0, 0, 1, view, platform::DIB_RGB_COLORS), 1);
+    EXPECT_EQ(dib::SetDIBitsToDevice(dc, 0, 0, 4, 1, 0, 0, 0, 1, view, dib::DIB_RGB_COLORS), 1);
     EXPECT_EQ(Rgb(s, 0, 0), 0x111111u);
     EXPECT_EQ(Rgb(s, 1, 0), 0x222222u);
     EXPECT_EQ(Rgb(s, 2, 0), 0u);

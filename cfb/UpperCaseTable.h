@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform::detail {
+namespace cfb::detail {
 
 struct UpperCaseRun {
     char32_t first;
@@ -211,4 +211,4 @@ inline constexpr UpperCaseRun kUpperCaseRuns[] = {
     {0x1E922, 0x1E943, -34, 1},
 };
 
-} // namespace platform::detail
+} // namespace cfb::detail

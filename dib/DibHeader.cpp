@@ -1,12 +1,12 @@
-#include "platform/DibHeader.h"
+#include "dib/DibHeader.h"
 
 #include <limits>
 
-namespace platform {
+namespace dib {
 
 namespace {
 
-std::uint32_t readLe(const BYTE* p, int bytes) {
+std::uint32_t readLe(const platform::BYTE* p, int bytes) {
     std::uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i)
         value = (value << 8) | p[i];
@@ -40,7 +40,7 @@ DWORD colorsForBitCount(unsigned bitCount) {
 } // namespace
 
 bool ParseDibHeader(const void* header, std::size_t readable, DibHeader& out) {
-    const auto* p = static_cast<const BYTE*>(header);
+    const auto* p = static_cast<const platform::BYTE*>(header);
     if (p == nullptr || readable < 4)
         return false;
     DibHeader h;
@@ -81,4 +81,4 @@ DibHeader DibHeaderOf(const void* header) {
     return h;
 }
 
-} // namespace platform
+} // namespace dib
