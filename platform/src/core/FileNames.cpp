@@ -1,6 +1,7 @@
 #include "FileNames.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -79,6 +80,22 @@ std::string UniquePart() {
     for (int i = 0; i < 8; ++i, value >>= 4)
         part.push_back(kDigits[value & 0xF]);
     return part;
+}
+
+bool CloseDescriptor(int fd) {
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool SyncDescriptor(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+}
+
+std::string FolderLabel(const std::string& folder) {
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
+bool IsFolderError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 int HoldNameForCleanup(int dirFd, const char* name) {

@@ -1,8 +1,10 @@
 #pragma once
-// Helpers of the file units (temporary files, the output file): folders
-// opened by descriptor, unique name parts, and the names that must go when
-// the process is ended by a signal; on Windows, the UTF-16 of paths and the
-// errno values of Win32 errors.
+// Helpers of the file units (temporary files, the output file, unpack's
+// folder, the reader): the calls on descriptors that the units' shared code
+// (Name_common.cpp) makes, unique name parts; on POSIX folders opened by
+// descriptor and the names that must go when the process is ended by a
+// signal; on Windows, the UTF-16 of paths and the errno values of Win32
+// errors.
 
 #include <string>
 #include <string_view>
@@ -11,6 +13,31 @@ namespace platform::detail {
 
 // Eight random hexadecimal digits.
 std::string UniquePart();
+
+// Closes the descriptor `fd`. An interrupted close counts as done: the
+// descriptor is gone either way. False with errno set on failure.
+bool CloseDescriptor(int fd);
+
+// Brings what was written through `fd` to the storage device; a pipe, a
+// terminal or a device, which have nothing to sync, count as synced. False
+// with errno set on failure.
+bool SyncDescriptor(int fd);
+
+// The kinds of file a path can name, as the reader tells them apart.
+enum class FileKind { Regular, Pipe, Folder, CharacterDevice, BlockDevice, Socket, Other };
+
+// Why the reader does not read a file of kind `kind`; empty for a regular
+// file or a pipe, the kinds it reads (process substitution hands a pipe
+// over as a path). FileReader_common.cpp.
+std::string KindProblem(FileKind kind);
+
+// A folder as messages show it, with a trailing separator.
+std::string FolderLabel(const std::string& folder);
+
+// Whether the failure `error` (an errno value) to put a new file in place
+// under a name lies with the folder (it may not be written in) rather than
+// with the name.
+bool IsFolderError(int error);
 
 #ifdef _WIN32
 

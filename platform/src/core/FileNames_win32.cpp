@@ -94,6 +94,24 @@ int ErrnoOf(unsigned long error) {
     }
 }
 
+bool CloseDescriptor(int fd) {
+    return ::_close(fd) == 0;
+}
+
+bool SyncDescriptor(int fd) {
+    return SyncHandle(HandleOf(fd));
+}
+
+std::string FolderLabel(const std::string& folder) {
+    return folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
+}
+
+// Only a read-only medium: Windows' EACCES may as well be the file's own
+// (read-only, or open elsewhere without sharing).
+bool IsFolderError(int error) {
+    return error == EROFS;
+}
+
 void* HandleOf(int fd) {
     const intptr_t handle = ::_get_osfhandle(fd);
     return handle == intptr_t(-1) || handle == intptr_t(-2) ? nullptr

@@ -1,6 +1,7 @@
 #include "platform/FileReader.h"
 
 #include "FifoPeer.h"
+#include "FileNames.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,43 +15,24 @@
 
 namespace platform {
 
-FileReader::~FileReader() {
-    Close();
-}
-
-FileReader::FileReader(FileReader&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_read(other.m_read),
-      m_pipe(other.m_pipe), m_pending(other.m_pending), m_error(std::move(other.m_error)) {}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_size = other.m_size;
-        m_read = other.m_read;
-        m_pipe = other.m_pipe;
-        m_pending = other.m_pending;
-        m_error = std::move(other.m_error);
-    }
-    return *this;
-}
-
 namespace {
 
-// Why a file of this kind is not read, or empty for a regular file or a
-// pipe (process substitution hands a pipe over as a path).
-std::string kindProblem(mode_t mode) {
-    if (S_ISREG(mode) || S_ISFIFO(mode))
-        return {};
+// The reader's kind of a file of mode `mode`.
+detail::FileKind kindOf(mode_t mode) {
+    using detail::FileKind;
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
     if (S_ISDIR(mode))
-        return std::strerror(EISDIR);
+        return FileKind::Folder;
     if (S_ISCHR(mode))
-        return "is a character device, not a file";
+        return FileKind::CharacterDevice;
     if (S_ISBLK(mode))
-        return "is a block device, not a file";
+        return FileKind::BlockDevice;
     if (S_ISSOCK(mode))
-        return "is a socket, not a file";
-    return "is not a regular file";
+        return FileKind::Socket;
+    return FileKind::Other;
 }
 
 } // namespace
@@ -64,7 +46,7 @@ bool FileReader::Open(const std::string& path) {
         m_error = std::strerror(errno);
         return false;
     }
-    if (m_error = kindProblem(info.st_mode); !m_error.empty())
+    if (m_error = detail::KindProblem(kindOf(info.st_mode)); !m_error.empty())
         return false;
     // Not blocking in open: a FIFO that no program writes to would wait.
     m_fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -78,7 +60,7 @@ bool FileReader::Open(const std::string& path) {
         Close();
         return false;
     }
-    if (m_error = kindProblem(info.st_mode); !m_error.empty()) {
+    if (m_error = detail::KindProblem(kindOf(info.st_mode)); !m_error.empty()) {
         Close();
         return false;
     }
@@ -160,12 +142,6 @@ long long FileReader::Read(void* buffer, std::size_t size) {
         return -1;
     }
     return got;
-}
-
-void FileReader::Close() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }
 
 } // namespace platform

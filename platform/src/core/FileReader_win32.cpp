@@ -12,26 +12,6 @@
 
 namespace platform {
 
-FileReader::~FileReader() {
-    Close();
-}
-
-FileReader::FileReader(FileReader&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_read(other.m_read),
-      m_pipe(other.m_pipe), m_error(std::move(other.m_error)) {}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_size = other.m_size;
-        m_read = other.m_read;
-        m_pipe = other.m_pipe;
-        m_error = std::move(other.m_error);
-    }
-    return *this;
-}
-
 namespace {
 
 std::string lastError() {
@@ -51,7 +31,7 @@ bool FileReader::Open(const std::string& path) {
     // Checked before opening, as on other systems: a folder is no file.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        m_error = std::strerror(EISDIR);
+        m_error = detail::KindProblem(detail::FileKind::Folder);
         return false;
     }
     // Others may go on reading, writing, renaming or deleting the file.
@@ -66,15 +46,15 @@ bool FileReader::Open(const std::string& path) {
     const DWORD type = ::GetFileType(handle);
     LARGE_INTEGER size{};
     if (type == FILE_TYPE_CHAR) {
-        m_error = "is a character device, not a file";
+        m_error = detail::KindProblem(detail::FileKind::CharacterDevice);
     } else if (type == FILE_TYPE_DISK) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (!::GetFileInformationByHandle(handle, &info) || !::GetFileSizeEx(handle, &size))
             m_error = lastError();
         else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            m_error = std::strerror(EISDIR);
+            m_error = detail::KindProblem(detail::FileKind::Folder);
     } else if (type != FILE_TYPE_PIPE) {
-        m_error = "is not a regular file";
+        m_error = detail::KindProblem(detail::FileKind::Other);
     }
     if (m_error.empty()) {
         m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
@@ -115,12 +95,6 @@ long long FileReader::Read(void* buffer, std::size_t size) {
         return -1;
     }
     return got;
-}
-
-void FileReader::Close() {
-    if (m_fd >= 0)
-        ::_close(m_fd);
-    m_fd = -1;
 }
 
 } // namespace platform

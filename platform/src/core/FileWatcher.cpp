@@ -3,6 +3,8 @@
 
 #include "platform/FileWatcher.h"
 
+#include "FileWatching.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -25,7 +27,6 @@ namespace {
 
 // ---- the stop request
 
-std::atomic<bool> g_stopRequested{false};
 // The writing end of the pipe that wakes a waiting watcher; -1 until made.
 std::atomic<int> g_stopWrite{-1};
 
@@ -58,16 +59,7 @@ fs::path absoluteOf(const std::string& path) {
     return error ? fs::path(path) : absolute.lexically_normal();
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The milliseconds left of `timeoutMs` since `start` (negative: no end).
-int remainingMs(int timeoutMs, Clock::time_point start) {
-    if (timeoutMs < 0)
-        return -1;
-    const auto spent =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    return int(std::max<long long>(0, timeoutMs - spent));
-}
+using detail::Clock;
 
 // Waits up to `ms` (negative: no end) for `fd` (-1: none) to become readable
 // or a stop to be requested; true when `fd` is readable.
@@ -77,31 +69,6 @@ bool waitReadable(int fd, int ms) {
         return false;
     const int ready = ::poll(fds, 2, ms);
     return ready > 0 && (fds[0].revents & POLLIN) != 0;
-}
-
-// The changed flags of `files`, as the list Wait gives, clearing them.
-std::vector<std::string> takeChanged(const std::vector<std::string>& files,
-                                     std::vector<bool>& changed) {
-    std::vector<std::string> result;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (changed[i])
-            result.push_back(files[i]);
-        changed[i] = false;
-    }
-    return result;
-}
-
-// Keeps the changed flags of the files that stay in a new set.
-std::vector<bool> carryChanges(const std::vector<std::string>& oldFiles,
-                               const std::vector<bool>& oldChanged,
-                               const std::vector<std::string>& newFiles) {
-    std::vector<bool> changed(newFiles.size(), false);
-    for (std::size_t i = 0; i < newFiles.size(); ++i) {
-        const auto at = std::find(oldFiles.begin(), oldFiles.end(), newFiles[i]);
-        if (at != oldFiles.end())
-            changed[i] = oldChanged[std::size_t(at - oldFiles.begin())];
-    }
-    return changed;
 }
 
 // ---- inotify
@@ -121,7 +88,7 @@ public:
     ~NotifyWatcher() override { ::close(m_fd); }
 
     bool SetFiles(const std::vector<std::string>& paths, std::string& error) override {
-        m_changed = carryChanges(m_files, m_changed, paths);
+        m_changed = detail::CarryChanges(m_files, m_changed, paths);
         m_files = paths;
         // Each file is found by its folder and name; a symbolic link also by
         // its target's, so that saving the target is seen too.
@@ -174,8 +141,8 @@ public:
             retryMissing();
             if (std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end() ||
                 StopRequested())
-                return takeChanged(m_files, m_changed);
-            int ms = remainingMs(timeoutMs, start);
+                return detail::TakeChanged(m_files, m_changed);
+            int ms = detail::RemainingMs(timeoutMs, start);
             if (ms == 0)
                 return {};
             if (!m_missing.empty())
@@ -291,90 +258,12 @@ private:
     Clock::time_point m_lastRetry{};
 };
 
-// ---- polling
-
-// What polling compares of a file.
-struct FileStatus {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileStatus& o) const {
-        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-FileStatus statusOf(const std::string& path) {
-    FileStatus status;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return status;
-    status.exists = true;
-    status.device = st.st_dev;
-    status.inode = st.st_ino;
-    status.size = st.st_size;
-    status.modified = st.st_mtim;
-    status.changed = st.st_ctim;
-    return status;
-}
-
-class PollingWatcher final : public FileWatcher {
-public:
-    explicit PollingWatcher(unsigned pollMs) : m_pollMs(int(std::max(1u, pollMs))) {}
-
-    bool SetFiles(const std::vector<std::string>& paths, std::string&) override {
-        m_changed = carryChanges(m_files, m_changed, paths);
-        std::vector<FileStatus> statuses;
-        for (const std::string& path : paths) {
-            const auto at = std::find(m_files.begin(), m_files.end(), path);
-            statuses.push_back(at != m_files.end() ? m_statuses[std::size_t(at - m_files.begin())]
-                                                   : statusOf(path));
-        }
-        m_files = paths;
-        m_statuses = std::move(statuses);
-        return true;
-    }
-
-    std::vector<std::string> Wait(int timeoutMs) override {
-        const Clock::time_point start = Clock::now();
-        for (;;) {
-            for (std::size_t i = 0; i < m_files.size(); ++i) {
-                const FileStatus now = statusOf(m_files[i]);
-                if (!(now == m_statuses[i])) {
-                    m_statuses[i] = now;
-                    m_changed[i] = true;
-                }
-            }
-            if (std::find(m_changed.begin(), m_changed.end(), true) != m_changed.end() ||
-                StopRequested())
-                return takeChanged(m_files, m_changed);
-            const int ms = remainingMs(timeoutMs, start);
-            if (ms == 0)
-                return {};
-            waitReadable(-1, ms < 0 ? m_pollMs : std::min(ms, m_pollMs));
-        }
-    }
-
-    bool Polls() const override { return true; }
-
-private:
-    int m_pollMs;
-    std::vector<std::string> m_files;
-    std::vector<FileStatus> m_statuses;
-    std::vector<bool> m_changed;
-};
-
 } // namespace
 
 std::unique_ptr<FileWatcher> FileWatcher::Create(unsigned pollMs, std::string& error) {
     stopPipe();
     if (pollMs != 0)
-        return std::make_unique<PollingWatcher>(pollMs);
+        return detail::MakePollingWatcher(pollMs);
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) {
         error = std::string("cannot watch files: ") + std::strerror(errno);
@@ -393,17 +282,37 @@ void CatchStopSignals() {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() {
-    return g_stopRequested.load();
+namespace detail {
+
+FileStatus StatusOf(const std::string& path) {
+    FileStatus status;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return status;
+    const auto ns = [](const timespec& t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    status.exists = true;
+    status.device = std::uint64_t(st.st_dev);
+    status.identity = std::uint64_t(st.st_ino);
+    status.size = std::uint64_t(st.st_size);
+    status.modified = ns(st.st_mtim);
+    status.changed = ns(st.st_ctim);
+    return status;
 }
 
-void RequestStop() {
-    g_stopRequested.store(true);
+void WaitUnlessStopped(int ms) {
+    waitReadable(-1, ms);
+}
+
+void WakeStopWaiters() {
     const int fd = g_stopWrite.load();
     if (fd >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
 }
+
+} // namespace detail
 
 } // namespace platform

@@ -12,40 +12,6 @@
 
 namespace platform {
 
-Folder::~Folder() {
-    Close();
-}
-
-Folder::Folder(Folder&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
-      m_error(std::move(other.m_error)) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_path = std::move(other.m_path);
-        m_error = std::move(other.m_error);
-    }
-    return *this;
-}
-
-void Folder::Close() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
-bool Folder::failErrno(int error) const {
-    m_error = std::strerror(error);
-    return false;
-}
-
-bool Folder::fail(std::string reason) const {
-    m_error = std::move(reason);
-    return false;
-}
-
 std::string Folder::PathOf(const std::string& name) const {
     if (m_path.empty() || m_path.back() == '/')
         return m_path + name;
@@ -187,33 +153,6 @@ bool Folder::SyncAll() const {
     ::sync();
     return true;
 #endif
-}
-
-FolderFile::~FolderFile() {
-    discard();
-}
-
-void FolderFile::discard() {
-    if (m_fd < 0)
-        return;
-    ::close(m_fd);
-    m_fd = -1;
-    m_folder->RemoveFileAt(m_name);
-}
-
-bool FolderFile::Open(const Folder& folder, const std::string& name, bool replace) {
-    discard();
-    m_folder = &folder;
-    m_name = name;
-    m_errno = 0;
-    m_fd = folder.OpenFileAt(name, replace);
-    if (m_fd < 0)
-        m_error = Path() + ": " + folder.Error();
-    return m_fd >= 0;
-}
-
-std::string FolderFile::Path() const {
-    return m_folder != nullptr ? m_folder->PathOf(m_name) : m_name;
 }
 
 bool FolderFile::Write(const void* data, std::size_t size) {

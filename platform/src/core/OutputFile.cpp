@@ -49,11 +49,6 @@ PathParts splitPath(std::string path) {
     return parts;
 }
 
-// A folder as messages show it, with a trailing separator.
-std::string folderLabel(const std::string& folder) {
-    return folder.back() == '/' ? folder : folder + "/";
-}
-
 // The kernel's protected symlinks rule: in a sticky world-writable folder
 // only the follower's own links and those of the folder's owner are followed.
 bool mayFollow(const struct stat& folder, const struct stat& link) {
@@ -81,16 +76,6 @@ bool isProcFolder(int dirFd) {
     return ::fstatfs(dirFd, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-// fsync's answer for files that have nothing to sync counts as success.
-bool syncDescriptor(int fd) {
-    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
-}
-
-// Whether a failure to put a file in place lies with its folder.
-bool isFolderError(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 class FolderHandle {
 public:
     explicit FolderHandle(int fd) : m_fd(fd) {}
@@ -108,21 +93,6 @@ private:
 
 } // namespace
 
-OutputFile::~OutputFile() {
-    Discard();
-}
-
-bool OutputFile::fail(std::string path, std::string reason) {
-    Discard();
-    m_errorPath = std::move(path);
-    m_error = std::move(reason);
-    return false;
-}
-
-bool OutputFile::failErrno(std::string path, int error) {
-    return fail(std::move(path), std::strerror(error));
-}
-
 bool OutputFile::Open(const std::string& path) {
     Discard();
     m_error.clear();
@@ -134,7 +104,7 @@ bool OutputFile::Open(const std::string& path) {
         const PathParts parts = splitPath(current);
         const FolderHandle folder(detail::OpenFolder(parts.folder));
         if (folder.get() < 0)
-            return failErrno(folderLabel(parts.folder), errno);
+            return failErrno(detail::FolderLabel(parts.folder), errno);
         if (parts.name == "." || parts.name == "..")
             return failErrno(current, EISDIR);
         struct stat info {};
@@ -144,7 +114,7 @@ bool OutputFile::Open(const std::string& path) {
         } else if (S_ISLNK(info.st_mode)) {
             struct stat folderInfo {};
             if (::fstat(folder.get(), &folderInfo) != 0)
-                return failErrno(folderLabel(parts.folder), errno);
+                return failErrno(detail::FolderLabel(parts.folder), errno);
             if (!mayFollow(folderInfo, info))
                 return fail(current, "a symbolic link of another user in a shared folder (sticky "
                                      "and writable by all) is not followed");
@@ -170,7 +140,7 @@ bool OutputFile::Open(const std::string& path) {
         }
         // A regular file or a free name: a replacement beside it.
         if (!m_temp.Create(parts.folder, ".TY", 0666, true))
-            return fail(folderLabel(parts.folder), m_temp.Error());
+            return fail(detail::FolderLabel(parts.folder), m_temp.Error());
         m_kind = Kind::Replace;
         m_name = parts.name;
         m_path = current;
@@ -232,10 +202,6 @@ bool OutputFile::OpenStandardOutput() {
     return true;
 }
 
-int OutputFile::Descriptor() const {
-    return m_kind == Kind::Replace ? m_temp.Descriptor() : m_fd;
-}
-
 bool OutputFile::carryOverIdentity() {
     struct stat old {};
     if (::fstatat(m_temp.FolderDescriptor(), m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
@@ -256,47 +222,6 @@ bool OutputFile::carryOverIdentity() {
     if (::fchmod(fd, old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0)
         return failErrno(m_path, errno);
     return true;
-}
-
-bool OutputFile::Commit() {
-    switch (m_kind) {
-    case Kind::None:
-        return failErrno(m_path, EBADF);
-    case Kind::Replace: {
-        if (!carryOverIdentity())
-            return false;
-        if (!m_temp.LinkAs(m_name)) {
-            const std::string reason = m_temp.Error();
-            const bool folder = isFolderError(m_temp.ErrorNumber());
-            return fail(folder ? folderLabel(m_folder) : m_path, reason);
-        }
-        m_temp.Close();
-        m_kind = Kind::None;
-        return true;
-    }
-    case Kind::InPlace:
-    case Kind::StandardOutput: {
-        const int fd = m_fd;
-        m_fd = -1;
-        m_kind = Kind::None;
-        const bool synced = syncDescriptor(fd);
-        const int error = errno;
-        if (::close(fd) != 0 && synced && errno != EINTR)
-            return failErrno(m_path, errno);
-        if (!synced)
-            return failErrno(m_path, error);
-        return true;
-    }
-    }
-    return false;
-}
-
-void OutputFile::Discard() {
-    m_temp.Close();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_kind = Kind::None;
 }
 
 } // namespace platform

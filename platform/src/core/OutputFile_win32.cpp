@@ -43,11 +43,6 @@ PathParts splitPath(std::string path) {
     return parts;
 }
 
-// A folder as messages show it, with a trailing separator.
-std::string folderLabel(const std::string& folder) {
-    return isSeparator(folder.back()) ? folder : folder + "\\";
-}
-
 // What stands at a path: nothing, a folder, a file on a disk, or something
 // else (a console, the NUL device, a pipe), which is written in place.
 enum class Standing { Nothing, Folder, DiskFile, Other, Failed };
@@ -103,21 +98,6 @@ bool isReadOnly(const std::wstring& path) {
 
 } // namespace
 
-OutputFile::~OutputFile() {
-    Discard();
-}
-
-bool OutputFile::fail(std::string path, std::string reason) {
-    Discard();
-    m_errorPath = std::move(path);
-    m_error = std::move(reason);
-    return false;
-}
-
-bool OutputFile::failErrno(std::string path, int error) {
-    return fail(std::move(path), std::strerror(error));
-}
-
 bool OutputFile::Open(const std::string& path) {
     Discard();
     m_error.clear();
@@ -138,7 +118,7 @@ bool OutputFile::Open(const std::string& path) {
         return openInPlace(-1, given.name, path);
     case Standing::Failed:
         if (error == ERROR_PATH_NOT_FOUND)
-            return failErrno(folderLabel(given.folder), ENOENT);
+            return failErrno(detail::FolderLabel(given.folder), ENOENT);
         return failErrno(path, detail::ErrnoOf(error));
     case Standing::DiskFile:
         if (given.folderOnly)
@@ -159,7 +139,7 @@ bool OutputFile::Open(const std::string& path) {
         return failErrno(path, EACCES);
     const PathParts parts = splitPath(target);
     if (!m_temp.Create(parts.folder, ".TY", 0666, true))
-        return fail(folderLabel(parts.folder), m_temp.Error());
+        return fail(detail::FolderLabel(parts.folder), m_temp.Error());
     m_kind = Kind::Replace;
     m_name = parts.name;
     m_path = path;
@@ -205,10 +185,6 @@ bool OutputFile::OpenStandardOutput() {
     return true;
 }
 
-int OutputFile::Descriptor() const {
-    return m_kind == Kind::Replace ? m_temp.Descriptor() : m_fd;
-}
-
 bool OutputFile::carryOverIdentity() {
     // The folder's permissions pass to the new file; what must hold is that
     // the path still names a file that may be replaced, not a folder or a
@@ -223,47 +199,6 @@ bool OutputFile::carryOverIdentity() {
     if (isReadOnly(wide))
         return failErrno(m_path, EACCES);
     return true;
-}
-
-bool OutputFile::Commit() {
-    switch (m_kind) {
-    case Kind::None:
-        return failErrno(m_path, EBADF);
-    case Kind::Replace: {
-        if (!carryOverIdentity())
-            return false;
-        if (!m_temp.LinkAs(m_name)) {
-            const std::string reason = m_temp.Error();
-            const bool folder = m_temp.ErrorNumber() == EROFS;
-            return fail(folder ? folderLabel(m_folder) : m_path, reason);
-        }
-        m_temp.Close();
-        m_kind = Kind::None;
-        return true;
-    }
-    case Kind::InPlace:
-    case Kind::StandardOutput: {
-        const int fd = m_fd;
-        m_fd = -1;
-        m_kind = Kind::None;
-        const bool synced = detail::SyncHandle(detail::HandleOf(fd));
-        const int error = errno;
-        if (::_close(fd) != 0 && synced)
-            return failErrno(m_path, errno);
-        if (!synced)
-            return failErrno(m_path, error);
-        return true;
-    }
-    }
-    return false;
-}
-
-void OutputFile::Discard() {
-    m_temp.Close();
-    if (m_fd >= 0)
-        ::_close(m_fd);
-    m_fd = -1;
-    m_kind = Kind::None;
 }
 
 } // namespace platform

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <io.h>
 #include <utility>
 #include <vector>
@@ -88,42 +87,6 @@ TempFolder::TempFolder() {
         else if (::GetLastError() != ERROR_ALREADY_EXISTS)
             return;
     }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    if (!m_path.empty())
-        std::filesystem::remove_all(std::filesystem::path(std::u8string(m_path.begin(), m_path.end())),
-                                    error);
-}
-
-TempFile::~TempFile() {
-    Close();
-}
-
-TempFile::TempFile(TempFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_dirFd(std::exchange(other.m_dirFd, -1)),
-      m_name(std::move(other.m_name)), m_slot(std::exchange(other.m_slot, -1)),
-      m_anonymous(other.m_anonymous), m_error(std::move(other.m_error)) {}
-
-TempFile& TempFile::operator=(TempFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_dirFd = std::exchange(other.m_dirFd, -1);
-        m_name = std::move(other.m_name);
-        m_slot = std::exchange(other.m_slot, -1);
-        m_anonymous = other.m_anonymous;
-        m_error = std::move(other.m_error);
-    }
-    return *this;
-}
-
-bool TempFile::fail(int error) {
-    m_errno = error;
-    m_error = std::strerror(error);
-    Close();
-    return false;
 }
 
 // On Windows every temporary file has a name: `m_name` is its whole path.
