@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 class DeviceContext;
@@ -106,6 +107,13 @@ HGLOBAL DibReadFile(std::FILE* file, std::string* reason = nullptr);
 
 // DibReadFile of a BMP file held in memory (`size` bytes at `data`).
 HGLOBAL DibReadBytes(const BYTE* data, std::size_t size, std::string* reason = nullptr);
+
+// DibReadBytes into plain bytes, for code that only reads the picture's
+// pixels and needs no handle: `dib` becomes the same packed DIB the block
+// would hold. False, `dib` empty and `reason` (when given) set, when the
+// file is refused.
+bool DibReadPacked(const BYTE* data, std::size_t size, std::vector<BYTE>& dib,
+                   std::string* reason = nullptr);
 
 // Largest pixel area DibReadFile accepts (16 MiB: a 24-bit picture of about
 // 2,300 by 2,300 pixels, far beyond any frame strip).

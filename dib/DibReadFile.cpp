@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -290,12 +291,26 @@ bool planTable(const Input& in, Plan& p, Refusal& why) {
     return true;
 }
 
-// The block: a 40-byte info header, `colors` 4-byte entries, `pixelBytes`.
+// The block: a 40-byte info header, `colors` 4-byte entries, `pixelBytes`;
+// a movable global memory block (a DIB handle), or plain bytes when
+// `plain` is given.
 struct Block {
+    explicit Block(std::vector<BYTE>* plainBytes = nullptr) : plain(plainBytes) {}
+
+    std::vector<BYTE>* plain;
     HGLOBAL handle = nullptr;
     BYTE* bytes = nullptr;
 
     bool make(std::size_t size) {
+        if (plain != nullptr) {
+            try {
+                plain->assign(size, 0);
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            bytes = plain->data();
+            return true;
+        }
         handle = platform::GlobalAlloc(platform::GMEM_MOVEABLE, size);
         if (handle == nullptr)
             return false;
@@ -307,8 +322,11 @@ struct Block {
         }
         return true;
     }
+    // The handle, now the caller's (null for plain bytes).
     HGLOBAL release() {
-        platform::GlobalUnlock(handle);
+        if (handle != nullptr)
+            platform::GlobalUnlock(handle);
+        bytes = nullptr;
         return std::exchange(handle, nullptr);
     }
     ~Block() {
@@ -316,6 +334,8 @@ struct Block {
             platform::GlobalUnlock(handle);
             platform::GlobalFree(handle);
         }
+        if (plain != nullptr && bytes != nullptr)
+            plain->clear(); // not released: no part of a picture is left
     }
 };
 
@@ -330,17 +350,16 @@ void copyTable(const Input& in, const Plan& p, BYTE* table) {
 // The canonical layout as it was always stored: 1, 4, 8 or 24 bits,
 // uncompressed, bottom-up, under an info header. Size of image is kept when
 // it is larger than the rows.
-HGLOBAL readStored(const Input& in, const Plan& p, Refusal& why) {
+bool readStored(const Input& in, const Plan& p, Block& block, Refusal& why) {
     const std::uint64_t rows = rowsBytes(p.h.bitCount, p.width, p.height);
     if (rows == 0 || p.h.sizeImage > DIB_MAX_PIXEL_BYTES) {
         why.reason = "a picture larger than 16 MiB of pixels";
-        return nullptr;
+        return false;
     }
     const DWORD pixelBytes = p.h.sizeImage > rows ? p.h.sizeImage : DWORD(rows);
-    Block block;
     if (!block.make(DIB_INFO_HEADER_SIZE + 4 * std::size_t(p.colors) + pixelBytes)) {
         why.reason = "not enough memory";
-        return nullptr;
+        return false;
     }
     std::memcpy(block.bytes, p.info, DIB_INFO_HEADER_SIZE);
     writeDword(block.bytes, kInfoClrUsed, p.colors);
@@ -348,7 +367,7 @@ HGLOBAL readStored(const Input& in, const Plan& p, Refusal& why) {
     BYTE* table = block.bytes + DIB_INFO_HEADER_SIZE;
     copyTable(in, p, table);
     in.copy(table + 4 * std::size_t(p.colors), p.pixelsAt, pixelBytes);
-    return block.release();
+    return true;
 }
 
 // Run-length decoding into zeroed bottom-up rows. Every run, delta and
@@ -454,24 +473,23 @@ private:
 // Any other accepted kind, converted to the canonical layout: run-length
 // rows expanded, top-down rows turned bottom-up, 16 and 32 bits made 24
 // (alpha ignored), a core header's 3-byte entries made 4-byte ones.
-HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
+bool readConverted(const Input& in, const Plan& p, Block& block, Refusal& why) {
     const unsigned inBits = p.h.bitCount;
     const unsigned outBits = inBits > 8 ? 24 : inBits;
     const std::uint64_t rows = rowsBytes(outBits, p.width, p.height);
     if (rows == 0) {
         why.reason = "a picture larger than 16 MiB of pixels";
-        return nullptr;
+        return false;
     }
     Channel red, green, blue;
     if (inBits > 8 && (!red.set(p.masks[0]) || !green.set(p.masks[1]) || !blue.set(p.masks[2]))) {
         why.reason = "colour masks that are not one run of bits";
-        return nullptr;
+        return false;
     }
     const DWORD colors = outBits <= 8 ? p.colors : 0;
-    Block block;
     if (!block.make(DIB_INFO_HEADER_SIZE + 4 * std::size_t(colors) + rows)) {
         why.reason = "not enough memory";
-        return nullptr;
+        return false;
     }
     BYTE* b = block.bytes;
     writeDword(b, 0, DIB_INFO_HEADER_SIZE);
@@ -489,8 +507,8 @@ HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
     if (p.compression == BI_RLE8 || p.compression == BI_RLE4) {
         RleDecoder rle(in, p.pixelsAt, out, p.width, p.height, outStride, p.compression == BI_RLE4);
         if (!rle.run(why))
-            return nullptr;
-        return block.release();
+            return false;
+        return true;
     }
 
     const std::uint64_t inStride = (std::uint64_t(inBits) * p.width + 31) / 32 * 4;
@@ -512,7 +530,7 @@ HGLOBAL readConverted(const Input& in, const Plan& p, Refusal& why) {
             row[3 * x + 2] = red.of(pixel);
         }
     }
-    return block.release();
+    return true;
 }
 
 // Whether the file holds every pixel its header describes: uncompressed
@@ -535,25 +553,39 @@ bool checkPixelsPresent(const Input& in, const Plan& p, Refusal& why) {
     return true;
 }
 
-HGLOBAL decode(const Input& in, Refusal& why) {
+// Reads the BMP file of `size` bytes at `data` into `block`; false, with
+// `reason` given, when it is refused.
+bool decode(const BYTE* data, std::size_t size, Block& block, std::string* reason) {
+    Refusal why;
+    const Input in{data, data != nullptr ? size : 0};
     Plan p;
-    if (!readHeader(in, p, why) || !checkKind(p, why) || !planTable(in, p, why) ||
-        !checkPixelsPresent(in, p, why))
-        return nullptr;
-    const bool stored = !p.core && !p.topDown && p.compression == BI_RGB &&
-                        (p.h.bitCount <= 8 || p.h.bitCount == 24);
-    return stored ? readStored(in, p, why) : readConverted(in, p, why);
+    bool read = readHeader(in, p, why) && checkKind(p, why) && planTable(in, p, why) &&
+                checkPixelsPresent(in, p, why);
+    if (read) {
+        const bool stored = !p.core && !p.topDown && p.compression == BI_RGB &&
+                            (p.h.bitCount <= 8 || p.h.bitCount == 24);
+        read = stored ? readStored(in, p, block, why) : readConverted(in, p, block, why);
+    }
+    if (!read && reason != nullptr)
+        *reason = why.reason;
+    return read;
 }
 
 } // namespace
 
 HGLOBAL DibReadBytes(const BYTE* data, std::size_t size, std::string* reason) {
-    Refusal why;
-    const Input in{data, data != nullptr ? size : 0};
-    HGLOBAL h = decode(in, why);
-    if (h == nullptr && reason != nullptr)
-        *reason = why.reason;
-    return h;
+    Block block;
+    return decode(data, size, block, reason) ? block.release() : nullptr;
+}
+
+bool DibReadPacked(const BYTE* data, std::size_t size, std::vector<BYTE>& dib,
+                   std::string* reason) {
+    dib.clear();
+    Block block(&dib);
+    if (!decode(data, size, block, reason))
+        return false;
+    block.release();
+    return true;
 }
 
 HGLOBAL DibReadFile(std::FILE* file, std::string* reason) {

@@ -302,12 +302,12 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedPicture& out,
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedPicture& out,
                std::string& error) {
     std::string why;
-    const platform::HGLOBAL block = dib::DibReadBytes(data, size, &why);
-    if (block == nullptr) {
+    std::vector<std::uint8_t> packed;
+    if (!dib::DibReadPacked(data, size, packed, &why)) {
         error = "not a readable BMP file: " + why;
         return false;
     }
-    const auto* header = static_cast<const std::uint8_t*>(platform::GlobalLock(block));
+    const std::uint8_t* header = packed.data();
     const dib::DibHeader dib = dib::DibHeaderOf(header);
     const std::uint8_t* bits = dib::DibGetBits(header);
     const std::uint8_t* palette = header + dib.headerSize;
@@ -337,8 +337,6 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedPicture& out,
             }
         }
     }
-    platform::GlobalUnlock(block);
-    dib::DibFree(block);
     out.frames.push_back(std::move(frame));
     return true;
 }

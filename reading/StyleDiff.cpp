@@ -3,6 +3,7 @@
 #include "TextDiff.h"
 #include "dib/Dib.h"
 #include "dib/DibHeader.h"
+#include "dib/DibToDevice.h"
 #include "effects/EffectTable.h"
 #include "manifest/StyleManifest.h"
 #include "platform/CodePage.h"
@@ -154,17 +155,20 @@ std::vector<Field> PictureFields(const std::string& bytes) {
 }
 
 bool DecodePicture(const std::string& bytes, Pixels& pixels, std::string& reason) {
-    const platform::HGLOBAL dib =
-        dib::DibReadBytes(reinterpret_cast<const platform::BYTE*>(bytes.data()), bytes.size(), &reason);
-    if (dib == nullptr)
+    std::vector<platform::BYTE> packed;
+    if (!dib::DibReadPacked(reinterpret_cast<const platform::BYTE*>(bytes.data()), bytes.size(),
+                            packed, &reason))
         return false;
-    const dib::DibHeader parsed = dib::DibHeaderOf(platform::GlobalLock(dib));
-    platform::GlobalUnlock(dib);
+    // The reader's DIB is bottom-up under an info header: drawn whole, 1:1.
+    const dib::DibHeader parsed = dib::DibHeaderOf(packed.data());
     pixels.width = parsed.width;
-    pixels.height = parsed.height < 0 ? -parsed.height : parsed.height;
+    pixels.height = parsed.height;
     platform::Canvas canvas(pixels.width, pixels.height, 0);
-    dib::DibDrawAt(canvas.Dc(), 0, 0, pixels.width, pixels.height, dib);
-    dib::DibFree(dib);
+    const dib::DibBits view{packed.data(), std::size_t(parsed.bitsOffset),
+                            packed.data() + parsed.bitsOffset,
+                            packed.size() - std::size_t(parsed.bitsOffset)};
+    dib::SetDIBitsToDevice(canvas.Dc(), 0, 0, pixels.width, pixels.height, 0, 0, 0,
+                           platform::UINT(pixels.height), view, dib::DIB_RGB_COLORS);
     const platform::PixelSurface surface = canvas.Pixels();
     pixels.rgb.clear();
     for (int y = 0; y < surface.height; ++y) {

@@ -217,6 +217,11 @@ TEST(DibReadFile, ReadsEveryBmpVariantIntoTheCanonicalDib) {
             EXPECT_EQ(info.bitCount, v.blockBits);
             EXPECT_EQ(info.compression, 0u);
             EXPECT_GE(platform::GlobalSize(h), info.bitsOffset + info.stride * std::uint64_t(ht));
+            // The plain bytes are the block's, byte for byte.
+            std::vector<platform::BYTE> packed{0xEE};
+            ASSERT_TRUE(dib::DibReadPacked(file.data(), file.size(), packed));
+            EXPECT_EQ(packed,
+                      std::vector<platform::BYTE>(header, header + platform::GlobalSize(h)));
             platform::GlobalUnlock(h);
         }
         const QImage drawn = Drawn(h, w, ht);
@@ -338,6 +343,12 @@ TEST(DibReadFile, RefusesHostileRunLengthStreamsWithAReason) {
         EXPECT_EQ(dib::DibReadBytes(file.data(), file.size(), &why), nullptr);
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(platform::GlobalLiveBlockCount(), blocks);
+        // Refused after the pixels were begun: the plain bytes hold nothing.
+        std::vector<platform::BYTE> packed{0xEE};
+        std::string packedWhy;
+        EXPECT_FALSE(dib::DibReadPacked(file.data(), file.size(), packed, &packedWhy));
+        EXPECT_TRUE(packed.empty());
+        EXPECT_EQ(packedWhy, why);
     }
 }
 
@@ -400,5 +411,10 @@ TEST(DibReadFile, SaysWhyWhatStaysRefusedIsRefused) {
         EXPECT_EQ(dib::DibReadBytes(c.bytes.data(), c.bytes.size(), &why), nullptr);
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(platform::GlobalLiveBlockCount(), blocks);
+        std::vector<platform::BYTE> packed{0xEE};
+        std::string packedWhy;
+        EXPECT_FALSE(dib::DibReadPacked(c.bytes.data(), c.bytes.size(), packed, &packedWhy));
+        EXPECT_TRUE(packed.empty());
+        EXPECT_EQ(packedWhy, why);
     }
 }
