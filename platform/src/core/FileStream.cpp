@@ -31,15 +31,6 @@ std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* r
     return stream;
 }
 
-bool SyncStream(std::FILE* stream) {
-    if (std::fflush(stream) != 0)
-        return false;
-    if (::fsync(::fileno(stream)) == 0)
-        return true;
-    // Pipes, sockets, terminals and most devices have nothing to sync.
-    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
-}
-
 bool StartWriteback(std::FILE* stream) {
     if (std::fflush(stream) != 0)
         return false;

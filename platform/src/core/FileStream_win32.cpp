@@ -41,12 +41,6 @@ std::FILE* OpenDescriptorStream(int descriptor, const char* mode, std::string* r
     return stream;
 }
 
-bool SyncStream(std::FILE* stream) {
-    if (std::fflush(stream) != 0)
-        return false;
-    return detail::SyncHandle(detail::HandleOf(::_fileno(stream)));
-}
-
 bool StartWriteback(std::FILE* stream) {
     // Windows has no hint to start writing out; the flush hands the bytes
     // to the system, SyncStream waits for them later.
