@@ -1,14 +1,19 @@
 #include "cfb/ElementName.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
+// The name for a failure's message: ASCII as it is, other units as \uXXXX.
 std::string shown(std::u16string_view name) {
     std::string out;
-    for (char16_t unit : name)
-        out += unit < 0x80 ? std::string(1, char(unit)) : "\\u" + std::to_string(unsigned(unit));
+    for (char16_t unit : name) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04X", unsigned(unit));
+        out += unit < 0x80 ? std::string(1, char(unit)) : std::string(hex);
+    }
     return out;
 }
 
