@@ -1,6 +1,6 @@
 // The dialog base: geometry in dialog units, keys and commands, the system
 // menu, message boxes, timers, radio groups, list boxes and nested runs.
-#include "FileFilter.h"
+#include "QtUiHost.h"
 #include "UiFixture.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/QtBackEnd.h"
@@ -335,7 +335,7 @@ TEST_F(UiTest, LabelsShowMnemonicsUnlessNoPrefix) {
 TEST(FileFilter, BecomesNameFiltersThatKeepTheirDescriptions) {
     struct Case {
         std::string filter;
-        QStringList descriptions;
+        std::vector<std::string> descriptions;
         QStringList nameFilters;
     };
     const std::vector<Case> cases = {
@@ -351,9 +351,9 @@ TEST(FileFilter, BecomesNameFiltersThatKeepTheirDescriptions) {
     };
     for (const Case& c : cases) {
         const auto entries = ParseFileFilter(c.filter);
-        QStringList descriptions;
+        std::vector<std::string> descriptions;
         for (const auto& e : entries)
-            descriptions << e.description;
+            descriptions.push_back(e.description);
         EXPECT_EQ(descriptions, c.descriptions) << c.filter;
         EXPECT_EQ(ToNameFilters(entries), c.nameFilters) << c.filter;
     }

@@ -1,25 +1,19 @@
 #pragma once
 // File-dialog filters written as "description|pattern|description|pattern||"
-// (patterns separated by ';'), turned into the name filters of QFileDialog.
+// (patterns separated by ';'), taken apart for a back end's file dialog.
 
-#include <QStringList>
 #include <string>
 #include <vector>
 
 namespace platform {
 
 struct FileFilterEntry {
-    QString description;  // shown as written, spaces included
-    QStringList patterns; // as QFileDialog matches them: "*.*" becomes "*"
+    std::string description;           // shown as written, spaces included
+    std::vector<std::string> patterns; // as written, without surrounding spaces
 };
 
 // The entries of `filter`, in order. A trailing entry without a pattern is
 // dropped; an empty filter gives none.
 std::vector<FileFilterEntry> ParseFileFilter(const std::string& filter);
-
-// One QFileDialog name filter per entry: the description followed by the
-// patterns in parentheses, which QFileDialog::HideNameFilterDetails hides
-// again, so the list shows exactly the descriptions.
-QStringList ToNameFilters(const std::vector<FileFilterEntry>& entries);
 
 } // namespace platform

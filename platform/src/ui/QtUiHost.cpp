@@ -1,6 +1,5 @@
 #include "QtUiHost.h"
 
-#include "FileFilter.h"
 #include "RealHost.h"
 #include "QtProgressWindow.h"
 #include "WindowPlacement.h"
@@ -88,6 +87,18 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool 
 }
 
 } // namespace
+
+QStringList ToNameFilters(const std::vector<FileFilterEntry>& entries) {
+    QStringList filters;
+    for (const FileFilterEntry& e : entries) {
+        QStringList patterns;
+        for (const std::string& p : e.patterns)
+            patterns << (p == "*.*" ? QStringLiteral("*") : QString::fromStdString(p));
+        filters << QString::fromStdString(e.description) + QLatin1Char('(') +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
 
 int QtUiHost::MessageBox(HWND ownerWindow, const std::string& text, const std::string& caption,
                          UINT flags, const std::string& detail) {

@@ -2,14 +2,23 @@
 // The real UI host: Qt's message boxes, file dialogs and menus, real modal
 // loops and QTimer window timers.
 
+#include "FileFilter.h"
 #include "platform/ui/UiHost.h"
 
+#include <QStringList>
 #include <map>
 #include <utility>
 
 class QTimer;
 
 namespace platform {
+
+// One QFileDialog name filter per entry: the description followed by the
+// patterns in parentheses, which QFileDialog::HideNameFilterDetails hides
+// again, so the list shows exactly the descriptions. "*.*" becomes "*":
+// every file on the desktop the filters were written for, also those
+// without an extension.
+QStringList ToNameFilters(const std::vector<FileFilterEntry>& entries);
 
 class QtUiHost : public UiHost {
 public:

@@ -3,6 +3,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ui/Registry.h"
+#include "win32/WideText.h"
 
 #include <vector>
 #include <windows.h>
@@ -19,11 +20,6 @@ struct Registry::Key {
 
 namespace {
 
-std::wstring wide(const std::string& text) {
-    const std::u16string u = SystemToUtf16(text);
-    return std::wstring(u.begin(), u.end());
-}
-
 // "Software\Org\App[\Sub\Key]" with empty parts dropped, or empty when the
 // path does not name at least an application under Software.
 std::wstring keyPath(const std::string& path) {
@@ -38,12 +34,12 @@ std::wstring keyPath(const std::string& path) {
         }
     }
     if (parts.size() < 3 ||
-        CompareStringOrdinal(wide(parts[0]).c_str(), -1, L"Software", -1, TRUE) != CSTR_EQUAL)
+        CompareStringOrdinal(win32::Wide(parts[0]).c_str(), -1, L"Software", -1, TRUE) != CSTR_EQUAL)
         return {};
     std::string joined = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i)
         joined += '\\' + parts[i];
-    return wide(joined);
+    return win32::Wide(joined);
 }
 
 } // namespace
@@ -78,7 +74,7 @@ bool Registry::OpenKey(const std::string& path) {
 std::string Registry::QueryValue(const std::string& name) const {
     if (!m_key)
         return {};
-    const std::wstring valueName = wide(name);
+    const std::wstring valueName = win32::Wide(name);
     ::DWORD bytes = 0;
     if (RegGetValueW(m_key->handle, nullptr, valueName.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
                      &bytes) != ERROR_SUCCESS)
@@ -95,8 +91,8 @@ std::string Registry::QueryValue(const std::string& name) const {
 bool Registry::SetValue(const std::string& name, const std::string& value) {
     if (!m_key)
         return false;
-    const std::wstring text = wide(value);
-    return RegSetValueExW(m_key->handle, wide(name).c_str(), 0, REG_SZ,
+    const std::wstring text = win32::Wide(value);
+    return RegSetValueExW(m_key->handle, win32::Wide(name).c_str(), 0, REG_SZ,
                           reinterpret_cast<const ::BYTE*>(text.c_str()),
                           ::DWORD((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }

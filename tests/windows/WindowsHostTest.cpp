@@ -1,0 +1,514 @@
+// The Win32 UI host under wine, without a dialog of the layer: the file
+// filters, the progress window, the thread timers, the preview pane's
+// window, the message box and the popup menu. The modal ones are answered
+// by a thread that waits for their window and posts what a user would do.
+
+#include "FileFilter.h"
+#include "platform/DeviceContext.h"
+#include "platform/ui/PreviewPane.h"
+#include "platform/ui/WindowDefs.h"
+#include "win32/HostWindows.h"
+#include "win32/PreviewWindow.h"
+#include "win32/ThreadTimers.h"
+#include "win32/WideText.h"
+
+#include <atomic>
+#include <chrono>
+#include <commctrl.h>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::win32::Narrow;
+
+// Wine creates windows only on an X display (cross-build.sh gives its tests
+// a virtual one); Windows itself always has its desktop.
+bool haveDisplay() {
+    const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    const char* display = std::getenv("DISPLAY");
+    return !wine || (display != nullptr && *display != '\0');
+}
+
+std::string textOf(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return Narrow(text);
+}
+
+// Delivers this thread's messages for `ms` milliseconds, or until `done`.
+void pumpFor(int ms, const std::function<bool()>& done = [] { return false; }) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    while (GetTickCount64() < end && !done()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+// A plain top-level window of this thread, destroyed with the object. No
+// caption: without a window manager, wine waits two seconds for each
+// captioned window to go.
+struct TopWindow {
+    HWND handle;
+    TopWindow(int x, int y, int w, int h)
+        : handle(CreateWindowExW(0, L"STATIC", L"Tessaly test", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                 x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr)) {}
+    ~TopWindow() {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+    }
+};
+
+// A thread that waits (at most 10 s) for a window that `find` names and
+// then does to it what `act` says; joined when the object goes.
+class Answer {
+public:
+    Answer(std::function<HWND()> find, std::function<void(HWND)> act)
+        : m_thread([this, find = std::move(find), act = std::move(act)] {
+              for (int i = 0; i < 500; ++i) {
+                  if (HWND window = find()) {
+                      act(window);
+                      m_done = true;
+                      return;
+                  }
+                  Sleep(20);
+              }
+          }) {}
+    ~Answer() { m_thread.join(); }
+    bool Done() const { return m_done; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// The visible top-level window of `thread` captioned `caption`.
+HWND windowCaptioned(DWORD thread, const std::string& caption) {
+    struct Search {
+        std::string caption;
+        HWND found = nullptr;
+    } search{caption};
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            if (IsWindowVisible(window) && textOf(window) == s.caption) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+// The child of `parent` (at any depth) of class `cls` with the text `text`.
+HWND childWith(HWND parent, const wchar_t* cls, const std::string& text) {
+    struct Search {
+        const wchar_t* cls;
+        std::string text;
+        HWND found = nullptr;
+    } search{cls, text};
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (lstrcmpiW(name, s.cls) == 0 && textOf(window) == s.text) {
+                s.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+TEST(WindowsFileFilter, SplitsIntoDescriptionsAndPatterns) {
+    struct Case {
+        std::string filter;
+        std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+    };
+    const std::vector<Case> cases = {
+        {"Style files (*.style) |*.style| All Files (*.*) |*.*||",
+         {{"Style files (*.style) ", {"*.style"}}, {" All Files (*.*) ", {"*.*"}}}},
+        {"Pictures|*.bmp; *.dib ;;|Text|*.txt||", {{"Pictures", {"*.bmp", "*.dib"}}, {"Text", {"*.txt"}}}},
+        // A description without a pattern is skipped, not the end.
+        {"Skipped||Read|*.x||", {{"Read", {"*.x"}}}},
+        {"No pattern|||", {}},
+        {"Open end|*.a", {{"Open end", {"*.a"}}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::vector<std::string>>> got;
+        for (const platform::FileFilterEntry& e : platform::ParseFileFilter(c.filter))
+            got.emplace_back(e.description, e.patterns);
+        EXPECT_EQ(got, c.entries) << c.filter;
+    }
+}
+
+TEST(WindowsProgressWindow, TextShowsTheBytesWithThousandsSeparators) {
+    using platform::win32::ProgressText;
+    EXPECT_EQ(ProgressText("Writing", 0, 0), "Writing");
+    EXPECT_EQ(ProgressText("Writing", 999, 1000), "Writing\n999 of 1,000 bytes");
+    EXPECT_EQ(ProgressText("Writing", 1234567, 300000000), "Writing\n1,234,567 of 300,000,000 bytes");
+}
+
+class WindowsHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay())
+            GTEST_SKIP() << "no display for wine's windows";
+    }
+};
+
+HWND progressWindowOf(DWORD thread) {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (lstrcmpW(name, L"TessalyProgressWindow") == 0) {
+                reinterpret_cast<Search*>(data)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.found;
+}
+
+TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) {
+    struct Case {
+        const char* how;
+        std::function<void(HWND window)> cancel;
+    };
+    const std::vector<Case> cases = {
+        {"a click on Cancel",
+         [](HWND window) {
+             HWND button = GetDlgItem(window, IDCANCEL);
+             PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+             PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+         }},
+        {"Escape", [](HWND window) {
+             PostMessageW(GetDlgItem(window, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+         }},
+        {"the close box", [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }},
+    };
+    TopWindow owner(100, 100, 600, 400);
+    TopWindow other(750, 100, 300, 200);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24,
+                                other.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        pumpFor(50);
+        {
+            auto progress = platform::win32::MakeProgressWindow(owner.handle, "Writing", 200);
+            // The other windows take no input from the start.
+            EXPECT_FALSE(IsWindowEnabled(owner.handle));
+            EXPECT_FALSE(IsWindowEnabled(other.handle));
+            EXPECT_TRUE(progress->Update("Writing the style", 0, 2000));
+            EXPECT_EQ(progressWindowOf(GetCurrentThreadId()), nullptr) << "shown before its delay";
+            Sleep(250);
+            ASSERT_TRUE(progress->Update("Writing the style", 1000, 2000));
+            HWND window = progressWindowOf(GetCurrentThreadId());
+            ASSERT_NE(window, nullptr);
+            EXPECT_TRUE(IsWindowVisible(window));
+            EXPECT_EQ(textOf(window), "Writing");
+            EXPECT_EQ(GetWindow(window, GW_OWNER), owner.handle);
+            RECT o{}, p{};
+            GetWindowRect(owner.handle, &o);
+            GetWindowRect(window, &p);
+            EXPECT_NEAR((o.left + o.right) / 2, (p.left + p.right) / 2, 1);
+            EXPECT_NEAR((o.top + o.bottom) / 2, (p.top + p.bottom) / 2, 1);
+            EXPECT_NE(childWith(window, L"Static", "Writing the style\n1,000 of 2,000 bytes"),
+                      nullptr);
+            HWND bar = FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 500);
+            // Typing into another window meanwhile is dropped.
+            PostMessageW(edit, WM_CHAR, 'x', 0);
+            Sleep(20);
+            EXPECT_TRUE(progress->Update("Writing the style", 1500, 2000));
+            EXPECT_EQ(textOf(edit), "");
+
+            c.cancel(window);
+            Sleep(20);
+            EXPECT_FALSE(progress->Update("Writing the style", 1600, 2000));
+            EXPECT_FALSE(progress->Update("Writing the style", 1700, 2000)) << "stays cancelled";
+        }
+        EXPECT_EQ(progressWindowOf(GetCurrentThreadId()), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(owner.handle));
+        EXPECT_TRUE(IsWindowEnabled(other.handle));
+        pumpFor(50);
+        EXPECT_EQ(textOf(edit), "") << "the dropped key arrived afterwards";
+    }
+}
+
+TEST_F(WindowsHost, ProgressWindowWithoutATotalMovesOnItsOwn) {
+    TopWindow owner(100, 100, 400, 300);
+    auto progress = platform::win32::MakeProgressWindow(owner.handle, "Reading", 0);
+    ASSERT_TRUE(progress->Update("Reading", 123, 0));
+    HWND window = progressWindowOf(GetCurrentThreadId());
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(childWith(window, L"Static", "Reading"), nullptr);
+    HWND bar = FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr);
+    EXPECT_NE(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+    ASSERT_TRUE(progress->Update("Reading", 5, 10));
+    EXPECT_EQ(GetWindowLongPtrW(bar, GWL_STYLE) & PBS_MARQUEE, 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 500);
+}
+
+TEST_F(WindowsHost, ThreadTimersTickTheirOwnerUntilStopped) {
+    platform::win32::ThreadTimers timers;
+    const int dialogA = 0, dialogB = 0; // two owners
+    int a1 = 0, a2 = 0, b1 = 0, old = 0;
+    ASSERT_TRUE(timers.Start(&dialogA, 1, 10, [&] { ++old; }));
+    // A restart takes the new callback; the old one never runs again.
+    ASSERT_TRUE(timers.Start(&dialogA, 1, 10, [&] { ++a1; }));
+    ASSERT_TRUE(timers.Start(&dialogA, 2, 10, [&] { ++a2; }));
+    // The same id of another owner is another timer; this one stops itself.
+    ASSERT_TRUE(timers.Start(&dialogB, 1, 10, [&] {
+        ++b1;
+        timers.Stop(&dialogB, 1);
+    }));
+    pumpFor(3000, [&] { return a1 >= 3 && a2 >= 3 && b1 >= 1; });
+    EXPECT_GE(a1, 3);
+    EXPECT_GE(a2, 3);
+    EXPECT_EQ(b1, 1);
+    EXPECT_EQ(old, 0);
+    EXPECT_FALSE(timers.Running(&dialogB, 1));
+    EXPECT_TRUE(timers.Running(&dialogA, 1));
+
+    EXPECT_TRUE(timers.Stop(&dialogA, 2));
+    EXPECT_FALSE(timers.Stop(&dialogA, 2)) << "no such timer runs any more";
+    const int a2Stopped = a2;
+    pumpFor(3000, [&] { return a1 >= 8; });
+    EXPECT_GE(a1, 8);
+    EXPECT_EQ(a2, a2Stopped);
+
+    timers.StopAll(&dialogA);
+    EXPECT_FALSE(timers.Running(&dialogA, 1));
+    const int a1Stopped = a1;
+    pumpFor(200);
+    EXPECT_EQ(a1, a1Stopped);
+    EXPECT_EQ(b1, 1);
+}
+
+// A 2 by 2 picture of 24 bits per pixel, bottom-up: top row red, green;
+// bottom row blue, white.
+struct TwoByTwo {
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::uint8_t bits[16] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,  // bottom: blue, white
+                             0, 0, 0xFF, 0, 0xFF, 0, 0, 0};       // top: red, green
+    platform::DibBits dib() const { return {&header, sizeof header, bits, sizeof bits}; }
+};
+
+LRESULT CALLBACK recordContextMenu(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_CONTEXTMENU)
+        SetPropW(window, L"menu", HANDLE(INT_PTR(1)));
+    return DefWindowProcW(window, message, w, l);
+}
+
+TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = recordContextMenu;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"TessalyTestParent";
+    RegisterClassW(&wc);
+    HWND parent = CreateWindowExW(0, L"TessalyTestParent", L"Preview", WS_POPUP | WS_VISIBLE, 50,
+                                  50, 320, 240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    platform::PreviewPaneRef ref = platform::win32::CreatePreviewWindow(parent, {10, 20, 110, 70});
+    auto pane = ref.lock();
+    ASSERT_TRUE(pane);
+    HWND window = platform::win32::PaneWindow(*pane);
+    ASSERT_NE(window, nullptr);
+
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t background = 0xFF000000u | (GetRValue(face) << 16) |
+                                     (GetGValue(face) << 8) | GetBValue(face);
+    platform::PixelSurface surface = pane->Dc().Surface();
+    ASSERT_EQ(surface.width, 100);
+    ASSERT_EQ(surface.height, 50);
+    EXPECT_EQ(surface.Row(0)[0], background);
+    EXPECT_EQ(surface.Row(49)[99], background);
+
+    const TwoByTwo picture;
+    ASSERT_EQ(pane->Dc().SetDIBitsToDevice(5, 5, 2, 2, 0, 0, 0, 2, picture.dib(),
+                                           DIB_RGB_COLORS),
+              2);
+    surface = pane->Dc().Surface();
+    EXPECT_EQ(surface.Row(5)[5], 0xFFFF0000u);
+    EXPECT_EQ(surface.Row(5)[6], 0xFF00FF00u);
+    EXPECT_EQ(surface.Row(6)[5], 0xFF0000FFu);
+    EXPECT_EQ(surface.Row(6)[6], 0xFFFFFFFFu);
+    // The draw asked for a repaint, which puts the pixels on the window.
+    RECT dirty{};
+    EXPECT_TRUE(GetUpdateRect(window, &dirty, FALSE));
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0xFF, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 6, 6), RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(GetPixel(dc, 50, 30), face);
+    ReleaseDC(window, dc);
+
+    // A repaint of the whole pane that no draw asked for clears it and has
+    // the handler draw again; a draw's own repaint does not.
+    int repaints = 0;
+    pane->SetRepaintHandler([&](platform::DeviceContext& context) {
+        ++repaints;
+        EXPECT_EQ(context.Surface().Row(5)[5], background) << "not cleared before the handler";
+        context.SetDIBitsToDevice(20, 10, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
+    });
+    pane->Dc().SetDIBitsToDevice(5, 5, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
+    UpdateWindow(window);
+    EXPECT_EQ(repaints, 0);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(repaints, 1);
+    surface = pane->Dc().Surface();
+    EXPECT_EQ(surface.Row(5)[5], background);
+    EXPECT_EQ(surface.Row(10)[20], 0xFFFF0000u);
+    RECT part{0, 0, 10, 10};
+    InvalidateRect(window, &part, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(repaints, 1) << "a part of the pane is no reason to draw again";
+
+    // Growing keeps the pixels; the new part is background.
+    MoveWindow(window, 10, 20, 150, 80, TRUE);
+    surface = pane->Dc().Surface();
+    ASSERT_EQ(surface.width, 150);
+    ASSERT_EQ(surface.height, 80);
+    EXPECT_EQ(surface.Row(10)[20], 0xFFFF0000u);
+    EXPECT_EQ(surface.Row(79)[149], background);
+    pane->Clear();
+    EXPECT_EQ(pane->Dc().Surface().Row(10)[20], background);
+
+    // The context menu: at the pointer for a click, at the pane's top-left
+    // for a key; without a handler it is the parent's.
+    std::vector<platform::POINT> menus;
+    pane->SetContextMenuHandler([&](const platform::POINT& at) { menus.push_back(at); });
+    PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(123, 45));
+    PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(-1, -1));
+    pumpFor(100, [&] { return menus.size() == 2; });
+    POINT corner{0, 0};
+    ClientToScreen(window, &corner);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0], (platform::POINT{123, 45}));
+    EXPECT_EQ(menus[1], (platform::POINT{corner.x, corner.y}));
+    EXPECT_EQ(GetPropW(parent, L"menu"), nullptr);
+    // A click gives it the focus.
+    SetFocus(parent);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    pumpFor(100, [&] { return GetFocus() == window; });
+    EXPECT_EQ(GetFocus(), window);
+    pane->SetContextMenuHandler(nullptr);
+    PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(123, 45));
+    pumpFor(100, [&] { return GetPropW(parent, L"menu") != nullptr; });
+    EXPECT_NE(GetPropW(parent, L"menu"), nullptr);
+    EXPECT_EQ(menus.size(), 2u);
+    RemovePropW(parent, L"menu");
+
+    // Kept clear of a shown control over it, not of a hidden one.
+    CreateWindowExW(0, L"BUTTON", L"Over", WS_CHILD | WS_VISIBLE, 60, 30, 30, 20, parent, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+    CreateWindowExW(0, L"BUTTON", L"Hidden", WS_CHILD, 20, 30, 20, 20, parent, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+    pane->KeepClearOfSiblings();
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(window, shape), ERROR);
+    EXPECT_FALSE(PtInRegion(shape, 55, 15)) << "under the control";
+    EXPECT_TRUE(PtInRegion(shape, 45, 15)) << "beside it";
+    EXPECT_TRUE(PtInRegion(shape, 15, 15)) << "under the hidden one";
+    DeleteObject(shape);
+    EXPECT_EQ(GetWindow(window, GW_HWNDNEXT), nullptr) << "behind the controls";
+
+    pane.reset();
+    DestroyWindow(parent);
+    EXPECT_TRUE(ref.expired());
+}
+
+// Runs a message box of this thread while `act` answers it.
+int answeredBox(platform::UINT flags, const std::string& detail, std::function<void(HWND)> act) {
+    const DWORD thread = GetCurrentThreadId();
+    Answer answer([thread] { return windowCaptioned(thread, "Tessaly question"); }, std::move(act));
+    return platform::win32::ShowMessageBox(nullptr, "Save the changes to the project?",
+                                           "Tessaly question", flags, detail);
+}
+
+void click(HWND box, const std::string& text) {
+    HWND button = childWith(box, L"Button", text);
+    ASSERT_NE(button, nullptr) << text;
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+TEST_F(WindowsHost, MessageBoxAnswersWithTheIdOfTheButtonPressed) {
+    struct Case {
+        platform::UINT flags;
+        std::string button; // empty: the box is closed
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {platform::MB_SAVEDISCARDCANCEL | MB_ICONQUESTION, "&Save", IDYES},
+        {platform::MB_SAVEDISCARDCANCEL, "&Discard", IDNO},
+        {platform::MB_APPLYDISCARDCANCEL, "&Apply", IDYES},
+        {platform::MB_APPLYDISCARDCANCEL, "", IDCANCEL},
+        {MB_YESNO, "", IDCANCEL},
+        {MB_OK | MB_ICONHAND, "", IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SCOPED_TRACE(c.button);
+        const int result = answeredBox(c.flags, "C:\\styles\\blue.style", [&](HWND box) {
+            if (c.button.empty())
+                PostMessageW(box, WM_CLOSE, 0, 0);
+            else
+                click(box, c.button);
+        });
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST_F(WindowsHost, PopupMenuChoosesByMnemonicAndNeverADisabledItem) {
+    TopWindow owner(100, 100, 300, 200);
+    const std::vector<platform::MenuItem> items = {
+        {false, 11, "&Alpha", true},
+        {true, 0, "", true},
+        {false, 12, "&Bravo", false},
+        {false, 13, "&Charlie", true},
+    };
+    const auto menuWindow = [] {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+    };
+    {
+        Answer answer(menuWindow, [](HWND menu) { PostMessageW(menu, WM_CHAR, 'c', 0); });
+        EXPECT_EQ(platform::win32::ShowPopupMenu(owner.handle, items, {150, 150}), 13u);
+    }
+    {
+        Answer answer(menuWindow, [](HWND menu) {
+            PostMessageW(menu, WM_CHAR, 'b', 0);
+            Sleep(100);
+            PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+        EXPECT_EQ(platform::win32::ShowPopupMenu(owner.handle, items, {150, 150}), 0u);
+    }
+}
+
+} // namespace
