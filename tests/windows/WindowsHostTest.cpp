@@ -511,4 +511,81 @@ TEST_F(WindowsHost, PopupMenuChoosesByMnemonicAndNeverADisabledItem) {
     }
 }
 
+// Every window below `parent` and its class and text, for a failure.
+std::string childrenOf(HWND parent) {
+    std::string all;
+    EnumChildWindows(
+        parent,
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            *reinterpret_cast<std::string*>(data) +=
+                Narrow(name) + " '" + textOf(window) + "'\n";
+            return TRUE;
+        },
+        LPARAM(&all));
+    return all;
+}
+
+TEST_F(WindowsHost, FileDialogsStartWhereAskedAndAnswerTheChosenPath) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::string folder = Narrow(temp) + "tessaly host " + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(platform::win32::Wide(folder).c_str(), nullptr));
+    const std::string existing = folder + "\\old.style";
+    HANDLE file = CreateFileW(platform::win32::Wide(existing).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    platform::FileDialogRequest request;
+    request.title = "Tessaly file";
+    request.filter = "Style files (*.style)|*.style|All Files (*.*)|*.*||";
+    request.initialDir = folder;
+    request.defaultExt = "style";
+    const DWORD thread = GetCurrentThreadId();
+    // Types `name` into the dialog's file name box and presses its OK.
+    const auto choose = [thread](const std::string& name) {
+        return Answer([thread] { return windowCaptioned(thread, "Tessaly file"); },
+                      [name](HWND dialog) {
+                          Sleep(300); // the dialog fills its boxes once shown
+                          HWND edit = nullptr;
+                          for (HWND combo = FindWindowExW(dialog, nullptr, L"ComboBox", nullptr);
+                               combo != nullptr && edit == nullptr;
+                               combo = FindWindowExW(dialog, combo, L"ComboBox", nullptr))
+                              edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+                          if (edit == nullptr)
+                              edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+                          if (edit == nullptr) {
+                              ADD_FAILURE() << "no name box in\n" << childrenOf(dialog);
+                              PostMessageW(dialog, WM_CLOSE, 0, 0);
+                              return;
+                          }
+                          SendMessageW(edit, WM_SETTEXT, 0,
+                                       LPARAM(platform::win32::Wide(name).c_str()));
+                          PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                      });
+    };
+    {
+        // A name alone is taken in the starting folder, with the extension
+        // of the first file type added.
+        auto answer = choose("blue");
+        EXPECT_EQ(platform::win32::ShowFileDialog(request, true), folder + "\\blue.style");
+    }
+    {
+        auto answer = choose("old.style");
+        EXPECT_EQ(platform::win32::ShowFileDialog(request, false), existing);
+    }
+    {
+        Answer answer([thread] { return windowCaptioned(thread, "Tessaly file"); },
+                      [](HWND dialog) {
+                          Sleep(300);
+                          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                      });
+        EXPECT_EQ(platform::win32::ShowFileDialog(request, false), std::nullopt);
+    }
+    DeleteFileW(platform::win32::Wide(existing).c_str());
+    RemoveDirectoryW(platform::win32::Wide(folder).c_str());
+}
+
 } // namespace
