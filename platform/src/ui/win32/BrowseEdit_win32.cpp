@@ -55,8 +55,11 @@ void startingPoint(const std::wstring& text, FileDialogRequest& request) {
         request.initialDir = win32::Narrow(path.data());
     } else if (name != nullptr) {
         request.initialFile = win32::Narrow(path.data());
-        request.initialDir =
-            win32::Narrow(std::wstring_view(path.data(), std::size_t(name - path.data())));
+        // The folder without its closing '\', unless it is a drive's root.
+        std::wstring_view folder(path.data(), std::size_t(name - path.data()));
+        if (folder.size() > 3 && folder.back() == L'\\')
+            folder.remove_suffix(1);
+        request.initialDir = win32::Narrow(folder);
     }
 }
 
