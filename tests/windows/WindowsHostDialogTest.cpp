@@ -10,6 +10,7 @@
 #include "platform/ui/Win32BackEnd.h"
 #include "win32/PreviewWindow.h"
 #include "win32/WideText.h"
+#include "WineWindows.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ namespace {
 
 using platform::win32::Narrow;
 using platform::win32::Wide;
-
-bool haveDisplay() {
-    const bool wine =
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    const char* display = std::getenv("DISPLAY");
-    return !wine || (display != nullptr && *display != '\0');
-}
-
-std::string textOf(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return Narrow(text);
-}
 
 RECT placeOf(HWND control) {
     RECT r{};
@@ -145,7 +133,7 @@ public:
 };
 
 TEST(WindowsHostDialog, WindowTimersTickTheDialogUntilKilled) {
-    if (!haveDisplay())
+    if (!wintest::HaveDisplay())
         GTEST_SKIP() << "no display for wine's windows";
     TimerDialog dialog;
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -180,7 +168,7 @@ public:
 };
 
 TEST(WindowsHostDialog, PreviewPaneLivesInTheClientAreaAndGoesWithTheWindow) {
-    if (!haveDisplay())
+    if (!wintest::HaveDisplay())
         GTEST_SKIP() << "no display for wine's windows";
     PaneDialog dialog;
     EXPECT_FALSE(platform::CreatePreviewPane(dialog, {0, 0, 10, 10}).lock()) << "no window yet";
@@ -204,7 +192,7 @@ public:
         EXPECT_EQ(platform::ToNative(browse.Edit()), edit);
         EXPECT_EQ(platform::ToNative(GetDlgItem(browse.ButtonId())), button);
         EXPECT_EQ(browse.ButtonId(), 32767);
-        EXPECT_EQ(textOf(button), "...");
+        EXPECT_EQ(wintest::TextOf(button), "...");
         const RECT narrowed = placeOf(edit);
         const RECT beside = placeOf(button);
         EXPECT_EQ(narrowed.right, before.right - 26);
@@ -242,7 +230,7 @@ public:
             EXPECT_EQ(r.initialFile, m_existing);
             EXPECT_EQ(r.initialDir + "\\" + m_name, m_existing);
         }
-        EXPECT_EQ(textOf(edit), "C:\\chosen\\picture.bmp");
+        EXPECT_EQ(wintest::TextOf(edit), "C:\\chosen\\picture.bmp");
         EndDialog(IDOK);
         return TRUE;
     }
@@ -253,7 +241,7 @@ private:
 };
 
 TEST(WindowsHostDialog, BrowseButtonSitsBesideTheEditAndFillsItFromTheFileDialog) {
-    if (!haveDisplay())
+    if (!wintest::HaveDisplay())
         GTEST_SKIP() << "no display for wine's windows";
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);

@@ -11,6 +11,7 @@
 #include "win32/PreviewWindow.h"
 #include "win32/ThreadTimers.h"
 #include "win32/WideText.h"
+#include "WineWindows.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,21 +26,6 @@
 namespace {
 
 using platform::win32::Narrow;
-
-// Wine creates windows only on an X display (cross-build.sh gives its tests
-// a virtual one); Windows itself always has its desktop.
-bool haveDisplay() {
-    const bool wine =
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    const char* display = std::getenv("DISPLAY");
-    return !wine || (display != nullptr && *display != '\0');
-}
-
-std::string textOf(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return Narrow(text);
-}
 
 // Delivers this thread's messages for `ms` milliseconds, or until `done`.
 void pumpFor(int ms, const std::function<bool()>& done = [] { return false; }) {
@@ -92,24 +78,30 @@ private:
     std::thread m_thread;
 };
 
-// The visible top-level window of `thread` captioned `caption`.
-HWND windowCaptioned(DWORD thread, const std::string& caption) {
+// The first top-level window of `thread` that `wanted` takes.
+HWND threadWindow(DWORD thread, const std::function<bool(HWND)>& wanted) {
     struct Search {
-        std::string caption;
+        const std::function<bool(HWND)>& wanted;
         HWND found = nullptr;
-    } search{caption};
+    } search{wanted};
     EnumThreadWindows(
         thread,
         [](HWND window, LPARAM data) -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
-            if (IsWindowVisible(window) && textOf(window) == s.caption) {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
+            if (!s.wanted(window))
+                return TRUE;
+            s.found = window;
+            return FALSE;
         },
         LPARAM(&search));
     return search.found;
+}
+
+// The visible top-level window of `thread` captioned `caption`.
+HWND windowCaptioned(DWORD thread, const std::string& caption) {
+    return threadWindow(thread, [&](HWND window) {
+        return IsWindowVisible(window) && wintest::TextOf(window) == caption;
+    });
 }
 
 // The child of `parent` (at any depth) of class `cls` with the text `text`.
@@ -125,7 +117,7 @@ HWND childWith(HWND parent, const wchar_t* cls, const std::string& text) {
             auto& s = *reinterpret_cast<Search*>(data);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (lstrcmpiW(name, s.cls) == 0 && textOf(window) == s.text) {
+            if (lstrcmpiW(name, s.cls) == 0 && wintest::TextOf(window) == s.text) {
                 s.found = window;
                 return FALSE;
             }
@@ -168,28 +160,17 @@ TEST(WindowsProgressWindow, TextShowsTheBytesWithThousandsSeparators) {
 class WindowsHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveDisplay())
+        if (!wintest::HaveDisplay())
             GTEST_SKIP() << "no display for wine's windows";
     }
 };
 
 HWND progressWindowOf(DWORD thread) {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (lstrcmpW(name, L"TessalyProgressWindow") == 0) {
-                reinterpret_cast<Search*>(data)->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&search));
-    return search.found;
+    return threadWindow(thread, [](HWND window) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        return lstrcmpW(name, L"TessalyProgressWindow") == 0;
+    });
 }
 
 TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) {
@@ -228,7 +209,7 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
             HWND window = progressWindowOf(GetCurrentThreadId());
             ASSERT_NE(window, nullptr);
             EXPECT_TRUE(IsWindowVisible(window));
-            EXPECT_EQ(textOf(window), "Writing");
+            EXPECT_EQ(wintest::TextOf(window), "Writing");
             EXPECT_EQ(GetWindow(window, GW_OWNER), owner.handle);
             RECT o{}, p{};
             GetWindowRect(owner.handle, &o);
@@ -244,7 +225,7 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
             PostMessageW(edit, WM_CHAR, 'x', 0);
             Sleep(20);
             EXPECT_TRUE(progress->Update("Writing the style", 1500, 2000));
-            EXPECT_EQ(textOf(edit), "");
+            EXPECT_EQ(wintest::TextOf(edit), "");
 
             c.cancel(window);
             Sleep(20);
@@ -255,7 +236,7 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
         EXPECT_TRUE(IsWindowEnabled(owner.handle));
         EXPECT_TRUE(IsWindowEnabled(other.handle));
         pumpFor(50);
-        EXPECT_EQ(textOf(edit), "") << "the dropped key arrived afterwards";
+        EXPECT_EQ(wintest::TextOf(edit), "") << "the dropped key arrived afterwards";
     }
 }
 
@@ -520,7 +501,7 @@ std::string childrenOf(HWND parent) {
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
             *reinterpret_cast<std::string*>(data) +=
-                Narrow(name) + " '" + textOf(window) + "'\n";
+                Narrow(name) + " '" + wintest::TextOf(window) + "'\n";
             return TRUE;
         },
         LPARAM(&all));
