@@ -425,11 +425,12 @@ TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
     EXPECT_TRUE(ref.expired());
 }
 
-// Runs a message box of this thread while `act` answers it.
-int answeredBox(platform::UINT flags, const std::string& detail, std::function<void(HWND)> act) {
+// Runs a message box of this thread over `owner` while `act` answers it.
+int answeredBox(HWND owner, platform::UINT flags, const std::string& detail,
+                std::function<void(HWND)> act) {
     const DWORD thread = GetCurrentThreadId();
     Answer answer([thread] { return windowCaptioned(thread, "Tessaly question"); }, std::move(act));
-    return platform::win32::ShowMessageBox(nullptr, "Save the changes to the project?",
+    return platform::win32::ShowMessageBox(owner, "Save the changes to the project?",
                                            "Tessaly question", flags, detail);
 }
 
@@ -450,13 +451,23 @@ TEST_F(WindowsHost, MessageBoxAnswersWithTheIdOfTheButtonPressed) {
         {platform::MB_SAVEDISCARDCANCEL, "&Discard", IDNO},
         {platform::MB_APPLYDISCARDCANCEL, "&Apply", IDYES},
         {platform::MB_APPLYDISCARDCANCEL, "", IDCANCEL},
-        {MB_YESNO, "", IDCANCEL},
+        {MB_YESNO, "&No", IDNO},
         {MB_OK | MB_ICONHAND, "", IDOK},
     };
+    TopWindow owner(40, 60, 500, 400);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         SCOPED_TRACE(c.button);
-        const int result = answeredBox(c.flags, "C:\\styles\\blue.style", [&](HWND box) {
+        const int result = answeredBox(owner.handle, c.flags, "C:\\styles\\blue.style", [&](HWND box) {
+            // Centred over its owner, the detail below the text.
+            RECT o{}, b{};
+            GetWindowRect(owner.handle, &o);
+            GetWindowRect(box, &b);
+            EXPECT_NEAR((o.left + o.right) / 2, (b.left + b.right) / 2, 1);
+            EXPECT_NEAR((o.top + o.bottom) / 2, (b.top + b.bottom) / 2, 1);
+            EXPECT_NE(childWith(box, L"Static",
+                                "Save the changes to the project?\n\nC:\\styles\\blue.style"),
+                      nullptr);
             if (c.button.empty())
                 PostMessageW(box, WM_CLOSE, 0, 0);
             else

@@ -1,5 +1,5 @@
-// The Win32 host's message box (a task dialog, for buttons of our own),
-// file dialogs (the shell's IFileOpenDialog and IFileSaveDialog) and popup
+// The Win32 host's message box (the system's, with buttons of our own
+// where the program's questions need them), file dialogs (the shell's IFileOpenDialog and IFileSaveDialog) and popup
 // menus.
 
 #include "FileFilter.h"
@@ -8,86 +8,90 @@
 #include "win32/HostWindows.h"
 #include "win32/WideText.h"
 
-#include <commctrl.h>
+#include <optional>
 #include <shobjidl.h>
 
 namespace platform::win32 {
 
 namespace {
 
-// A custom button of a task dialog, or one of its common ones.
-struct BoxButton {
-    const wchar_t* text; // null for a common button
-    int id;
-    TASKDIALOG_COMMON_BUTTON_FLAGS common;
+// The program's own questions are the system's Yes/No/Cancel box with the
+// first two buttons named after their answers (Alt+S or Alt+A, Alt+D); they
+// answer IDYES and IDNO as Yes and No do.
+struct Renamed {
+    const wchar_t* yes;
+    const wchar_t* no;
 };
 
-// The buttons of an MB_ type in the order they are shown, each with the id
-// it answers: the program's own questions name their answers (Alt+S or
-// Alt+A, Alt+D), the others are the system's.
-std::vector<BoxButton> buttonsOf(UINT flags) {
+std::optional<Renamed> renamedButtons(UINT flags) {
     switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{nullptr, IDOK, TDCBF_OK_BUTTON}, {nullptr, IDCANCEL, TDCBF_CANCEL_BUTTON}};
-    case MB_YESNOCANCEL:
-        return {{nullptr, IDYES, TDCBF_YES_BUTTON},
-                {nullptr, IDNO, TDCBF_NO_BUTTON},
-                {nullptr, IDCANCEL, TDCBF_CANCEL_BUTTON}};
-    case MB_YESNO:
-        return {{nullptr, IDYES, TDCBF_YES_BUTTON}, {nullptr, IDNO, TDCBF_NO_BUTTON}};
     case platform::MB_SAVEDISCARDCANCEL:
-        return {{L"&Save", IDYES, 0},
-                {L"&Discard", IDNO, 0},
-                {nullptr, IDCANCEL, TDCBF_CANCEL_BUTTON}};
+        return Renamed{L"&Save", L"&Discard"};
     case platform::MB_APPLYDISCARDCANCEL:
-        return {{L"&Apply", IDYES, 0},
-                {L"&Discard", IDNO, 0},
-                {nullptr, IDCANCEL, TDCBF_CANCEL_BUTTON}};
+        return Renamed{L"&Apply", L"&Discard"};
     default:
-        return {{nullptr, IDOK, TDCBF_OK_BUTTON}};
+        return std::nullopt;
     }
 }
 
-const wchar_t* iconOf(UINT flags) {
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONHAND:
-        return IDI_HAND;
-    case MB_ICONQUESTION:
-        return IDI_QUESTION;
-    case MB_ICONEXCLAMATION:
-        return IDI_EXCLAMATION;
-    case MB_ICONINFORMATION:
-        return IDI_ASTERISK;
-    default:
-        return nullptr;
+// Sets up the next message box this thread shows, from a hook that sees it
+// activated before it is drawn: the buttons renamed (when names are given)
+// and the box centred over its owner, as the other back end places it (the
+// system centres it on the screen).
+class PrepareBox {
+public:
+    explicit PrepareBox(std::optional<Renamed> names)
+        : m_names(names), m_previous(t_current) {
+        t_current = this;
+        m_hook = SetWindowsHookExW(WH_CBT, hook, nullptr, GetCurrentThreadId());
     }
-}
+    ~PrepareBox() {
+        unhook();
+        t_current = m_previous;
+    }
+    PrepareBox(const PrepareBox&) = delete;
+    PrepareBox& operator=(const PrepareBox&) = delete;
 
-using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+private:
+    static LRESULT CALLBACK hook(int code, WPARAM w, LPARAM l) {
+        PrepareBox* self = t_current;
+        const HHOOK own = self != nullptr ? self->m_hook : nullptr;
+        if (self != nullptr && code == HCBT_ACTIVATE) {
+            self->unhook();
+            self->prepare(reinterpret_cast<::HWND>(w));
+        }
+        return CallNextHookEx(own, code, w, l);
+    }
 
-// The task dialog of common controls 6; null where only an older version
-// is loaded (no manifest asks for 6).
-TaskDialogIndirectFn taskDialog() {
-    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-    if (controls == nullptr)
-        controls = LoadLibraryW(L"comctl32.dll");
-    if (controls == nullptr)
-        return nullptr;
-    return reinterpret_cast<TaskDialogIndirectFn>(
-        reinterpret_cast<void*>(GetProcAddress(controls, "TaskDialogIndirect")));
-}
+    void prepare(::HWND box) const {
+        if (m_names) {
+            SetDlgItemTextW(box, IDYES, m_names->yes);
+            SetDlgItemTextW(box, IDNO, m_names->no);
+        }
+        ::HWND owner = GetWindow(box, GW_OWNER);
+        ::RECT over{}, own{};
+        if (owner == nullptr || !GetWindowRect(owner, &over) || !GetWindowRect(box, &own))
+            return;
+        const int width = own.right - own.left;
+        const int height = own.bottom - own.top;
+        SetWindowPos(box, nullptr, over.left + (over.right - over.left - width) / 2,
+                     over.top + (over.bottom - over.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
-// Without a task dialog: the system's message box with the standard
-// buttons that answer the same ids (Yes for Save and Apply, No for Discard).
-int plainMessageBox(::HWND owner, const std::string& text, const std::string& caption,
-                    UINT flags, const std::string& detail) {
-    UINT type = flags & MB_TYPEMASK;
-    if (type == platform::MB_SAVEDISCARDCANCEL || type == platform::MB_APPLYDISCARDCANCEL)
-        type = MB_YESNOCANCEL;
-    const std::string shown = detail.empty() ? text : text + "\n\n" + detail;
-    return MessageBoxW(owner, Wide(shown).c_str(), Wide(caption).c_str(),
-                       type | (flags & MB_ICONMASK));
-}
+    void unhook() {
+        if (m_hook != nullptr)
+            UnhookWindowsHookEx(m_hook);
+        m_hook = nullptr;
+    }
+
+    static thread_local PrepareBox* t_current;
+    std::optional<Renamed> m_names;
+    PrepareBox* m_previous;
+    HHOOK m_hook = nullptr;
+};
+
+thread_local PrepareBox* PrepareBox::t_current = nullptr;
 
 // COM for the shell's dialogs on this thread, as long as the object lives.
 class ComScope {
@@ -129,53 +133,26 @@ void setFolder(IFileDialog& dialog, const std::string& path) {
         dialog.SetFolder(folder.get());
 }
 
+// The top-level window of `window` (a dialog for one of its controls).
+::HWND topLevel(::HWND window) {
+    return window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+}
+
 } // namespace
 
 int ShowMessageBox(::HWND owner, const std::string& text, const std::string& caption, UINT flags,
                    const std::string& detail) {
-    const TaskDialogIndirectFn show = taskDialog();
-    if (show == nullptr)
-        return plainMessageBox(owner, text, caption, flags, detail);
-    const std::vector<BoxButton> buttons = buttonsOf(flags);
-    std::vector<TASKDIALOG_BUTTON> custom;
-    TASKDIALOG_COMMON_BUTTON_FLAGS common = 0;
-    bool hasCancel = false;
-    for (const BoxButton& b : buttons) {
-        if (b.text != nullptr)
-            custom.push_back({b.id, b.text});
-        common |= b.common;
-        hasCancel = hasCancel || b.id == IDCANCEL;
-    }
-    const std::wstring wideText = Wide(text);
-    const std::wstring wideCaption = Wide(caption);
-    const std::wstring wideDetail = Wide(detail);
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = owner;
-    // Closing the box answers like Cancel; the caller sees IDOK for a box
-    // with OK alone, as on the other back end.
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-    config.dwCommonButtons = common;
-    config.pszWindowTitle = wideCaption.c_str();
-    if (const wchar_t* icon = iconOf(flags)) {
-        config.dwFlags |= TDF_USE_HICON_MAIN;
-        config.hMainIcon = LoadIconW(nullptr, icon);
-    }
-    config.pszContent = wideText.c_str();
-    if (!detail.empty()) {
-        // Below the text from the start; the box offers to hide it.
-        config.pszExpandedInformation = wideDetail.c_str();
-        config.dwFlags |= TDF_EXPANDED_BY_DEFAULT;
-    }
-    config.cButtons = UINT(custom.size());
-    config.pButtons = custom.empty() ? nullptr : custom.data();
-    config.nDefaultButton = buttons.front().id;
-    int pressed = 0;
-    if (FAILED(show(&config, &pressed, nullptr, nullptr)))
-        return plainMessageBox(owner, text, caption, flags, detail);
-    if (pressed == IDCANCEL && !hasCancel)
-        return buttons.size() > 1 ? IDCANCEL : IDOK;
-    return pressed;
+    UINT type = flags & MB_TYPEMASK;
+    const std::optional<Renamed> renamed = renamedButtons(flags);
+    if (renamed)
+        type = MB_YESNOCANCEL;
+    // The detail is a paragraph of its own below the text.
+    const std::string shown = detail.empty() ? text : text + "\n\n" + detail;
+    const PrepareBox prepare(renamed);
+    const int pressed = MessageBoxW(topLevel(owner), Wide(shown).c_str(), Wide(caption).c_str(),
+                                    type | (flags & MB_ICONMASK));
+    // A box with OK alone answers OK however it was closed.
+    return type == MB_OK && pressed == IDCANCEL ? IDOK : pressed;
 }
 
 std::optional<std::string> ShowFileDialog(const FileDialogRequest& request, bool save) {
@@ -237,7 +214,7 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request, bool
     if (!name.empty())
         dialog->SetFileName(Wide(name).c_str());
 
-    if (FAILED(dialog->Show(ToNative(request.owner))))
+    if (FAILED(dialog->Show(topLevel(ToNative(request.owner)))))
         return std::nullopt;
     ComRef<IShellItem> chosen;
     if (FAILED(dialog->GetResult(chosen.out())))

@@ -18,7 +18,8 @@ namespace platform::win32 {
 
 // A message box with the buttons and icon of `flags` (MB_ values of the
 // layer); `detail`, when not empty, below the text. The id of the button
-// pressed; closed without one: IDCANCEL, or IDOK for a box with OK only.
+// pressed; closed (the close box, Escape): IDCANCEL, or IDOK for a box with
+// OK alone. A Yes/No box cannot be closed.
 int ShowMessageBox(::HWND owner, const std::string& text, const std::string& caption, UINT flags,
                    const std::string& detail);
 
