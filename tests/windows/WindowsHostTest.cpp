@@ -221,11 +221,13 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
             HWND bar = FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr);
             ASSERT_NE(bar, nullptr);
             EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 500);
-            // Typing into another window meanwhile is dropped.
+            // Typing into another window meanwhile is dropped; it repaints.
             PostMessageW(edit, WM_CHAR, 'x', 0);
+            InvalidateRect(other.handle, nullptr, TRUE);
             Sleep(20);
             EXPECT_TRUE(progress->Update("Writing the style", 1500, 2000));
             EXPECT_EQ(wintest::TextOf(edit), "");
+            EXPECT_FALSE(GetUpdateRect(other.handle, nullptr, FALSE)) << "not repainted";
 
             c.cancel(window);
             Sleep(20);
@@ -387,12 +389,16 @@ TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
     pane->SetContextMenuHandler([&](const platform::POINT& at) { menus.push_back(at); });
     PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(123, 45));
     PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(-1, -1));
-    pumpFor(100, [&] { return menus.size() == 2; });
+    // The Menu key: one menu for its press and release.
+    PostMessageW(window, WM_KEYDOWN, VK_APPS, 0);
+    PostMessageW(window, WM_KEYUP, VK_APPS, 0);
+    pumpFor(200);
     POINT corner{0, 0};
     ClientToScreen(window, &corner);
-    ASSERT_EQ(menus.size(), 2u);
+    ASSERT_EQ(menus.size(), 3u);
     EXPECT_EQ(menus[0], (platform::POINT{123, 45}));
     EXPECT_EQ(menus[1], (platform::POINT{corner.x, corner.y}));
+    EXPECT_EQ(menus[2], (platform::POINT{corner.x, corner.y}));
     EXPECT_EQ(GetPropW(parent, L"menu"), nullptr);
     // A click gives it the focus.
     SetFocus(parent);
@@ -403,7 +409,7 @@ TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
     PostMessageW(window, WM_CONTEXTMENU, WPARAM(window), MAKELPARAM(123, 45));
     pumpFor(100, [&] { return GetPropW(parent, L"menu") != nullptr; });
     EXPECT_NE(GetPropW(parent, L"menu"), nullptr);
-    EXPECT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus.size(), 3u);
     RemovePropW(parent, L"menu");
 
     // Kept clear of a shown control over it, not of a hidden one.

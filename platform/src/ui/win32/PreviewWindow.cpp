@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <vector>
+#include <windowsx.h>
 
 namespace platform::win32 {
 
@@ -110,17 +111,23 @@ public:
             if (self->m_contextMenu)
                 SetFocus(window);
             break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            // The Menu key and Shift+F10 while the pane has the focus: the
+            // menu at the pane's corner, once (on the press; the release,
+            // which would make another, is swallowed).
+            if (self->m_contextMenu &&
+                (w == VK_APPS || (w == VK_F10 && GetKeyState(VK_SHIFT) < 0))) {
+                if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+                    self->showContextMenu(-1, -1);
+                return 0;
+            }
+            break;
         case WM_CONTEXTMENU:
             if (self->m_contextMenu) {
-                ::POINT at{short(LOWORD(l)), short(HIWORD(l))};
-                // From the keyboard (the Menu key, Shift+F10): the pane's
-                // top-left corner.
-                if (at.x == -1 && at.y == -1) {
-                    at = ::POINT{0, 0};
-                    ClientToScreen(window, &at);
-                }
-                const auto handler = self->m_contextMenu;
-                handler(POINT{LONG(at.x), LONG(at.y)});
+                self->showContextMenu(GET_X_LPARAM(l), GET_Y_LPARAM(l));
                 return 0;
             }
             break; // to the dialog, as without a pane
@@ -135,6 +142,18 @@ public:
     }
 
 private:
+    // The handler with the screen point (x, y); -1, -1 (from a key): the
+    // pane's top-left corner.
+    void showContextMenu(int x, int y) {
+        ::POINT at{x, y};
+        if (x == -1 && y == -1) {
+            at = ::POINT{0, 0};
+            ClientToScreen(m_window, &at);
+        }
+        const auto handler = m_contextMenu;
+        handler(POINT{LONG(at.x), LONG(at.y)});
+    }
+
     PixelSurface surface() {
         return PixelSurface{m_pixels.data(), m_width, m_height, m_width};
     }
