@@ -500,6 +500,11 @@ TEST_F(WindowsHost, PopupMenuChoosesByMnemonicAndNeverADisabledItem) {
         EXPECT_EQ(platform::win32::ShowPopupMenu(owner.handle, items, {150, 150}), 13u);
     }
     {
+        // Without an owner the menu gets a window of its own.
+        Answer answer(menuWindow, [](HWND menu) { PostMessageW(menu, WM_CHAR, 'a', 0); });
+        EXPECT_EQ(platform::win32::ShowPopupMenu(nullptr, items, {150, 150}), 11u);
+    }
+    {
         Answer answer(menuWindow, [](HWND menu) {
             PostMessageW(menu, WM_CHAR, 'b', 0);
             Sleep(100);
@@ -528,7 +533,9 @@ std::string childrenOf(HWND parent) {
 TEST_F(WindowsHost, FileDialogsStartWhereAskedAndAnswerTheChosenPath) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const std::string folder = Narrow(temp) + "tessaly host " + std::to_string(GetCurrentProcessId());
+    const std::string folder = Narrow(temp) + "tessaly host " +
+                               std::to_string(GetCurrentProcessId()) + " " +
+                               std::to_string(GetTickCount64());
     ASSERT_TRUE(CreateDirectoryW(platform::win32::Wide(folder).c_str(), nullptr));
     const std::string existing = folder + "\\old.style";
     HANDLE file = CreateFileW(platform::win32::Wide(existing).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -559,6 +566,24 @@ TEST_F(WindowsHost, FileDialogsStartWhereAskedAndAnswerTheChosenPath) {
                               PostMessageW(dialog, WM_CLOSE, 0, 0);
                               return;
                           }
+                          // The file types are the filter's descriptions.
+                          std::vector<std::string> types;
+                          for (HWND combo = FindWindowExW(dialog, nullptr, L"ComboBox", nullptr);
+                               combo != nullptr && types.empty();
+                               combo = FindWindowExW(dialog, combo, L"ComboBox", nullptr)) {
+                              wchar_t first[128] = {};
+                              if (SendMessageW(combo, CB_GETCOUNT, 0, 0) == 2 &&
+                                  SendMessageW(combo, CB_GETLBTEXTLEN, 0, 0) < 128 &&
+                                  SendMessageW(combo, CB_GETLBTEXT, 0, LPARAM(first)) > 0) {
+                                  wchar_t second[128] = {};
+                                  if (SendMessageW(combo, CB_GETLBTEXTLEN, 1, 0) < 128)
+                                      SendMessageW(combo, CB_GETLBTEXT, 1, LPARAM(second));
+                                  types = {Narrow(first), Narrow(second)};
+                              }
+                          }
+                          EXPECT_EQ(types, (std::vector<std::string>{"Style files (*.style)",
+                                                                     "All Files (*.*)"}))
+                              << wintest::TextOf(dialog) << "\n" << childrenOf(dialog);
                           SendMessageW(edit, WM_SETTEXT, 0,
                                        LPARAM(platform::win32::Wide(name).c_str()));
                           PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -573,6 +598,23 @@ TEST_F(WindowsHost, FileDialogsStartWhereAskedAndAnswerTheChosenPath) {
     {
         auto answer = choose("old.style");
         EXPECT_EQ(platform::win32::ShowFileDialog(request, false), existing);
+    }
+    {
+        // Saving over a file asks first; Yes takes it. (Wine asks without
+        // the prompt too.)
+        request.overwritePrompt = true;
+        auto answer = choose("old.style");
+        Answer yes(
+            [thread] {
+                return threadWindow(thread, [](HWND window) {
+                    return IsWindowVisible(window) && GetDlgItem(window, IDYES) != nullptr &&
+                           GetDlgItem(window, IDNO) != nullptr;
+                });
+            },
+            [](HWND question) { PostMessageW(GetDlgItem(question, IDYES), BM_CLICK, 0, 0); });
+        EXPECT_EQ(platform::win32::ShowFileDialog(request, true), existing);
+        EXPECT_TRUE(yes.Done());
+        request.overwritePrompt = false;
     }
     {
         Answer answer([thread] { return windowCaptioned(thread, "Tessaly file"); },
