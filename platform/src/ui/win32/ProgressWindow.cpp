@@ -64,7 +64,7 @@ public:
                 EnableWindow(window, TRUE);
         if (m_window != nullptr) {
             if (m_owner != nullptr && IsWindow(m_owner))
-                SetActiveWindow(m_owner);
+                SetActiveWindow(GetAncestor(m_owner, GA_ROOT));
             DestroyWindow(m_window);
         }
         if (m_font != nullptr)
