@@ -190,11 +190,11 @@ std::optional<std::string> ShowFileDialog(const FileDialogRequest& request, bool
             patterns += (patterns.empty() ? "" : ";") + p;
         texts.emplace_back(Wide(entry.description), Wide(patterns));
     }
-    std::vector<COMDLG_FILTERSPEC> specs;
+    std::vector<COMDLG_FILTERSPEC> types;
     for (const auto& [name, patterns] : texts)
-        specs.push_back({name.c_str(), patterns.c_str()});
-    if (!specs.empty()) {
-        dialog->SetFileTypes(UINT(specs.size()), specs.data());
+        types.push_back({name.c_str(), patterns.c_str()});
+    if (!types.empty()) {
+        dialog->SetFileTypes(UINT(types.size()), types.data());
         dialog->SetFileTypeIndex(1);
     }
     if (!request.defaultExt.empty())
