@@ -4,6 +4,7 @@
 // by a thread that waits for their window and posts what a user would do.
 
 #include "FileFilter.h"
+#include "dib/DibToDevice.h"
 #include "platform/DeviceContext.h"
 #include "platform/ui/PreviewPane.h"
 #include "platform/ui/WindowDefs.h"
@@ -298,7 +299,7 @@ struct TwoByTwo {
     BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     std::uint8_t bits[16] = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,  // bottom: blue, white
                              0, 0, 0xFF, 0, 0xFF, 0, 0, 0};       // top: red, green
-    platform::DibBits dib() const { return {&header, sizeof header, bits, sizeof bits}; }
+    dib::DibBits dib() const { return {&header, sizeof header, bits, sizeof bits}; }
 };
 
 LRESULT CALLBACK recordContextMenu(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -333,7 +334,7 @@ TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
     EXPECT_EQ(surface.Row(49)[99], background);
 
     const TwoByTwo picture;
-    ASSERT_EQ(pane->Dc().SetDIBitsToDevice(5, 5, 2, 2, 0, 0, 0, 2, picture.dib(),
+    ASSERT_EQ(dib::SetDIBitsToDevice(pane->Dc(), 5, 5, 2, 2, 0, 0, 0, 2, picture.dib(),
                                            DIB_RGB_COLORS),
               2);
     surface = pane->Dc().Surface();
@@ -357,9 +358,9 @@ TEST_F(WindowsHost, PreviewPaneShowsWhatIsDrawnAndRepaintsWhatNobodyAskedFor) {
     pane->SetRepaintHandler([&](platform::DeviceContext& context) {
         ++repaints;
         EXPECT_EQ(context.Surface().Row(5)[5], background) << "not cleared before the handler";
-        context.SetDIBitsToDevice(20, 10, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
+        dib::SetDIBitsToDevice(context, 20, 10, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
     });
-    pane->Dc().SetDIBitsToDevice(5, 5, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
+    dib::SetDIBitsToDevice(pane->Dc(), 5, 5, 2, 2, 0, 0, 0, 2, picture.dib(), DIB_RGB_COLORS);
     UpdateWindow(window);
     EXPECT_EQ(repaints, 0);
     InvalidateRect(window, nullptr, FALSE);
