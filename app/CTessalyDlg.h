@@ -32,22 +32,9 @@ public:
 
     // What the fields held at the last data exchange (UTF-8): the style's
     // texts and paths, one per row of stylefile::kStyleComponents, and the
-    // password, which is stored nowhere. The m_str names are views of
-    // m_fields, in the order of the exchange.
+    // password, which is stored nowhere.
     stylefile::StyleFields m_fields;
-    std::string& m_strBitmap = m_fields.bitmap;
-    std::string& m_strColors = m_fields.colors;
-    std::string& m_strCreator = m_fields.creator;
-    std::string& m_strDescription = m_fields.description;
-    std::string& m_strFonts = m_fields.fonts;
-    std::string& m_strMetrics = m_fields.metrics;
-    std::string& m_strSettings = m_fields.settings;
     std::string m_strPassword;
-    std::string& m_strToolbars = m_fields.toolbars;
-    std::string& m_strItemPics = m_fields.itemPics;
-    std::string& m_strMenuPics = m_fields.menuPics;
-    std::string& m_strLargeAVI = m_fields.largeAvi;
-    std::string& m_strSmallAVI = m_fields.smallAvi;
     // The browse edits of the ten path fields, in the order they are
     // attached (StyleComponent::browseOrder 1 to 10).
     std::array<platform::BrowseEdit, stylefile::kPathComponentCount> m_browseEdits;

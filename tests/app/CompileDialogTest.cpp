@@ -63,7 +63,7 @@ TEST_F(CompileTest, CancellingCreatesTheSettingsKeyAndNothingElse) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(listing(tempDir()).empty());
     EXPECT_TRUE(listing(outDir()).empty());
-    EXPECT_EQ(dlg.m_strDescription, "never written");
+    EXPECT_EQ(dlg.m_fields.description, "never written");
 }
 
 TEST_F(CompileTest, SaveDialogAsksWithTheFilterAndTheRememberedFolder) {

@@ -71,8 +71,8 @@ TEST_F(AppTest, TypingStopsAt255OnlyInThePathFields) {
             EXPECT_EQ(d.GetDlgItemText(id).size(), 300u) << id;
         }
         EXPECT_TRUE(d.UpdateData(TRUE));
-        EXPECT_EQ(d.m_strDescription.size(), 300u);
-        EXPECT_EQ(d.m_strSmallAVI.size(), 255u);
+        EXPECT_EQ(d.m_fields.description.size(), 300u);
+        EXPECT_EQ(d.m_fields.smallAvi.size(), 255u);
     });
     EXPECT_TRUE(host.messages.empty());
 }
@@ -104,11 +104,11 @@ TEST_F(AppTest, BrowsedOverlongPathIsShownAndFailsTheNextSave) {
     EXPECT_EQ(host.messages[0].caption, AppName());
     EXPECT_EQ(host.messages[0].icon(), MB_ICONEXCLAMATION);
     // Bitmap, Colors, Created by and Description come before Fonts.
-    EXPECT_EQ(dlg.m_strBitmap, "typed1004");
-    EXPECT_EQ(dlg.m_strColors, "typed1006");
-    EXPECT_EQ(dlg.m_strCreator, "me");
-    EXPECT_EQ(dlg.m_strDescription, "desc");
-    EXPECT_EQ(dlg.m_strFonts, longPath);
+    EXPECT_EQ(dlg.m_fields.bitmap, "typed1004");
+    EXPECT_EQ(dlg.m_fields.colors, "typed1006");
+    EXPECT_EQ(dlg.m_fields.creator, "me");
+    EXPECT_EQ(dlg.m_fields.description, "desc");
+    EXPECT_EQ(dlg.m_fields.fonts, longPath);
     for (std::size_t i = 3; i < kPaths.size(); ++i)
         EXPECT_EQ(dlg.m_fields.*kPaths[i].member, "") << kPaths[i].id;
 }
@@ -261,7 +261,7 @@ TEST_F(AppTest, EnterInAnEditRunsOkAndKeepsTheDialogOpen) {
     const int result = RunMain(dlg, [](CTessalyDlg& d) {
         QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1002)), "Someone");
         QTest::keyClick(platform::ToWidget(d.GetDlgItem(1002)), Qt::Key_Return);
-        EXPECT_EQ(d.m_strCreator, "Someone");
+        EXPECT_EQ(d.m_fields.creator, "Someone");
         EXPECT_TRUE(d.IsOpen());
         QTest::mouseClick(platform::ToWidget(d.GetDlgItem(IDOK)), Qt::LeftButton);
         EXPECT_TRUE(d.IsOpen());

@@ -92,7 +92,7 @@ TEST_F(AppTest, StartsWithEveryBitmapMissing) {
     host.QueueModal([&worked](CDialog& d) {
         QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1001)), "still works");
         QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Return);
-        worked = static_cast<CTessalyDlg&>(d).m_strDescription == "still works";
+        worked = static_cast<CTessalyDlg&>(d).m_fields.description == "still works";
     });
     CTessalyApp app;
     EXPECT_EQ(app.InitInstance(), FALSE);

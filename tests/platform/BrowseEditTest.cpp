@@ -3,15 +3,12 @@
 #include "platform/ui/BrowseEdit.h"
 
 #include "UiFixture.h"
-#include "platform/ui/QtBackEnd.h"
+#include "platform/TempFile.h"
 #include "platform/ui/WindowDefs.h"
+#include "support/UiDriver.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
+#include <filesystem>
+#include <fstream>
 
 using namespace platform;
 using uitest::MakeTemplate;
@@ -41,50 +38,57 @@ TEST_F(UiTest, BrowseButtonTakesTheEndOfTheEditAndFollowsIt) {
     for (const Case& c : cases) {
         TestDialog dlg(MakeTemplate(kControls + c.extra));
         host.QueueModal([&c](CDialog& d) {
-            QWidget* edit = platform::ToWidget(d.GetDlgItem(100));
-            const QRect before = edit->geometry();
+            const HWND edit = d.GetDlgItem(100);
+            const RECT before = testsupport::ControlRect(edit);
             BrowseEdit browse;
             ASSERT_TRUE(browse.Attach(100, d));
-            auto* button = qobject_cast<QPushButton*>(platform::ToWidget(browse.Button()));
+            const HWND button = browse.Button();
+            ASSERT_NE(button, nullptr);
             EXPECT_EQ(browse.ButtonId(), c.buttonId);
-            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(c.buttonId)), button);
-            EXPECT_EQ(button->text(), QStringLiteral("..."));
-            EXPECT_EQ(edit->geometry(),
-                      QRect(before.topLeft(), QSize(before.width() - 26, before.height())));
-            EXPECT_EQ(button->geometry(),
-                      QRect(before.right() - 24, before.top(), 25, before.height()));
-            EXPECT_EQ(edit->nextInFocusChain(), button);
-            EXPECT_EQ(button->nextInFocusChain(), platform::ToWidget(d.GetDlgItem(101)));
-            edit->setEnabled(false);
-            EXPECT_FALSE(button->isEnabled());
-            edit->setEnabled(true);
-            EXPECT_TRUE(button->isEnabled());
-            edit->hide();
-            EXPECT_TRUE(button->isHidden());
-            edit->show();
-            EXPECT_FALSE(button->isHidden());
-            delete edit;
-            EXPECT_EQ(platform::ToWidget(browse.Button()), nullptr);
+            EXPECT_EQ(d.GetDlgItem(c.buttonId), button);
+            EXPECT_EQ(testsupport::ControlText(button), "...");
+            const RECT e = testsupport::ControlRect(edit);
+            EXPECT_EQ(e.left, before.left);
+            EXPECT_EQ(e.top, before.top);
+            EXPECT_EQ(e.right, before.right - 26);
+            EXPECT_EQ(e.bottom, before.bottom);
+            const RECT b = testsupport::ControlRect(button);
+            EXPECT_EQ(b.left, before.right - 25);
+            EXPECT_EQ(b.top, before.top);
+            EXPECT_EQ(b.right, before.right);
+            EXPECT_EQ(b.bottom, before.bottom);
+            EXPECT_EQ(testsupport::NextInTabOrder(edit), button);
+            EXPECT_EQ(testsupport::NextInTabOrder(button), d.GetDlgItem(101));
+            testsupport::SetEnabled(edit, false);
+            EXPECT_FALSE(testsupport::IsEnabled(button));
+            testsupport::SetEnabled(edit, true);
+            EXPECT_TRUE(testsupport::IsEnabled(button));
+            testsupport::SetShown(edit, false);
+            EXPECT_FALSE(testsupport::IsShown(button));
+            testsupport::SetShown(edit, true);
+            EXPECT_TRUE(testsupport::IsShown(button));
+            testsupport::Destroy(edit);
+            EXPECT_EQ(browse.Button(), nullptr);
         });
         dlg.DoModal();
     }
 }
 
 TEST_F(UiTest, BrowseAsksFromTheEditsTextAndTakesTheChosenPath) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath("pic.bmp");
-    QFile(file).open(QIODevice::WriteOnly);
+    platform::TempFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.Path() + "/pic.bmp";
+    ASSERT_TRUE(std::ofstream(file).good());
     struct Case {
-        QString text;
+        std::string text;
         std::optional<std::string> answer;
         std::string initialDir, initialFile;
-        QString after;
+        std::string after;
     };
-    const std::string d = dir.path().toStdString();
+    const std::string d = dir.Path();
     const std::vector<Case> cases = {
-        {dir.path(), "/x/chosen.bmp", d, "", "/x/chosen.bmp"},
-        {file, std::nullopt, d, file.toStdString(), file},
+        {d, "/x/chosen.bmp", d, "", "/x/chosen.bmp"},
+        {file, std::nullopt, d, file, file},
         {"no/such/file.bmp", std::nullopt, "", "", "no/such/file.bmp"},
         {"", "/y/z.bmp", "", "", "/y/z.bmp"},
     };
@@ -92,25 +96,25 @@ TEST_F(UiTest, BrowseAsksFromTheEditsTextAndTakesTheChosenPath) {
         TestDialog dlg(MakeTemplate(kControls));
         host.fileRequests.clear();
         host.QueueFileAnswer(c.answer);
-        const QString cwd = QDir::currentPath();
+        const std::filesystem::path cwd = std::filesystem::current_path();
         host.QueueModal([&c](CDialog& dlgRef) {
             BrowseEdit browse;
             browse.Filter = "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
             ASSERT_TRUE(browse.Attach(100, dlgRef));
-            dlgRef.SetDlgItemText(100, c.text.toStdString());
-            QTest::mouseClick(platform::ToWidget(browse.Button()), Qt::LeftButton);
-            EXPECT_EQ(QString::fromStdString(dlgRef.GetDlgItemText(100)), c.after);
+            dlgRef.SetDlgItemText(100, c.text);
+            testsupport::Click(browse.Button());
+            EXPECT_EQ(dlgRef.GetDlgItemText(100), c.after);
         });
         dlg.DoModal();
-        ASSERT_EQ(host.fileRequests.size(), 1u) << c.text.toStdString();
+        ASSERT_EQ(host.fileRequests.size(), 1u) << c.text;
         const auto& r = host.fileRequests[0];
         EXPECT_FALSE(r.save);
         EXPECT_EQ(r.request.title, "Select File");
         EXPECT_EQ(r.request.filter, "BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
-        EXPECT_EQ(r.request.initialDir, c.initialDir) << c.text.toStdString();
-        EXPECT_EQ(r.request.initialFile, c.initialFile) << c.text.toStdString();
+        EXPECT_EQ(r.request.initialDir, c.initialDir) << c.text;
+        EXPECT_EQ(r.request.initialFile, c.initialFile) << c.text;
         EXPECT_NE(r.request.owner, nullptr);
-        EXPECT_EQ(QDir::currentPath(), cwd);
+        EXPECT_EQ(std::filesystem::current_path(), cwd);
     }
 }
 
@@ -122,7 +126,7 @@ TEST_F(UiTest, AttachFailsWithoutAnEdit) {
         BrowseEdit browse;
         EXPECT_FALSE(browse.Attach(101, d)); // a button, not an edit
         EXPECT_FALSE(browse.Attach(555, d));
-        EXPECT_EQ(platform::ToWidget(d.Window())->findChildren<QPushButton*>().size(), 1)
+        EXPECT_EQ(testsupport::PushButtonCount(d.Window()), 1u)
             << "no button added";
     });
     dlg.DoModal();

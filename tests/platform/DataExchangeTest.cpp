@@ -1,11 +1,9 @@
 // Data exchange: texts with a typing limit, signed and unsigned integers and
 // check boxes; saving stops at the first field that fails.
 #include "UiFixture.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
+#include "support/UiDriver.h"
 
-#include <QLineEdit>
-#include <QTest>
 #include <memory>
 
 using namespace platform;
@@ -120,15 +118,15 @@ TEST_F(UiTest, LimitStopsTypingButNotTextThatIsSet) {
     m.text = "";
     auto dlg = MakeEditor(m);
     host.QueueModal([this, &m](CDialog& d) {
-        auto* e = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(10)));
-        QTest::keyClicks(e, "abcdefgh");
-        EXPECT_EQ(e->text(), QStringLiteral("abcde"));
+        const HWND e = d.GetDlgItem(10);
+        testsupport::Type(e, "abcdefgh");
+        EXPECT_EQ(testsupport::ControlText(e), "abcde");
         EXPECT_TRUE(d.UpdateData(TRUE));
         EXPECT_EQ(m.text, "abcde");
         // Text the program puts there is shown whole and fails the next save,
         // with the text itself taken first.
         d.SetDlgItemText(10, "1234567");
-        EXPECT_EQ(e->text(), QStringLiteral("1234567"));
+        EXPECT_EQ(testsupport::ControlText(e), "1234567");
         d.SetDlgItemText(11, "99");
         d.GotoDlgCtrl(12);
         EXPECT_FALSE(d.UpdateData(TRUE));
@@ -137,7 +135,7 @@ TEST_F(UiTest, LimitStopsTypingButNotTextThatIsSet) {
         EXPECT_EQ(d.GetFocusId(), 10);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text, "Enter no more than 5 characters.");
-        EXPECT_EQ(e->selectedText(), e->text());
+        EXPECT_EQ(testsupport::SelectedText(e), testsupport::ControlText(e));
     });
     dlg->DoModal();
 }
@@ -147,10 +145,10 @@ TEST_F(UiTest, OkSavesAndEndsOnlyWhenEveryFieldPasses) {
     auto dlg = MakeEditor(m);
     host.QueueModal([](CDialog& d) {
         d.SetDlgItemText(11, "x");
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(12)), Qt::Key_Return);
+        testsupport::PressKey(d.GetDlgItem(12), "Return");
         EXPECT_TRUE(d.IsOpen());
         d.SetDlgItemText(11, "8");
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(12)), Qt::Key_Return);
+        testsupport::PressKey(d.GetDlgItem(12), "Return");
         EXPECT_FALSE(d.IsOpen());
     });
     EXPECT_EQ(dlg->DoModal(), IDOK);

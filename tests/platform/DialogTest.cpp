@@ -1,22 +1,10 @@
 // The dialog base: geometry in dialog units, keys and commands, the system
 // menu, message boxes, timers, radio groups, list boxes and nested runs.
-#include "QtUiHost.h"
 #include "UiFixture.h"
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
-
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
+#include "support/UiDriver.h"
 
 using namespace platform;
 using uitest::MakeTemplate;
@@ -35,33 +23,32 @@ const char* kOther =
 
 } // namespace
 
-TEST_F(UiTest, ControlsStandAtTheirDialogUnitsInTheDialogFont) {
+TEST_F(UiTest, ControlsStandAtTheirDialogUnits) {
     TestDialog dlg(MakeTemplate(std::string(kButtons) + kEdit));
     host.QueueModal([](CDialog& d) {
-        // Base units measured here from the window's font, independently.
-        const QFontMetrics fm(platform::ToWidget(d.Window())->font());
-        const int avg = fm.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        const double bx = ((avg / 26) + 1) / 2;
-        const double by = fm.height();
-        EXPECT_EQ(d.BaseUnits().x, int(bx));
-        EXPECT_EQ(d.BaseUnits().y, int(by));
-        EXPECT_EQ(platform::ToWidget(d.Window())->font().pointSize(), 8);
+        // Dialog units to pixels by the rounding of MapDialogRect, written
+        // out here from the dialog's base units.
+        const int bx = d.BaseUnits().x;
+        const int by = d.BaseUnits().y;
+        const auto px = [](int units, int base, int per) {
+            return (units * base + per / 2) / per;
+        };
         struct Case {
             int id, x, y, cx, cy;
         };
         for (const Case& c :
              {Case{1, 10, 90, 50, 14}, Case{2, 70, 90, 50, 14}, Case{100, 57, 14, 100, 12}}) {
-            const QRect r = platform::ToWidget(d.GetDlgItem(c.id))->geometry();
-            EXPECT_EQ(r.left(), qRound(c.x * bx / 4)) << c.id;
-            EXPECT_EQ(r.top(), qRound(c.y * by / 8)) << c.id;
-            EXPECT_EQ(r.left() + r.width(), qRound((c.x + c.cx) * bx / 4)) << c.id;
-            EXPECT_EQ(r.top() + r.height(), qRound((c.y + c.cy) * by / 8)) << c.id;
+            const RECT r = testsupport::ControlRect(d.GetDlgItem(c.id));
+            EXPECT_EQ(r.left, px(c.x, bx, 4)) << c.id;
+            EXPECT_EQ(r.top, px(c.y, by, 8)) << c.id;
+            EXPECT_EQ(r.right, px(c.x + c.cx, bx, 4)) << c.id;
+            EXPECT_EQ(r.bottom, px(c.y + c.cy, by, 8)) << c.id;
         }
-        EXPECT_EQ(platform::ToWidget(d.Window())->size(),
-                  QSize(qRound(200 * bx / 4), qRound(120 * by / 8)));
+        const RECT window = testsupport::ClientRect(d.Window());
+        EXPECT_EQ(window.right - window.left, px(200, bx, 4));
+        EXPECT_EQ(window.bottom - window.top, px(120, by, 8));
         const RECT client = d.GetClientRect();
-        EXPECT_EQ(client.right, platform::ToWidget(d.Window())->width());
+        EXPECT_EQ(client.right, window.right);
     });
     dlg.DoModal();
     ASSERT_EQ(host.modalRuns.size(), 1u);
@@ -76,33 +63,30 @@ TEST_F(UiTest, KeysAndButtonsSendTheirCommands) {
     };
     const std::vector<Case> cases = {
         {"Enter in the edit",
-         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Return); },
+         [](CDialog& d) { testsupport::PressKey(d.GetDlgItem(100), "Return"); },
          {"OnOK"},
          IDOK},
         {"keypad Enter",
-         [](CDialog& d) {
-             QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Enter,
-                             Qt::KeypadModifier);
-         },
+         [](CDialog& d) { testsupport::PressKey(d.GetDlgItem(100), "Keypad+Enter"); },
          {"OnOK"},
          IDOK},
         {"Escape",
-         [](CDialog& d) { QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Escape); },
+         [](CDialog& d) { testsupport::PressKey(d.GetDlgItem(100), "Escape"); },
          {"OnCancel"},
          IDCANCEL},
         {"click Cancel",
-         [](CDialog& d) { QTest::mouseClick(platform::ToWidget(d.GetDlgItem(2)), Qt::LeftButton); },
+         [](CDialog& d) { testsupport::Click(d.GetDlgItem(2)); },
          {"OnCancel"},
          IDCANCEL},
         {"Enter on a focused button runs that button",
          [](CDialog& d) {
              d.GotoDlgCtrl(101);
-             QTest::keyClick(platform::ToWidget(d.GetDlgItem(101)), Qt::Key_Return);
+             testsupport::PressKey(d.GetDlgItem(101), "Return");
          },
          {"cmd"},
          55},
         {"close box",
-         [](CDialog& d) { platform::ToWidget(d.Window())->close(); },
+         [](CDialog& d) { testsupport::CloseWindow(d.Window()); },
          {"sys:61536", "OnCancel"},
          IDCANCEL},
     };
@@ -122,12 +106,12 @@ TEST_F(UiTest, FirstTabStopTakesTheFocusAndDisabledEditsNone) {
     TestDialog dlg(MakeTemplate(controls));
     host.QueueModal([](CDialog& d) {
         EXPECT_EQ(d.GetFocusId(), 100);
-        auto* password = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(99)));
+        const HWND password = d.GetDlgItem(99);
         ASSERT_NE(password, nullptr);
-        EXPECT_FALSE(password->isEnabled());
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        EXPECT_NE(password->displayText(), QStringLiteral("secret"));
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Tab);
+        EXPECT_FALSE(testsupport::IsEnabled(password));
+        EXPECT_TRUE(testsupport::IsPasswordEdit(password));
+        EXPECT_NE(testsupport::ShownText(password), "secret");
+        testsupport::PressKey(d.GetDlgItem(100), "Tab");
         EXPECT_EQ(d.GetFocusId(), 1); // Tab skips nothing but the disabled edit
     });
     dlg.DoModal();
@@ -142,11 +126,9 @@ TEST_F(UiTest, SystemMenuOffersWindowCommandsAndAppendedItems) {
         ASSERT_NE(menu, nullptr);
         menu->AppendMenu(MF_SEPARATOR);
         menu->AppendMenu(MF_STRING, 0x0010, "&About...");
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(100)), Qt::Key_Space, Qt::AltModifier);
-        // A right-click reaches the dialog as a context-menu event.
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3),
-                                platform::ToWidget(d.Window())->mapToGlobal(QPoint(3, 3)));
-        QCoreApplication::sendEvent(platform::ToWidget(d.Window()), &click);
+        testsupport::PressKey(d.GetDlgItem(100), "Alt+Space");
+        // A right-click on the dialog's own background opens it too.
+        testsupport::RightClickAt(d.Window(), POINT{3, 3});
     });
     dlg.DoModal();
     ASSERT_EQ(host.menus.size(), 2u);
@@ -186,8 +168,7 @@ TEST_F(UiTest, MessageBoxesCarryTheirCaptionsAndIcons) {
     });
     dlg.DoModal();
     AppMessageBox("no window");
-    const std::string app =
-        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    const std::string app = testsupport::ProgramBaseName();
     ASSERT_EQ(host.messages.size(), 5u);
     struct Expect {
         std::string text, caption;
@@ -242,14 +223,16 @@ TEST_F(UiTest, RadioButtonsUncheckOnlyTheirOwnGroup) {
         d.CheckDlgButton(13, 1);
         d.CheckDlgButton(21, 1);
         // The group box lies behind the buttons, so the click reaches a2.
-        QWidget* a2 = platform::ToWidget(d.GetDlgItem(12));
-        QTest::mouseClick(a2, Qt::LeftButton, {}, QPoint(4, a2->height() / 2));
+        const HWND a2 = d.GetDlgItem(12);
+        const RECT r = testsupport::ControlRect(a2);
+        const POINT onTheMark{4, (r.bottom - r.top) / 2};
+        testsupport::ClickAt(a2, onTheMark);
         EXPECT_EQ(d.IsDlgButtonChecked(11), 0u);
         EXPECT_EQ(d.IsDlgButtonChecked(12), 1u);
         EXPECT_EQ(d.IsDlgButtonChecked(13), 0u);
         EXPECT_EQ(d.IsDlgButtonChecked(21), 1u);
         // Clicking the checked one keeps it checked.
-        QTest::mouseClick(a2, Qt::LeftButton, {}, QPoint(4, a2->height() / 2));
+        testsupport::ClickAt(a2, onTheMark);
         EXPECT_EQ(d.IsDlgButtonChecked(12), 1u);
     });
     dlg.DoModal();
@@ -274,10 +257,7 @@ TEST_F(UiTest, SortedListBoxAndItsDoubleClick) {
         selection = "ro";
         d.UpdateData(FALSE);
         EXPECT_EQ(d.GetCurSel(50), 2);
-        auto* list = qobject_cast<QListWidget*>(platform::ToWidget(d.GetDlgItem(50)));
-        const QRect item = list->visualItemRect(list->item(1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        testsupport::DoubleClickListItem(d.GetDlgItem(50), 1);
         EXPECT_TRUE(d.UpdateData(TRUE));
         EXPECT_EQ(selection, "Mental");
     });
@@ -291,14 +271,12 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
         [this](CDialog& d) {
             TestDialog inner(MakeTemplate(kButtons));
             host.QueueModal([&d](CDialog& in) {
-                EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()),
-                          platform::ToWidget(in.Window()));
-                EXPECT_EQ(platform::ToWidget(in.Window())->parentWidget(),
-                          platform::ToWidget(d.Window()));
-                QTest::keyClick(platform::ToWidget(in.Window()), Qt::Key_Return);
+                EXPECT_EQ(platform::ActiveWindow(), in.Window());
+                EXPECT_EQ(testsupport::Owner(in.Window()), d.Window());
+                testsupport::PressKey(in.Window(), "Return");
             });
             EXPECT_EQ(inner.DoModal(), IDOK);
-            EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(d.Window()));
+            EXPECT_EQ(platform::ActiveWindow(), d.Window());
             EXPECT_TRUE(d.IsOpen());
         },
         IDNO);
@@ -306,55 +284,12 @@ TEST_F(UiTest, NestedRunsEndInOrderAndOwnEachOther) {
     ASSERT_EQ(host.modalRuns.size(), 2u);
     EXPECT_EQ(host.modalRuns[0].result, IDOK);
     EXPECT_EQ(host.modalRuns[1].result, IDNO);
-    EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), nullptr);
-    EXPECT_EQ(platform::ToWidget(outer.Window()), nullptr);
+    EXPECT_EQ(platform::ActiveWindow(), nullptr);
+    EXPECT_EQ(outer.Window(), nullptr);
 }
 
 TEST_F(UiTest, MissingTemplateFailsTheRun) {
     CDialog dlg(UINT(4321));
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_TRUE(host.modalRuns.empty());
-}
-
-TEST_F(UiTest, LabelsShowMnemonicsUnlessNoPrefix) {
-    TestDialog dlg(MakeTemplate(
-        std::string("STATIC 60, \"&Name:\", 5, 5, 40, 8, SS_LEFT | WS_CHILD | WS_VISIBLE\n") +
-        "STATIC 61, \"A & B\", 5, 20, 40, 8, SS_LEFT | SS_NOPREFIX | WS_CHILD | WS_VISIBLE\n" +
-        kEdit));
-    host.QueueModal([](CDialog& d) {
-        auto* prefixed = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(60)));
-        auto* plain = qobject_cast<QLabel*>(platform::ToWidget(d.GetDlgItem(61)));
-        ASSERT_TRUE(prefixed && plain);
-        EXPECT_EQ(prefixed->buddy(), platform::ToWidget(d.GetDlgItem(100)));
-        EXPECT_EQ(plain->buddy(), nullptr);
-        EXPECT_EQ(plain->textFormat(), Qt::PlainText);
-    });
-    dlg.DoModal();
-}
-
-TEST(FileFilter, BecomesNameFiltersThatKeepTheirDescriptions) {
-    struct Case {
-        std::string filter;
-        std::vector<std::string> descriptions;
-        QStringList nameFilters;
-    };
-    const std::vector<Case> cases = {
-        {"Style files (*.style) |*.style| All Files (*.*) |*.*||",
-         {"Style files (*.style) ", " All Files (*.*) "},
-         {"Style files (*.style) (*.style)", " All Files (*.*) (*)"}},
-        {"BMP files (*.bmp)|*.bmp|All Files (*.*)|*.*||",
-         {"BMP files (*.bmp)", "All Files (*.*)"},
-         {"BMP files (*.bmp)(*.bmp)", "All Files (*.*)(*)"}},
-        {"Pictures|*.bmp;*.dib||", {"Pictures"}, {"Pictures(*.bmp *.dib)"}},
-        {"", {}, {}},
-        {"No pattern|||", {}, {}},
-    };
-    for (const Case& c : cases) {
-        const auto entries = ParseFileFilter(c.filter);
-        std::vector<std::string> descriptions;
-        for (const auto& e : entries)
-            descriptions.push_back(e.description);
-        EXPECT_EQ(descriptions, c.descriptions) << c.filter;
-        EXPECT_EQ(ToNameFilters(entries), c.nameFilters) << c.filter;
-    }
 }

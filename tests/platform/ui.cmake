@@ -1,7 +1,8 @@
 # The dialog layer: templates, dialog units, controls, keys, data exchange,
 # the browse edit, the system menu, message boxes and timers.
 tessaly_add_test(NAME platform_ui_test
-    SOURCES DialogTemplateTest.cpp DialogTest.cpp DataExchangeTest.cpp BrowseEditTest.cpp
+    SOURCES DialogTemplateTest.cpp DialogTest.cpp DialogQtTest.cpp DataExchangeTest.cpp
+            BrowseEditTest.cpp
             ProgressWindowTest.cpp
             UiFixture.h
     LIBS tessaly_platform_ui tessaly_res tessaly_testsupport)

@@ -1,6 +1,7 @@
 #pragma once
-// The QApplication of a widget test, made on first use and kept for the
-// whole test program.
+// What the back end needs before a dialog test makes a window: on Qt the
+// QApplication, made on first use and kept for the whole test program; on
+// Win32 nothing.
 
 namespace testsupport {
 
