@@ -7,11 +7,10 @@
 #include "AppFixture.h"
 #include "StyleReadback.h"
 #include "cfb/Storage.h"
-#include "platform/ui/QtBackEnd.h"
+#include "support/UiDriver.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -72,8 +71,7 @@ protected:
     // would; the default button's command runs "Write Style File".
     static void pressEnter(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
-                        Qt::Key_Return);
+        testsupport::PressKey(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Return");
     }
 
     // Names of what the folder holds.

@@ -3,7 +3,6 @@
 // for the next run, and the written files read back with libgsf and olefile.
 #include "CompileDialogFixture.h"
 #include "app/CompileFromDialog.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QJsonArray>
@@ -249,9 +248,8 @@ TEST_F(CompileTest, SuccessfulRunWritesEveryFieldAndShowsNothing) {
     host.QueueFileAnswer(output());
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
-                         "Harbour blue");
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_CREATOR)), "Ann");
+        testsupport::Type(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Harbour blue");
+        testsupport::Type(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), "Ann");
         for (const Field& f : fields)
             d.SetDlgItemText(f.id, component(std::string(f.stream) + ".bin", f.bytes));
         pressEnter(d);

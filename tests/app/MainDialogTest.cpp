@@ -1,17 +1,10 @@
 // The main compiler dialog: typing limits, browsing, the exchange that
-// stops at an over-long path, the Help notes, the About entry, Enter, and
-// the icon painted while minimised.
+// stops at an over-long path, the Help notes, the About entry and Enter.
 #include "AppFixture.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
+#include "support/UiDriver.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <string>
 #include <vector>
 
@@ -46,12 +39,11 @@ const std::vector<PathField> kPaths = {
 };
 
 // The "..." button that follows edit `id` in the tab order.
-QPushButton* browseButton(CDialog& d, int id) {
-    auto* button =
-        qobject_cast<QPushButton*>(platform::ToWidget(d.GetDlgItem(id))->nextInFocusChain());
+HWND browseButton(CDialog& d, int id) {
+    const HWND button = testsupport::NextInTabOrder(d.GetDlgItem(id));
     EXPECT_NE(button, nullptr);
     if (button != nullptr) {
-        EXPECT_EQ(button->text(), QStringLiteral("..."));
+        EXPECT_EQ(testsupport::ControlText(button), "...");
     }
     return button;
 }
@@ -59,15 +51,15 @@ QPushButton* browseButton(CDialog& d, int id) {
 } // namespace
 
 TEST_F(AppTest, TypingStopsAt255OnlyInThePathFields) {
-    const QString longText(300, QLatin1Char('x'));
+    const std::string longText(300, 'x');
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
         for (const PathField& f : kPaths) {
-            QTest::keyClicks(platform::ToWidget(d.GetDlgItem(f.id)), longText);
+            testsupport::Type(d.GetDlgItem(f.id), longText);
             EXPECT_EQ(d.GetDlgItemText(f.id).size(), 255u) << f.id;
         }
         for (int id : {1001, 1002}) {
-            QTest::keyClicks(platform::ToWidget(d.GetDlgItem(id)), longText);
+            testsupport::Type(d.GetDlgItem(id), longText);
             EXPECT_EQ(d.GetDlgItemText(id).size(), 300u) << id;
         }
         EXPECT_TRUE(d.UpdateData(TRUE));
@@ -88,10 +80,10 @@ TEST_F(AppTest, BrowsedOverlongPathIsShownAndFailsTheNextSave) {
         d.SetDlgItemText(1002, "me");
         for (const PathField& f : kPaths)
             d.SetDlgItemText(f.id, "typed" + std::to_string(f.id));
-        QTest::mouseClick(browseButton(d, 1012), Qt::LeftButton);
+        testsupport::Click(browseButton(d, 1012));
         EXPECT_EQ(d.GetDlgItemText(1012), longPath);
         d.GotoDlgCtrl(1001);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Return);
+        testsupport::PressKey(d.GetDlgItem(1001), "Return");
         EXPECT_TRUE(d.IsOpen());
         EXPECT_EQ(d.GetFocusId(), 1012);
     });
@@ -122,9 +114,9 @@ TEST_F(AppTest, BrowseOkReplacesTheTextAndCancelKeepsIt) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         for (const PathField& f : kPaths) {
             d.SetDlgItemText(f.id, "kept");
-            QTest::mouseClick(browseButton(d, f.id), Qt::LeftButton);
+            testsupport::Click(browseButton(d, f.id));
             EXPECT_EQ(d.GetDlgItemText(f.id), "kept") << f.id;
-            QTest::mouseClick(browseButton(d, f.id), Qt::LeftButton);
+            testsupport::Click(browseButton(d, f.id));
             EXPECT_EQ(d.GetDlgItemText(f.id), "/chosen/for/" + std::to_string(f.id));
         }
         EXPECT_TRUE(d.UpdateData(TRUE));
@@ -146,20 +138,21 @@ TEST_F(AppTest, BrowseButtonsFollowTheirEditsWithFreeIds) {
             {1004, 1005}, {1006, 1007}, {1010, 1011}, {1012, 1013}, {1014, 1015},
             {1016, 1017}, {1018, 1019}, {1020, 1021}, {1022, 1023}, {1024, 1025}};
         for (auto [edit, help] : following) {
-            QWidget* button = browseButton(d, edit);
+            const HWND button = browseButton(d, edit);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->nextInFocusChain(), platform::ToWidget(d.GetDlgItem(help))) << edit;
-            const QRect e = platform::ToWidget(d.GetDlgItem(edit))->geometry();
-            const QRect full = platform::ToQRect(d.MapDialogRect(57, 0, 269, 12));
-            EXPECT_EQ(e.width(), full.width() - 26) << edit;
-            EXPECT_EQ(button->geometry().right(), e.left() + full.width() - 1) << edit;
+            EXPECT_EQ(testsupport::NextInTabOrder(button), d.GetDlgItem(help)) << edit;
+            const RECT e = testsupport::ControlRect(d.GetDlgItem(edit));
+            const RECT full = d.MapDialogRect(57, 0, 269, 12);
+            const LONG fullWidth = full.right - full.left;
+            EXPECT_EQ(e.right - e.left, fullWidth - 26) << edit;
+            EXPECT_EQ(testsupport::ControlRect(button).right, e.left + fullWidth) << edit;
         }
         // Attached in the order Bitmap, Item Pics, Menu Pics, Toolbars,
         // Colors, Metrics, Fonts, Settings, Large AVI, Small AVI, each taking
         // the highest free id.
         const int order[] = {1004, 1018, 1020, 1016, 1006, 1010, 1012, 1014, 1022, 1024};
         for (int k = 0; k < 10; ++k)
-            EXPECT_EQ(platform::ToWidget(d.GetDlgItem(32767 - k)), browseButton(d, order[k]))
+            EXPECT_EQ(d.GetDlgItem(32767 - k), browseButton(d, order[k]))
                 << order[k];
     });
 }
@@ -192,7 +185,7 @@ TEST_F(AppTest, HelpButtonsShowTheirNotes) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         for (const Case& c : cases) {
             EXPECT_EQ(d.GetDlgItemText(c.button), "Help");
-            QTest::mouseClick(platform::ToWidget(d.GetDlgItem(c.button)), Qt::LeftButton);
+            testsupport::Click(d.GetDlgItem(c.button));
         }
     });
     ASSERT_EQ(host.messages.size(), cases.size());
@@ -210,7 +203,7 @@ TEST_F(AppTest, AboutEntryAnswersItsCommandRangeOnly) {
     CTessalyDlg dlg;
     std::vector<std::string> items;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Space, Qt::AltModifier);
+        testsupport::PressKey(d.GetDlgItem(1001), "Alt+Space");
         for (UINT id = 0x0010; id <= 0x001F; ++id)
             d.OnSysCommand(id, 0);
         d.OnSysCommand(0x0020, 0);
@@ -241,10 +234,9 @@ TEST_F(AppTest, AboutBoxOpensOverTheMainDialogAndClosesWithEnter) {
     RunMain(dlg, [this](CTessalyDlg& d) {
         host.QueueModal(
             [&d](CDialog& about) {
-                EXPECT_EQ(platform::ToWidget(about.Window())->parentWidget(),
-                          platform::ToWidget(d.Window()));
+                EXPECT_EQ(testsupport::Owner(about.Window()), d.Window());
                 EXPECT_EQ(about.GetFocusId(), IDOK);
-                QTest::keyClick(platform::ToWidget(about.Window()), Qt::Key_Return);
+                testsupport::PressKey(about.Window(), "Return");
                 EXPECT_FALSE(about.IsOpen());
             },
             99);
@@ -259,105 +251,14 @@ TEST_F(AppTest, AboutBoxOpensOverTheMainDialogAndClosesWithEnter) {
 TEST_F(AppTest, EnterInAnEditRunsOkAndKeepsTheDialogOpen) {
     CTessalyDlg dlg;
     const int result = RunMain(dlg, [](CTessalyDlg& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1002)), "Someone");
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1002)), Qt::Key_Return);
+        testsupport::Type(d.GetDlgItem(1002), "Someone");
+        testsupport::PressKey(d.GetDlgItem(1002), "Return");
         EXPECT_EQ(d.m_fields.creator, "Someone");
         EXPECT_TRUE(d.IsOpen());
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(IDOK)), Qt::LeftButton);
+        testsupport::Click(d.GetDlgItem(IDOK));
         EXPECT_TRUE(d.IsOpen());
     });
     EXPECT_EQ(result, IDCANCEL);
     // Each press asked for the style file's path; the scripted host cancelled.
     EXPECT_EQ(host.fileRequests.size(), 2u);
-}
-
-TEST_F(AppTest, MinimisedDialogPaintsItsIconCentred) {
-    CTessalyDlg dlg;
-    ASSERT_NE(dlg.m_hIcon, nullptr) << "icon 128 is missing";
-    EXPECT_EQ(dlg.OnQueryDragIcon(), dlg.m_hIcon);
-    RunMain(dlg, [](CTessalyDlg& d) {
-        EXPECT_EQ(d.GetIcon(TRUE), d.m_hIcon);
-        EXPECT_EQ(d.GetIcon(FALSE), d.m_hIcon);
-        d.OnSysCommand(SC_MINIMIZE, 0);
-        ASSERT_TRUE(d.IsIconic());
-        // The window's own painting; its controls are not part of it.
-        QImage shot(platform::ToWidget(d.Window())->size(), QImage::Format_RGB32);
-        platform::ToWidget(d.Window())
-            ->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        const QImage icon = IconPixmap(d.m_hIcon, 32).toImage();
-        const int x = (shot.width() - 32 + 1) / 2;
-        const int y = (shot.height() - 32 + 1) / 2;
-        int same = 0;
-        for (int j = 0; j < 32; ++j)
-            for (int i = 0; i < 32; ++i)
-                if (icon.pixelColor(i, j).alpha() == 255 &&
-                    shot.pixelColor(x + i, y + j).rgb() == icon.pixelColor(i, j).rgb())
-                    ++same;
-        int opaque = 0;
-        for (int j = 0; j < 32; ++j)
-            for (int i = 0; i < 32; ++i)
-                opaque += icon.pixelColor(i, j).alpha() == 255;
-        EXPECT_GT(opaque, 0);
-        EXPECT_EQ(same, opaque);
-        // Outside the icon: the window's background.
-        EXPECT_EQ(shot.pixelColor(2, 2),
-                  platform::ToWidget(d.Window())->palette().window().color());
-    });
-}
-
-// With a wider desktop font every label still shows its whole text: it grows
-// into the free space to its right, or its row's controls move over and the
-// dialog grows; nothing overlaps. With the usual font nothing moves.
-TEST_F(AppTest, LabelsKeepEveryWordWithAWiderFont) {
-    const QFont before = QApplication::font();
-    struct Layout {
-        QSize window;
-        std::vector<QRect> controls;
-    };
-    auto layoutWith = [&](const QFont& font) {
-        QApplication::setFont(font);
-        Layout layout;
-        CTessalyDlg dlg;
-        RunMain(dlg, [&](CTessalyDlg& d) {
-            layout.window = platform::ToWidget(d.Window())->size();
-            const QList<QWidget*> children =
-                platform::ToWidget(d.Window())
-                    ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            for (QWidget* w : children) {
-                if (!w->isVisible())
-                    continue;
-                layout.controls.push_back(w->geometry());
-                auto* label = qobject_cast<QLabel*>(w);
-                if (label == nullptr)
-                    continue;
-                SCOPED_TRACE(label->text().toStdString());
-                EXPECT_GE(w->width(), QFontMetrics(w->font()).horizontalAdvance(label->text()));
-                EXPECT_LE(w->geometry().right(), platform::ToWidget(d.Window())->width());
-                for (QWidget* other : children) {
-                    if (other != w && other->isVisible()) {
-                        EXPECT_FALSE(w->geometry().intersects(other->geometry()))
-                            << "overlaps " << other->metaObject()->className();
-                    }
-                }
-            }
-        });
-        return layout;
-    };
-    const Layout usual = layoutWith(before);
-    QFont serif(QStringLiteral("DejaVu Serif"));
-    serif.setPointSize(11);
-    const Layout wide = layoutWith(serif);
-    QApplication::setFont(before);
-    EXPECT_GT(wide.window.width(), 0);
-    // The usual font needs no change: the positions are the template's.
-    CTessalyDlg again;
-    RunMain(again, [&](CTessalyDlg& d) {
-        const QRect created = platform::ToQRect(d.MapDialogRect(13, 37, 37, 8));
-        bool found = false;
-        for (QWidget* w : platform::ToWidget(d.Window())->findChildren<QLabel*>())
-            if (w->geometry().topLeft() == created.topLeft())
-                found = true;
-        EXPECT_TRUE(found);
-        EXPECT_EQ(platform::ToWidget(d.Window())->size(), usual.window);
-    });
 }

@@ -6,16 +6,11 @@
 #include "CompileDialogFixture.h"
 #include "manifest/ManifestInputs.h"
 #include "manifest/ManifestParser.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/PictureFiles.h"
+#include "support/UiDriver.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMimeData>
-#include <QUrl>
+#include <nlohmann/json.hpp>
 
 using namespace platform;
 using apptest::CompileTest;
@@ -25,25 +20,26 @@ namespace {
 
 constexpr char kCaption[] = "Corvane Style File Compiler";
 
-QJsonObject jsonOf(const std::string& path) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(ReadWholeFile(path))).object();
+// The project file at `path` as JSON; an object with nothing in it when the
+// file does not parse as one.
+nlohmann::json jsonOf(const std::string& path) {
+    nlohmann::json parsed = nlohmann::json::parse(ReadWholeFile(path), nullptr, false);
+    return parsed.is_object() ? parsed : nlohmann::json::object();
 }
 
-void pressKey(CTessalyDlg& d, int id, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+// A text member of a project file; empty when it is missing or not a text.
+std::string textOf(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void pressKey(CTessalyDlg& d, int id, const std::string& keys) {
     d.GotoDlgCtrl(id);
-    QTest::keyClick(platform::ToWidget(d.GetDlgItem(id)), key, mods);
+    testsupport::PressKey(d.GetDlgItem(id), keys);
 }
 
-void dropOn(QWidget* target, const std::string& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    const QPoint at(2, 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+void dropOn(HWND target, const std::string& path) {
+    EXPECT_TRUE(testsupport::DropFiles(target, {path}));
 }
 
 } // namespace
@@ -72,7 +68,7 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
         EXPECT_EQ(d.GetWindowText().rfind(kCaption, 0), 0u);
-        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_O, Qt::ControlModifier);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Ctrl+O");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_BITMAP), root() + "/pics/main.bmp");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS), root() + "/colors.txt");
@@ -82,9 +78,9 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json - Corvane Style File Compiler", 0), 0u);
         EXPECT_FALSE(d.IsModified());
 
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_CREATOR)), " B.");
+        testsupport::Type(d.GetDlgItem(CTessalyDlg::IDC_CREATOR), " B.");
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json* - ", 0), 0u);
-        pressKey(d, CTessalyDlg::IDC_CREATOR, Qt::Key_S, Qt::ControlModifier);
+        pressKey(d, CTessalyDlg::IDC_CREATOR, "Ctrl+S");
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u);
         // Typing back what was saved, or an effect edit, shows the mark.
         effects::EffectTable.dx[0] = 3;
@@ -98,10 +94,11 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
     ASSERT_EQ(host.fileRequests.size(), 1u);
     EXPECT_FALSE(host.fileRequests[0].save);
     EXPECT_TRUE(host.messages.empty());
-    const QJsonObject saved = jsonOf(project());
-    EXPECT_EQ(saved["creator"].toString(), QStringLiteral("Ann B."));
-    EXPECT_EQ(saved["bitmap"].toString(), QStringLiteral("pics/main.bmp"));
-    EXPECT_EQ(saved["effects"].toObject(), (QJsonObject{{"WARN", QJsonObject{{"interval", 250}}}}));
+    const nlohmann::json saved = jsonOf(project());
+    EXPECT_EQ(textOf(saved, "creator"), "Ann B.");
+    EXPECT_EQ(textOf(saved, "bitmap"), "pics/main.bmp");
+    EXPECT_EQ(saved.value("effects", nlohmann::json()),
+              nlohmann::json({{"WARN", {{"interval", 250}}}}));
 
     // Reopened in a fresh dialog, the project is what was saved.
     effects::EffectTableRestoreDefaults();
@@ -125,19 +122,22 @@ TEST_F(ProjectTest, SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys) {
         d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
         d.SetDlgItemText(CTessalyDlg::IDC_FONTS, outside);
         d.SetDlgItemText(CTessalyDlg::IDC_SETTINGS, outDir() + "/sub/settings.txt");
-        pressKey(d, CTessalyDlg::IDC_FONTS, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        pressKey(d, CTessalyDlg::IDC_FONTS, "Ctrl+Shift+S");
         EXPECT_EQ(d.GetWindowText().rfind("copy.json - ", 0), 0u);
     });
     ASSERT_EQ(host.fileRequests.size(), 2u);
     EXPECT_TRUE(host.fileRequests[1].save);
     EXPECT_EQ(host.fileRequests[1].request.defaultExt, "json");
     EXPECT_EQ(host.fileRequests[1].request.initialFile, "harbour.json");
-    const QJsonObject saved = jsonOf(copy + ".json");
-    EXPECT_EQ(saved["formatVersion"].toInt(), 7);
-    EXPECT_EQ(saved["future"].toObject()["a"].toArray().size(), 2);
-    EXPECT_EQ(saved["settings"].toString(), QStringLiteral("sub/settings.txt"));
-    EXPECT_EQ(saved["fonts"].toString(), QString::fromStdString(outside));
-    EXPECT_EQ(saved["bitmap"].toString(), QString::fromStdString(root() + "/pics/main.bmp"));
+    const nlohmann::json saved = jsonOf(copy + ".json");
+    EXPECT_EQ(saved.value("formatVersion", nlohmann::json()), 7);
+    const nlohmann::json future = saved.value("future", nlohmann::json::object());
+    EXPECT_TRUE(future.is_object() && future.contains("a") && future["a"].is_array() &&
+                future["a"].size() == 2u)
+        << future.dump();
+    EXPECT_EQ(textOf(saved, "settings"), "sub/settings.txt");
+    EXPECT_EQ(textOf(saved, "fonts"), outside);
+    EXPECT_EQ(textOf(saved, "bitmap"), root() + "/pics/main.bmp");
     EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{copy + ".json", project()}));
 }
 
@@ -154,10 +154,10 @@ TEST_F(ProjectTest, LeavingWithChangesAsksFirst) {
         bool saved;
     };
     const auto escape = [](CTessalyDlg& d) {
-        pressKey(d, CTessalyDlg::IDC_BITMAP, Qt::Key_Escape);
+        pressKey(d, CTessalyDlg::IDC_BITMAP, "Escape");
     };
     const auto cancel = [](CTessalyDlg& d) { d.SendCommand(IDCANCEL, BN_CLICKED); };
-    const auto closeBox = [](CTessalyDlg& d) { platform::ToWidget(d.Window())->close(); };
+    const auto closeBox = [](CTessalyDlg& d) { testsupport::CloseWindow(d.Window()); };
     const Case cases[] = {
         {"Escape, nothing changed", escape, false, 0, true, false},
         {"Cancel, nothing changed", cancel, false, 0, true, false},
@@ -191,7 +191,7 @@ TEST_F(ProjectTest, LeavingWithChangesAsksFirst) {
             EXPECT_EQ(host.messages[0].flags, MB_SAVEDISCARDCANCEL | MB_ICONQUESTION);
             EXPECT_EQ(host.messages[0].caption, AppName());
         }
-        EXPECT_EQ(jsonOf(project())["description"].toString() == QLatin1String("changed"), c.saved);
+        EXPECT_EQ(textOf(jsonOf(project()), "description") == "changed", c.saved);
     }
 }
 
@@ -201,9 +201,9 @@ TEST_F(ProjectTest, SaveOfAnUntitledProjectThatIsCancelledKeepsTheDialogOpen) {
     bool open = false;
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), "unsaved");
+        testsupport::Type(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "unsaved");
         EXPECT_EQ(d.GetWindowText().rfind("Untitled* - Corvane", 0), 0u);
-        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_Escape);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Escape");
         open = d.IsOpen();
     });
     EXPECT_TRUE(open);
@@ -238,12 +238,12 @@ TEST_F(ProjectTest, CommandLineFileAndDroppedFilesOpen) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         // On a path field: the field takes the path.
-        dropOn(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_TOOLBARS)), dropped);
+        dropOn(d.GetDlgItem(CTessalyDlg::IDC_TOOLBARS), dropped);
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), dropped);
         // On the window: the project opens (after the question: Discard).
         d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "edited");
         host.QueueMessageAnswer(IDNO);
-        dropOn(platform::ToWidget(d.Window()), project());
+        dropOn(d.Window(), project());
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_TOOLBARS), "");
     });
@@ -372,7 +372,7 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     effects::EffectTableRestoreDefaults();
     CTessalyDlg dlg;
     RunMain(dlg, [&](CTessalyDlg& d) {
-        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_O, Qt::ControlModifier);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Ctrl+O");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS).rfind(outDir() + "/harbour-2/", 0), 0u);
         EXPECT_EQ(effects::EffectTable.interval[4], 250u);
@@ -463,7 +463,7 @@ TEST_F(ProjectTest, SaveChangesOnlyTheLineOfTheChangedField) {
         d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
         EXPECT_EQ(effects::EffectTable.flags[7], 0x10005u);
         d.SetDlgItemText(CTessalyDlg::IDC_DESCRIPTION, "Harbour at night");
-        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, Qt::Key_S, Qt::ControlModifier);
+        pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Ctrl+S");
     });
     std::string expected = handWritten;
     expected.replace(expected.find("\"Harbour\""), 9, "\"Harbour at night\"");

@@ -3,11 +3,9 @@
 #include "AppFixture.h"
 #include "effects/SharedPictures.h"
 #include "platform/testing/TestHooks.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
+#include "support/UiDriver.h"
 
-#include <QLineEdit>
-#include <QTest>
 #include <cstring>
 #include <set>
 
@@ -29,21 +27,21 @@ TEST_F(AppTest, StartUpLoadsThePicturesAndOpensTheMainDialogEmpty) {
     bool ran = false;
     host.QueueModal([&ran](CDialog& d) {
         ran = true;
-        EXPECT_EQ(platform::ToWidget(platform::ActiveWindow()), platform::ToWidget(d.Window()));
+        EXPECT_EQ(platform::ActiveWindow(), d.Window());
         EXPECT_EQ(d.TemplateId(), 102u);
         EXPECT_EQ(d.GetWindowText().rfind("Corvane Style File Compiler", 0), 0u);
         for (int id : kFields)
             EXPECT_EQ(d.GetDlgItemText(id), "") << id;
-        auto* password = qobject_cast<QLineEdit*>(platform::ToWidget(d.GetDlgItem(1003)));
+        const HWND password = d.GetDlgItem(1003);
         ASSERT_NE(password, nullptr);
-        EXPECT_FALSE(password->isEnabled());
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(testsupport::IsEnabled(password));
+        EXPECT_TRUE(testsupport::IsPasswordEdit(password));
         EXPECT_EQ(d.GetFocusId(), 1);
         // Tab from the last field wraps round to the first tab stops without
         // ever landing on the password.
         std::set<int> reached;
         for (int i = 0; i < 40; ++i) {
-            QTest::keyClick(platform::ToWidget(d.Window())->focusWidget(), Qt::Key_Tab);
+            testsupport::PressKey(testsupport::FocusedControl(d.Window()), "Tab");
             reached.insert(d.GetFocusId());
         }
         EXPECT_EQ(reached.count(1003), 0u);
@@ -52,7 +50,7 @@ TEST_F(AppTest, StartUpLoadsThePicturesAndOpensTheMainDialogEmpty) {
             EXPECT_STREQ(effects::EffectTable.fileName[i], "(Standard)") << i;
         // Each row has a copy of its own.
         EXPECT_NE(effects::EffectTable.fileName[0], effects::EffectTable.fileName[1]);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1004)), Qt::Key_Escape);
+        testsupport::PressKey(d.GetDlgItem(1004), "Escape");
     });
     CTessalyApp app;
     EXPECT_EQ(app.InitInstance(), FALSE);
@@ -90,8 +88,8 @@ TEST_F(AppTest, StartsWithEveryBitmapMissing) {
 
     bool worked = false;
     host.QueueModal([&worked](CDialog& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1001)), "still works");
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1001)), Qt::Key_Return);
+        testsupport::Type(d.GetDlgItem(1001), "still works");
+        testsupport::PressKey(d.GetDlgItem(1001), "Return");
         worked = static_cast<CTessalyDlg&>(d).m_fields.description == "still works";
     });
     CTessalyApp app;

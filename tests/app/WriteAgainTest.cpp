@@ -4,7 +4,6 @@
 // progress, Cancel and messages, and the status line telling when and why.
 #include "CompileDialogFixture.h"
 #include "StyleTool.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <cstdio>
@@ -51,8 +50,7 @@ protected:
 
     static void ctrlR(CTessalyDlg& d) {
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)), Qt::Key_R,
-                        Qt::ControlModifier);
+        testsupport::PressKey(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Ctrl+R");
     }
 
     // The watch's timer for as long as a change takes to settle.
@@ -107,8 +105,7 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
-                          Qt::LeftButton, {}, QPoint(4, 4));
+        testsupport::ClickAt(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), POINT{4, 4});
         ASSERT_EQ(d.IsDlgButtonChecked(CTessalyDlg::IDC_WRITE_ON_CHANGE), 1u);
         // Nothing written yet: nothing to write again.
         EXPECT_FALSE(host.FireTimer(d, app::WriteAgain::WATCH_TIMER_ID));
@@ -133,8 +130,7 @@ TEST_F(WriteAgainTest, WritesAgainWhenANamedFileChangesOnlyWhileChecked) {
         afterCancel = ReadWholeFile(output());
 
         // Cleared: changes write nothing.
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
-                          Qt::LeftButton, {}, QPoint(4, 4));
+        testsupport::ClickAt(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), POINT{4, 4});
         EXPECT_FALSE(host.TimerRunning(d, app::WriteAgain::WATCH_TIMER_ID));
         saveByRename("colors.txt", "Face:1,1,1");
         unchecked = ReadWholeFile(output());
@@ -161,8 +157,7 @@ TEST_F(WriteAgainTest, AFailedWriteIsToldAndKeepsTheLastStyleFile) {
     CTessalyDlg dlg;
     dlg.m_strStartFile = project();
     RunMain(dlg, [&](CTessalyDlg& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE)),
-                          Qt::LeftButton, {}, QPoint(4, 4));
+        testsupport::ClickAt(d.GetDlgItem(CTessalyDlg::IDC_WRITE_ON_CHANGE), POINT{4, 4});
         pressEnter(d);
         written = ReadWholeFile(output());
         std::filesystem::remove(root() + "/colors.txt");

@@ -7,7 +7,7 @@ tessaly_add_test(NAME app_compile_test
             CompileDialogFixture.h
             AppFixture.h
     LIBS tessaly_app tessaly_manifest tessaly_tool tessaly_testsupport tessaly_test_stylereadback
-         tessaly_test_picturefiles
+         tessaly_test_picturefiles nlohmann_json::nlohmann_json
     ENV "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/compile-config")
 
 # The same as a user does it: the real program on a virtual X server, typed
