@@ -3,6 +3,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
+#include "support/DibSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,8 @@
 #include "EffectDialogsFixture.h"
 #include "StyleReadback.h"
 #include "app/CTessalyDlg.h"
-#include "platform/ui/QtBackEnd.h"
 
-#include <QSettings>
-#include <cstdlib>
+#include <vector>
 
 using namespace effects;
 using namespace platform;
@@ -19,9 +17,7 @@ protected:
     void SetUp() override {
         EffectDialogTest::SetUp();
         // The remembered output folder goes to a settings folder of the test's own.
-        setenv("XDG_CONFIG_HOME", dir().c_str(), 1);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(dir()));
+        testsupport::UseSettingsFolder(dir());
     }
 };
 
@@ -34,35 +30,33 @@ TEST_F(AdvancedTest, AnEffectEditedFromAdvancedReachesTheWrittenStyleFile) {
     const std::string path = file("tip.bmp", picture);
     CTessalyDlg main;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED)),
-                          Qt::LeftButton);
+        testsupport::Click(d.GetDlgItem(CTessalyDlg::IDC_ADVANCED));
         EXPECT_TRUE(d.IsOpen());
         host.QueueFileAnswer(output);
         d.GotoDlgCtrl(CTessalyDlg::IDC_DESCRIPTION);
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION)),
-                        Qt::Key_Return);
+        testsupport::PressKey(d.GetDlgItem(CTessalyDlg::IDC_DESCRIPTION), "Return");
     });
     host.QueueModal([&](CDialog& list) {
-        auto* box = qobject_cast<QListWidget*>(
-            platform::ToWidget(list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
-        const auto found = box->findItems(QStringLiteral("TIP"), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
+        std::vector<int> found;
+        for (int i = 0; i < list.GetCount(CAdvancedDlg::IDC_EFFECT_LIST); ++i)
+            if (list.GetListText(CAdvancedDlg::IDC_EFFECT_LIST, i) == "TIP")
+                found.push_back(i);
+        ASSERT_EQ(found.size(), 1u);
         // A double-click: the first click selects, the second opens.
-        const QPoint at = box->visualItemRect(found[0]).center();
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseClick(platform::ToWidget(list.GetDlgItem(IDOK)), Qt::LeftButton);
+        const HWND box = list.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST);
+        testsupport::ClickListItem(box, found[0]);
+        testsupport::DoubleClickListItem(box, found[0]);
+        testsupport::Click(list.GetDlgItem(IDOK));
     });
     host.QueueModal([&](CDialog& editor) {
         EXPECT_EQ(editor.GetDlgItemText(CEffectDlg::IDC_FILE), "(Standard)");
         Click(editor, CEffectDlg::IDC_MEMORY);
         Click(editor, CEffectDlg::IDC_FLIP);
-        Type(editor, CEffectDlg::IDC_FILE, QString::fromStdString(path));
+        Type(editor, CEffectDlg::IDC_FILE, path);
         Type(editor, CEffectDlg::IDC_HEIGHT, "12");
         Click(editor, CEffectDlg::IDC_REFRESH);
         Type(editor, CEffectDlg::IDC_WIDTH, "9"); // typed after Refresh: lost
-        QTest::keyClick(platform::ToWidget(editor.GetDlgItem(CEffectDlg::IDC_WIDTH)),
-                        Qt::Key_Escape);
+        testsupport::PressKey(editor.GetDlgItem(CEffectDlg::IDC_WIDTH), "Escape");
     });
     main.DoModal();
 

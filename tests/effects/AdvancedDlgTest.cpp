@@ -1,7 +1,6 @@
 // The effect list: its sorted names, the editor that a name opens (by
 // "Edit..." or a double-click) and nothing for no selection.
 #include "EffectDialogsFixture.h"
-#include "platform/ui/QtBackEnd.h"
 
 #include <vector>
 
@@ -11,22 +10,25 @@ using effectstest::EffectDialogTest;
 
 namespace {
 
-QListWidget* List(CDialog& d) {
-    return qobject_cast<QListWidget*>(
-        platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST)));
+// The index of the one list item `text`, or -1 (a failure) when the list
+// has no such item or more than one.
+int ItemOf(CDialog& d, const std::string& text) {
+    int found = -1, count = 0;
+    for (int i = 0; i < d.GetCount(CAdvancedDlg::IDC_EFFECT_LIST); ++i)
+        if (d.GetListText(CAdvancedDlg::IDC_EFFECT_LIST, i) == text) {
+            found = i;
+            ++count;
+        }
+    EXPECT_EQ(count, 1) << text;
+    return count == 1 ? found : -1;
 }
 
-// Selects list item `text` with a click; returns its rectangle in the list's
-// viewport.
-QRect SelectByClick(CDialog& d, const std::string& text) {
-    QListWidget* list = List(d);
-    const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
-    EXPECT_EQ(found.size(), 1) << text;
-    if (found.size() != 1)
-        return {};
-    const QRect r = list->visualItemRect(found[0]);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    return r;
+// Selects list item `text` with a click; returns its index.
+int SelectByClick(CDialog& d, const std::string& text) {
+    const int index = ItemOf(d, text);
+    if (index >= 0)
+        testsupport::ClickListItem(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST), index);
+    return index;
 }
 
 } // namespace
@@ -62,12 +64,12 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
         int opened = -1;
         CAdvancedDlg dlg;
         host.QueueModal([&](CDialog& d) {
-            const QRect r = SelectByClick(d, c.name);
+            const int item = SelectByClick(d, c.name);
+            ASSERT_GE(item, 0);
             if (c.doubleClick)
-                QTest::mouseDClick(List(d)->viewport(), Qt::LeftButton, {}, r.center());
+                testsupport::DoubleClickListItem(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST), item);
             else
-                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)),
-                                  Qt::LeftButton);
+                testsupport::Click(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT));
             EXPECT_TRUE(d.IsOpen()) << "the list stays open under the editor";
         });
         host.QueueModal([&](CDialog& d) { opened = static_cast<CEffectDlg&>(d).m_nEffect; });
@@ -84,8 +86,7 @@ TEST_F(EffectDialogTest, EditAndDoubleClickOpenTheEditorOfTheNamedRow) {
 TEST_F(EffectDialogTest, EditWithNoSelectionDoesNothing) {
     CAdvancedDlg dlg;
     host.QueueModal([&](CDialog& d) {
-        QTest::mouseClick(platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT)),
-                          Qt::LeftButton);
+        testsupport::Click(d.GetDlgItem(CAdvancedDlg::IDC_EDIT_EFFECT));
         d.SendCommand(CAdvancedDlg::IDC_EFFECT_LIST, LBN_DBLCLK);
         EXPECT_TRUE(d.IsOpen());
     });
@@ -110,12 +111,11 @@ TEST_F(EffectDialogTest, CloseAndEnterEndTheListWithOkEscapeWithCancel) {
         CAdvancedDlg dlg;
         host.QueueModal([&](CDialog& d) {
             SelectByClick(d, "LOGIN");
-            QWidget* list = platform::ToWidget(d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST));
+            const HWND list = d.GetDlgItem(CAdvancedDlg::IDC_EFFECT_LIST);
             if (std::string(c.how) == "Close")
-                QTest::mouseClick(platform::ToWidget(d.GetDlgItem(IDOK)), Qt::LeftButton);
+                testsupport::Click(d.GetDlgItem(IDOK));
             else
-                QTest::keyClick(list,
-                                std::string(c.how) == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+                testsupport::PressKey(list, std::string(c.how) == "Enter" ? "Return" : "Escape");
             EXPECT_FALSE(d.IsOpen());
         });
         EXPECT_EQ(dlg.DoModal(), c.result);

@@ -7,17 +7,13 @@
 #include "effects/SharedPictures.h"
 #include "effects/dialogs/CAdvancedDlg.h"
 #include "effects/dialogs/CEffectDlg.h"
-#include "platform/ui/PreviewWidget.h"
-#include "platform/ui/QtBackEnd.h"
+#include "platform/TempFile.h"
 #include "platform/ui/WindowDefs.h"
 #include "support/DibBuilder.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TestApp.h"
+#include "support/UiDriver.h"
 
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTemporaryDir>
-#include <QTest>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -25,10 +21,6 @@
 #include <string>
 
 namespace effectstest {
-
-// Colours as the surfaces hold them (0xRRGGBB).
-inline constexpr std::uint32_t kLitCentre = 0xFCD000;
-inline constexpr std::uint32_t kUnlitCentre = 0x313232;
 
 // A one-bit BMP file of `width` by `height` pixels; `lit(x, y)` (y counted
 // from the top) gives the pixels of colour index 1. The colour table maps 0
@@ -45,24 +37,11 @@ inline std::string OneBitBmp(int width, int height, const std::function<bool(int
     return std::string(file.begin(), file.end());
 }
 
-// The editor's preview widget; null when it has none.
-inline platform::PreviewWidget* Preview(platform::CDialog& d) {
-    return platform::ToWidget(d.Window())
-               ? platform::ToWidget(d.Window())->findChild<platform::PreviewWidget*>()
-               : nullptr;
-}
-
-// The centre pixel of cell (row, col) on the preview's surface.
-inline std::uint32_t CellCentre(platform::CDialog& d, int row, int col) {
-    platform::PreviewWidget* p = Preview(d);
-    return p ? p->Surface().pixel(col * 5 + 2, row * 5 + 2) & 0xFFFFFF : 0xDEADBEEF;
-}
-
 class EffectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::EnsureApp();
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_FALSE(m_dir.Path().empty());
         effects::EffectTableRestoreDefaults();
         effects::LoadSharedPictures();
         ASSERT_NE(effects::g_hCellLit, nullptr);
@@ -74,11 +53,11 @@ protected:
 
     // A file `name` in the test's own folder holding `bytes`; returns its path.
     std::string file(const std::string& name, const std::string& bytes) const {
-        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        const std::string path = m_dir.Path() + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
-    std::string dir() const { return m_dir.path().toStdString(); }
+    std::string dir() const { return m_dir.Path(); }
 
     // Runs the editor for row `index`; `whileOpen` acts on it, then it is
     // cancelled unless it has ended. Returns DoModal's result.
@@ -91,21 +70,22 @@ protected:
     }
 
     // Replaces the text of edit `id` by typing `text` into it.
-    static void Type(platform::CDialog& d, int id, const QString& text) {
-        QWidget* edit = platform::ToWidget(d.GetDlgItem(id));
+    static void Type(platform::CDialog& d, int id, const std::string& text) {
+        const platform::HWND edit = d.GetDlgItem(id);
         ASSERT_NE(edit, nullptr) << id;
         d.GotoDlgCtrl(id);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        ASSERT_EQ(d.GetDlgItemText(id), text.toStdString()) << id;
+        testsupport::PressKey(edit, "Ctrl+A");
+        testsupport::PressKey(edit, "Delete");
+        testsupport::Type(edit, text);
+        ASSERT_EQ(d.GetDlgItemText(id), text) << id;
     }
 
     // Clicks a push button, a check box or a radio button on its indicator.
     static void Click(platform::CDialog& d, int id) {
-        QWidget* w = platform::ToWidget(d.GetDlgItem(id));
+        const platform::HWND w = d.GetDlgItem(id);
         ASSERT_NE(w, nullptr) << id;
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        const platform::RECT r = testsupport::ControlRect(w);
+        testsupport::ClickAt(w, platform::POINT{6, (r.bottom - r.top) / 2});
     }
 
     // Fires the preview timer `n` times.
@@ -117,7 +97,7 @@ protected:
     testsupport::ScriptedUiHost host;
 
 private:
-    QTemporaryDir m_dir;
+    platform::TempFolder m_dir;
 };
 
 } // namespace effectstest

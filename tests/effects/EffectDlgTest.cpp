@@ -3,7 +3,6 @@
 // stores nothing, and the exchange's failures.
 #include "EffectDialogsFixture.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/QtBackEnd.h"
 
 #include <vector>
 
@@ -93,7 +92,7 @@ TEST_F(EffectDialogTest, RadioButtonsChangeTheRowAtOnceAndKeepOneOfEachSet) {
         // The running preview keeps the flags of the last Refresh.
         EXPECT_EQ(d.m_animator.m_dwFlags, keep | 0x8);
         Click(d, 1020); // Scroll, then Escape
-        QTest::keyClick(platform::ToWidget(d.GetDlgItem(1013)), Qt::Key_Escape);
+        testsupport::PressKey(d.GetDlgItem(1013), "Escape");
         EXPECT_FALSE(d.IsOpen());
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -134,18 +133,18 @@ TEST_F(EffectDialogTest, TypedValuesReachTheRowThroughRefreshOrTheQuestionOnClos
             Click(d, 1026); // Single Cycle off
             if (c.refreshFirst)
                 Click(d, 1024);
-            QWidget* dx = platform::ToWidget(d.GetDlgItem(1013));
+            const HWND dx = d.GetDlgItem(1013);
             if (std::string(c.how) == "Close")
                 Click(d, IDOK);
             else if (std::string(c.how) == "Enter")
-                QTest::keyClick(dx, Qt::Key_Return);
+                testsupport::PressKey(dx, "Return");
             else if (std::string(c.how) == "Escape")
-                QTest::keyClick(dx, Qt::Key_Escape);
+                testsupport::PressKey(dx, "Escape");
             else
-                platform::ToWidget(d.Window())->close();
+                testsupport::CloseWindow(d.Window());
             EXPECT_EQ(d.IsOpen(), c.answer == IDCANCEL);
             if (d.IsOpen())
-                QTest::keyClick(dx, Qt::Key_Escape);
+                testsupport::PressKey(dx, "Escape");
             EXPECT_FALSE(d.IsOpen());
         });
         EXPECT_EQ(result, c.result);
@@ -191,7 +190,7 @@ TEST_F(EffectDialogTest, AFailedFieldIsReportedAndRefreshStoresTheMembersAsTheyW
         ASSERT_TRUE(host.messages.empty());
         Tick(d, 3);
 
-        Type(d, 1012, QString::fromStdString(path));
+        Type(d, 1012, path);
         Type(d, 1013, "abc");
         Type(d, 1015, "9");
         Type(d, 1023, "300");
@@ -266,11 +265,11 @@ TEST_F(EffectDialogTest, FileFieldIsLimitedAndBrowsesForBmpFiles) {
     const std::string chosen = dir() + "/chosen.bmp";
     host.QueueFileAnswer(chosen);
     RunEditor(5, [&](CEffectDlg& d) {
-        QTest::keyClicks(platform::ToWidget(d.GetDlgItem(1012)), QString(300, QLatin1Char('x')));
+        testsupport::Type(d.GetDlgItem(1012), std::string(300, 'x'));
         EXPECT_EQ(d.GetDlgItemText(1012).size(), 255u);
-        QWidget* browse = platform::ToWidget(d.GetDlgItem(1012))->nextInFocusChain();
-        ASSERT_EQ(browse, platform::ToWidget(d.m_editFile.Button()));
-        QTest::mouseClick(browse, Qt::LeftButton);
+        const HWND browse = testsupport::NextInTabOrder(d.GetDlgItem(1012));
+        ASSERT_EQ(browse, d.m_editFile.Button());
+        testsupport::Click(browse);
         EXPECT_EQ(d.GetDlgItemText(1012), chosen);
         Click(d, 1024);
     });

@@ -1,7 +1,7 @@
 // The editor's live picture: a picture file replaced on disk, by a save in
 // place or by a new file renamed over it, shows in the preview as Refresh
 // would show it; one that cannot be used is named, and shows once fixed.
-#include "EffectDialogsFixture.h"
+#include "EffectPreviewFixture.h"
 #include "platform/ui/QtBackEnd.h"
 
 #include <QImage>
@@ -116,7 +116,7 @@ TEST_F(PictureWatchTest, OnlyAPictureFileIsWatched) {
     const std::string picture = file("pic.bmp", OneBitBmp(16, 16, None));
     RunEditor(0, [&](CEffectDlg& d) {
         EXPECT_FALSE(host.TimerRunning(d, CEffectDlg::PICTURE_WATCH_TIMER_ID)) << "(Standard)";
-        Type(d, 1012, QString::fromStdString(picture));
+        Type(d, 1012, picture);
         EXPECT_FALSE(host.TimerRunning(d, CEffectDlg::PICTURE_WATCH_TIMER_ID)) << "typed only";
         Click(d, IDC_REFRESH);
         EXPECT_TRUE(host.TimerRunning(d, CEffectDlg::PICTURE_WATCH_TIMER_ID));

@@ -2,7 +2,7 @@
 // Bitmap pixel that fits in the free area shows, the rest is clipped at its
 // edge, huge sizes paint only what shows; and the note that names a File
 // picture that cannot be used.
-#include "EffectDialogsFixture.h"
+#include "EffectPreviewFixture.h"
 #include "platform/ui/QtBackEnd.h"
 
 #include <QCoreApplication>
@@ -37,9 +37,9 @@ TEST_F(EffectDialogTest, EveryCellThatFitsShowsAtAnyCellSize) {
         RunEditor(0, [&](CEffectDlg& d) {
             Click(d, 1016); // Pin
             Click(d, 1020); // Scroll
-            Type(d, 1012, QString::fromStdString(lit));
-            Type(d, 1027, QString::number(size.width));
-            Type(d, 1028, QString::number(size.height));
+            Type(d, 1012, lit);
+            Type(d, 1027, std::to_string(size.width));
+            Type(d, 1028, std::to_string(size.height));
             Click(d, 1024);
             Tick(d, 1);
             const QImage& s = Preview(d)->Surface();
@@ -77,7 +77,7 @@ TEST_F(EffectDialogTest, RefreshAndAWholeRepaintLeaveNothingOfAnEarlierGrid) {
     const std::string lit = file("lit.bmp", OneBitBmp(16, 16, [](int, int) { return true; }));
     RunEditor(0, [&](CEffectDlg& d) {
         Click(d, 1020); // Scroll: every dot lit from the first tick
-        Type(d, 1012, QString::fromStdString(lit));
+        Type(d, 1012, lit);
         Click(d, 1024);
         Tick(d, 2);
         PreviewWidget* preview = Preview(d);
@@ -115,10 +115,10 @@ TEST_F(EffectDialogTest, BitmapWindowsShowUpToTheAreasEdge) {
         SCOPED_TRACE(window);
         RunEditor(6, [&](CEffectDlg& d) {
             Click(d, 1017); // Bitmap
-            Type(d, 1012, QString::fromStdString(strip));
+            Type(d, 1012, strip);
             Type(d, 1013, "0");
             Type(d, 1015, "0");
-            Type(d, 1027, QString::number(window));
+            Type(d, 1027, std::to_string(window));
             Type(d, 1028, "16");
             Click(d, 1024);
             const QImage& s = Preview(d)->Surface();
@@ -146,7 +146,7 @@ TEST_F(EffectDialogTest, HugeCellSizesPaintOnlyWhatShows) {
         SCOPED_TRACE(style == 1016 ? "Pin" : "Bitmap");
         RunEditor(6, [&](CEffectDlg& d) {
             Click(d, style);
-            Type(d, 1012, QString::fromStdString(strip));
+            Type(d, 1012, strip);
             Type(d, 1013, "0");
             Type(d, 1027, "2000000000");
             Type(d, 1028, "2000000000");
@@ -211,7 +211,7 @@ TEST_F(EffectDialogTest, APictureThatCannotBeUsedIsNamedWithItsReason) {
                   platform::ToWidget(d.GetDlgItem(1024))->geometry().bottom());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
-            Type(d, 1012, QString::fromStdString(c.file));
+            Type(d, 1012, c.file);
             Click(d, 1024);
             EXPECT_EQ(d.GetDlgItemText(CEffectDlg::IDC_PICTURE_NOTE), c.note);
             EXPECT_EQ(d.m_strPictureNote, c.note);
@@ -242,7 +242,7 @@ TEST_F(EffectDialogTest, ALongPictureNoteGrowsTheEditorAndAShortOneGivesTheRoomB
         ASSERT_NE(note, nullptr);
         const int height = platform::ToWidget(d.Window())->height();
         const int noteHeight = note->height();
-        Type(d, 1012, QString::fromStdString(bad));
+        Type(d, 1012, bad);
         Click(d, 1024);
         ASSERT_GT(d.m_strPictureNote.size(), 80u) << d.m_strPictureNote;
         EXPECT_GE(note->height(), note->heightForWidth(note->width()));

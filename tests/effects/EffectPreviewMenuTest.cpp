@@ -1,6 +1,6 @@
 // The preview's context menu: Pause and Resume, Step, and Export Animation
 // (its GIF against the editor's own ticks, its save dialog, its failures).
-#include "EffectDialogsFixture.h"
+#include "EffectPreviewFixture.h"
 #include "dib/Dib.h"
 #include "effects/PreviewRun.h"
 #include "platform/DeviceContext.h"
@@ -90,7 +90,7 @@ TEST_F(PreviewMenuTest, PauseResumeAndStepRunTheEditorsOwnTicks) {
     const std::string line =
         file("line.bmp", OneBitBmp(32, 16, [](int x, int y) { return x == y; }));
     RunEditor(1, [&](CEffectDlg& d) {
-        Type(d, 1012, QString::fromStdString(line));
+        Type(d, 1012, line);
         Type(d, 1023, "40");
         Click(d, 1024);
         ModelRun model(1, Surface(d));
@@ -222,7 +222,7 @@ TEST_F(PreviewMenuTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
         host.messages.clear();
         host.QueueFileAnswer(c.out);
         RunEditor(0, [&](CEffectDlg& d) {
-            Type(d, 1012, QString::fromStdString(c.file));
+            Type(d, 1012, c.file);
             Menu(d, CEffectDlg::ID_PREVIEW_EXPORT);
         });
         ASSERT_EQ(host.messages.size(), 1u);

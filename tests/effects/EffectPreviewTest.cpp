@@ -2,7 +2,7 @@
 // Flip and Bitmap effects and for each kind of File text, how Refresh and
 // the window's end handle the timer; and an edited effect reaching the next
 // style file.
-#include "EffectDialogsFixture.h"
+#include "EffectPreviewFixture.h"
 #include "StyleReadback.h"
 #include "platform/ui/QtBackEnd.h"
 #include "stylefile/StyleCompiler.h"
@@ -102,7 +102,7 @@ TEST_F(EffectDialogTest, PreviewFillsTheFreeAreaAndKeepsClearOfEveryControl) {
 TEST_F(EffectDialogTest, ZoomPreviewGrowsFromTheCentreCell) {
     const std::string checker = file("checker.bmp", OneBitBmp(16, 16, All));
     RunEditor(0, [&](CEffectDlg& d) {
-        Type(d, 1012, QString::fromStdString(checker));
+        Type(d, 1012, checker);
         Click(d, 1024);
         const QRgb untouched = Preview(d)->Surface().pixel(2, 2);
         EXPECT_NE(untouched & 0xFFFFFF, kUnlitCentre) << "nothing is drawn before the first tick";
@@ -126,7 +126,7 @@ TEST_F(EffectDialogTest, FlipPreviewAlternatesTheFramesOfAStrip) {
     const std::string strip =
         file("strip.bmp", OneBitBmp(32, 16, [](int x, int) { return x < 16; }));
     RunEditor(2, [&](CEffectDlg& d) {
-        Type(d, 1012, QString::fromStdString(strip));
+        Type(d, 1012, strip);
         Click(d, 1024);
         for (int tick = 1; tick <= 4; ++tick) {
             Tick(d, 1);
@@ -142,7 +142,7 @@ TEST_F(EffectDialogTest, BitmapPreviewCopiesAWindowOfThePicture) {
                                  32, 16, [](int x, int) { return x < 16; }, 0x0000FF, 0xFF0000));
     RunEditor(7, [&](CEffectDlg& d) {
         Click(d, 1017);
-        Type(d, 1012, QString::fromStdString(strip));
+        Type(d, 1012, strip);
         Type(d, 1013, "16");
         Type(d, 1027, "16");
         Type(d, 1028, "16");
@@ -194,7 +194,7 @@ TEST_F(EffectDialogTest, FileTextChoosesThePreviewPicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE("File \"" + c.text + "\"");
         RunEditor(0, [&](CEffectDlg& d) {
-            Type(d, 1012, QString::fromStdString(c.text));
+            Type(d, 1012, c.text);
             Click(d, 1024);
             if (c.builtIn)
                 EXPECT_EQ(d.m_animator.m_hFrame, EffectTable.previewDib[0]);
@@ -255,7 +255,7 @@ TEST_F(EffectDialogTest, AnEditedEffectReachesTheNextStyleFile) {
     const std::string path = file("frames.bmp", picture);
     RunEditor(0, [&](CEffectDlg& d) {
         Click(d, 1020); // Scroll
-        Type(d, 1012, QString::fromStdString(path));
+        Type(d, 1012, path);
         Type(d, 1013, "-2");
         Type(d, 1015, "3");
         Type(d, 1023, "250");

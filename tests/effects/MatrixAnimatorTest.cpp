@@ -9,6 +9,7 @@
 #include "platform/testing/TestHooks.h"
 #include "platform/ui/ImageSurface.h"
 #include "support/DibBuilder.h"
+#include "support/DibSurface.h"
 
 #include <climits>
 #include <functional>

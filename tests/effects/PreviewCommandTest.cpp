@@ -1,7 +1,7 @@
 // The batch compiler's preview command renders what the editor's preview
 // paints: the same row, tick by tick, pixel for pixel, as folder PNGs and as
 // GIF frames.
-#include "EffectDialogsFixture.h"
+#include "EffectPreviewFixture.h"
 #include "effects/PreviewExport.h"
 
 #include <QApplication>

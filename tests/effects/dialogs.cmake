@@ -8,6 +8,7 @@ tessaly_add_test(NAME effects_dialogs_test
             ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewMenuTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectPictureWatchTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/EffectDialogsFixture.h
+            ${CMAKE_CURRENT_LIST_DIR}/EffectPreviewFixture.h
     LIBS tessaly_effects tessaly_stylefile tessaly_test_stylereadback tessaly_testsupport
          tessaly_test_dibbuilder tessaly_test_picturefiles)
 

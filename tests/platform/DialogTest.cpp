@@ -257,6 +257,7 @@ TEST_F(UiTest, SortedListBoxAndItsDoubleClick) {
         selection = "ro";
         d.UpdateData(FALSE);
         EXPECT_EQ(d.GetCurSel(50), 2);
+        testsupport::ClickListItem(d.GetDlgItem(50), 1);
         testsupport::DoubleClickListItem(d.GetDlgItem(50), 1);
         EXPECT_TRUE(d.UpdateData(TRUE));
         EXPECT_EQ(selection, "Mental");

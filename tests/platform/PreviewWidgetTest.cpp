@@ -5,6 +5,7 @@
 #include "dib/DibToDevice.h"
 #include "platform/ui/QtBackEnd.h"
 #include "support/DibBuilder.h"
+#include "support/DibSurface.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -4,7 +4,6 @@
 
 #include "platform/GlobalMemory.h"
 
-#include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -216,17 +215,6 @@ inline std::FILE* TempFile(const Bytes& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;
-}
-
-// A surface in one colour, so that untouched pixels can be told apart.
-inline QImage Surface(int w, int h, QRgb fill = qRgb(0x12, 0x34, 0x56)) {
-    QImage s(w, h, QImage::Format_RGB32);
-    s.fill(fill);
-    return s;
-}
-
-inline std::uint32_t Rgb(const QImage& s, int x, int y) {
-    return s.pixel(x, y) & 0xFFFFFF;
 }
 
 // The three cell pictures' pixels, rows from the top, as 0xRRGGBB.

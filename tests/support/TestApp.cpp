@@ -1,6 +1,8 @@
 #include "support/TestApp.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -12,6 +14,12 @@ void EnsureApp() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv); // lives until the process ends
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void UseSettingsFolder(const std::string& folder) {
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    // QSettings takes the user folder once per process; tell it anew.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder));
 }
 
 } // namespace testsupport

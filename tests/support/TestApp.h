@@ -3,8 +3,16 @@
 // QApplication, made on first use and kept for the whole test program; on
 // Win32 nothing.
 
+#include <string>
+
 namespace testsupport {
 
 void EnsureApp();
+
+// Points the program's settings at a folder of the test's own, so that what
+// a test stores reaches neither the user's settings nor another test's: on
+// Qt the configuration folder (XDG_CONFIG_HOME and QSettings' user path); on
+// Win32 nothing, the settings live in the test run's own registry.
+void UseSettingsFolder(const std::string& folder);
 
 } // namespace testsupport

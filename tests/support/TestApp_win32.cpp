@@ -6,4 +6,6 @@ namespace testsupport {
 // thread that creates them.
 void EnsureApp() {}
 
+void UseSettingsFolder(const std::string&) {}
+
 } // namespace testsupport

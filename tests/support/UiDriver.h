@@ -24,7 +24,8 @@ void Click(platform::HWND control);
 void ClickAt(platform::HWND control, const platform::POINT& at);
 // A right click at `at` (pixels of the window's client area).
 void RightClickAt(platform::HWND window, const platform::POINT& at);
-// Item `index` of a list box: clicked, or clicked and then double-clicked.
+// Item `index` of a list box clicked, or double-clicked (the two clicks of
+// a double click: the first selects, the second opens).
 void ClickListItem(platform::HWND list, int index);
 void DoubleClickListItem(platform::HWND list, int index);
 // Types `text` into `control` one character at a time.

@@ -101,7 +101,6 @@ void ClickListItem(HWND list, int index) {
 }
 
 void DoubleClickListItem(HWND list, int index) {
-    ClickListItem(list, index);
     QListWidget* box = listOf(list);
     const QPoint at = box->visualItemRect(box->item(index)).center();
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);

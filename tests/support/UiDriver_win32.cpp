@@ -186,9 +186,12 @@ void ClickListItem(HWND list, int index) {
 }
 
 void DoubleClickListItem(HWND list, int index) {
-    ClickListItem(list, index);
     ::HWND h = native(list);
-    postButton(h, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON, listItemMiddle(h, index));
+    const POINT at = listItemMiddle(h, index);
+    // The system's double click: a click, then a second press within the
+    // double-click time that arrives as WM_LBUTTONDBLCLK.
+    postButton(h, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, at);
+    postButton(h, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON, at);
     pump(h);
 }
 
