@@ -9,6 +9,7 @@
 #include "platform/ui/Win32BackEnd.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -289,7 +290,7 @@ platform::RECT ControlRect(HWND control) {
     ::HWND h = native(control);
     RECT r{};
     ::GetWindowRect(h, &r);
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
     return FromNative(r);
 }
 
