@@ -1,17 +1,17 @@
 #pragma once
 // "Write Style File" driven through the main dialog: each test gets a folder
 // of its own with a temporary folder (TMPDIR), a settings folder
-// (XDG_CONFIG_HOME, and QSettings pointed there), an output folder and small
-// component files made on demand.
+// (testsupport::UseSettingsFolder), an output folder and small component
+// files made on demand.
 
 #include "AppFixture.h"
-#include "StyleReadback.h"
+#include "CfbReader.h"
 #include "cfb/Storage.h"
+#include "platform/TempFile.h"
+#include "support/TestApp.h"
 #include "support/UiDriver.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,28 +22,22 @@ class CompileTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_FALSE(m_dir.Path().empty());
         for (const std::string& folder : {tempDir(), configDir(), outDir()})
             std::filesystem::create_directory(folder);
         saveVariable("TMPDIR", tempDir());
         saveVariable("XDG_CONFIG_HOME", configDir());
-        // QSettings takes the user folder once per process; tell it anew.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(configDir()));
+        testsupport::UseSettingsFolder(configDir());
     }
 
     void TearDown() override {
         cfb::SetStorageFaultHook({});
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        for (const auto& [name, value] : m_saved)
+            testsupport::SetVariable(name, value);
         AppTest::TearDown();
     }
 
-    std::string root() const { return m_dir.path().toStdString(); }
+    std::string root() const { return m_dir.Path(); }
     std::string tempDir() const { return root() + "/tmp"; }
     std::string configDir() const { return root() + "/config"; }
     std::string outDir() const { return root() + "/out"; }
@@ -55,16 +49,6 @@ protected:
         const std::string path = root() + "/" + name;
         EXPECT_TRUE(testing_cfb::WriteWholeFile(path, bytes));
         return path;
-    }
-
-    // "StyleDir" as Qt's own reader finds it in the settings file; nullopt
-    // when the value is not there.
-    std::optional<std::string> storedStyleDir() const {
-        QSettings file(QString::fromStdString(settingsFile()), QSettings::IniFormat);
-        const QVariant value = file.value(QStringLiteral("1.0/Settings/StyleDir"));
-        if (!value.isValid())
-            return std::nullopt;
-        return value.toString().toStdString();
     }
 
     // Presses Enter in the Description field, as a user finishing a field
@@ -86,10 +70,10 @@ private:
     void saveVariable(const char* name, const std::string& value) {
         const char* old = std::getenv(name);
         m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name, value.c_str(), 1);
+        testsupport::SetVariable(name, value);
     }
 
-    QTemporaryDir m_dir;
+    platform::TempFolder m_dir;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 

@@ -2,11 +2,13 @@
 // dialog's request, every outcome with its message, the dialog staying open
 // for the next run, and the written files read back with libgsf and olefile.
 #include "CompileDialogFixture.h"
+#include "StyleReadback.h"
 #include "app/CompileFromDialog.h"
 #include "platform/ui/WindowDefs.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -38,6 +40,16 @@ std::set<std::string> textsAndEffects() {
     return names;
 }
 
+// "StyleDir" as Qt's own reader finds it in the settings file `path`;
+// nullopt when the value is not there.
+std::optional<std::string> storedStyleDir(const std::string& path) {
+    QSettings file(QString::fromStdString(path), QSettings::IniFormat);
+    const QVariant value = file.value(QStringLiteral("1.0/Settings/StyleDir"));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
 template <class Map> std::set<std::string> keysOf(const Map& elements) {
     std::set<std::string> keys;
     for (const auto& [name, element] : elements)
@@ -57,7 +69,7 @@ TEST_F(CompileTest, CancellingCreatesTheSettingsKeyAndNothingElse) {
     ASSERT_EQ(host.fileRequests.size(), 1u);
     EXPECT_TRUE(host.fileRequests[0].save);
     EXPECT_TRUE(std::filesystem::exists(settingsFile()));
-    EXPECT_EQ(storedStyleDir(), std::nullopt);
+    EXPECT_EQ(storedStyleDir(settingsFile()), std::nullopt);
     EXPECT_EQ(ReadWholeFile(settingsFile()).find("StyleDir"), std::string::npos);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(listing(tempDir()).empty());
@@ -93,7 +105,7 @@ TEST_F(CompileTest, SaveDialogAsksWithTheFilterAndTheRememberedFolder) {
         EXPECT_TRUE(r.request.overwritePrompt);
         EXPECT_EQ(r.request.owner, window);
     }
-    EXPECT_EQ(storedStyleDir(), outDir() + "/");
+    EXPECT_EQ(storedStyleDir(settingsFile()), outDir() + "/");
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -196,7 +208,7 @@ TEST_F(CompileFailureTest, EveryFailureIsToldAndTheDialogStaysOpen) {
         EXPECT_EQ(host.messages[0].caption, AppName());
         EXPECT_EQ(host.messages[0].flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_TRUE(host.messages[0].owned);
-        EXPECT_EQ(storedStyleDir(), out.substr(0, out.rfind('/') + 1));
+        EXPECT_EQ(storedStyleDir(settingsFile()), out.substr(0, out.rfind('/') + 1));
         EXPECT_TRUE(listing(tempDir()).empty()) << "a temporary file was left behind";
         EXPECT_EQ(listing(folder), std::vector<std::string>{"blue.style"});
         EXPECT_EQ(ReadWholeFile(folder + "/blue.style"), kOldStyle);

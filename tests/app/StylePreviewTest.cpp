@@ -4,7 +4,6 @@
 // anything.
 #include "CompileDialogFixture.h"
 #include "effects/EffectTable.h"
-#include "platform/ui/QtBackEnd.h"
 #include "platform/ui/WindowDefs.h"
 
 using namespace platform;

@@ -3,6 +3,7 @@
 // QApplication, made on first use and kept for the whole test program; on
 // Win32 nothing.
 
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -14,5 +15,9 @@ void EnsureApp();
 // Qt the configuration folder (XDG_CONFIG_HOME and QSettings' user path); on
 // Win32 nothing, the settings live in the test run's own registry.
 void UseSettingsFolder(const std::string& folder);
+
+// Sets the test process's environment variable `name` to `value`, or
+// removes it for nullopt.
+void SetVariable(const std::string& name, const std::optional<std::string>& value);
 
 } // namespace testsupport

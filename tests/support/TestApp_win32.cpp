@@ -1,5 +1,7 @@
 #include "support/TestApp.h"
 
+#include <cstdlib>
+
 namespace testsupport {
 
 // The Win32 back end needs no application object: its windows belong to the
@@ -7,5 +9,10 @@ namespace testsupport {
 void EnsureApp() {}
 
 void UseSettingsFolder(const std::string&) {}
+
+void SetVariable(const std::string& name, const std::optional<std::string>& value) {
+    // An empty value removes the variable.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+}
 
 } // namespace testsupport

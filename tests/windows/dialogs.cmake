@@ -10,6 +10,12 @@ set(dialog_test_platform
     ${TESTS_DIR}/platform/DialogTest.cpp ${TESTS_DIR}/platform/DataExchangeTest.cpp
     ${TESTS_DIR}/platform/BrowseEditTest.cpp)
 set(dialog_test_app ${TESTS_DIR}/app/StartupTest.cpp ${TESTS_DIR}/app/MainDialogTest.cpp)
+# Projects, Write Again and Preview Style: compiled here; linking them for
+# Windows wants testing_cfb's ReadWholeFile and WriteWholeFile without libgsf
+# (tests/platform/CfbReader.cpp reads compound files with it).
+set(dialog_test_app_files
+    ${TESTS_DIR}/app/ProjectDialogTest.cpp ${TESTS_DIR}/app/WriteAgainTest.cpp
+    ${TESTS_DIR}/app/StylePreviewTest.cpp)
 set(dialog_test_effects
     ${TESTS_DIR}/effects/AdvancedDlgTest.cpp ${TESTS_DIR}/effects/EffectDlgTest.cpp)
 
@@ -17,10 +23,13 @@ set(dialog_test_effects
 # driver stand on the dialog layer's neutral headers and the window
 # manager's, not on Qt.
 add_library(windows_dialog_test_objects OBJECT
-    ${dialog_test_support} ${dialog_test_platform} ${dialog_test_app} ${dialog_test_effects})
-target_include_directories(windows_dialog_test_objects PRIVATE ${TESTS_DIR} ${PROJECT_SOURCE_DIR})
+    ${dialog_test_support} ${dialog_test_platform} ${dialog_test_app} ${dialog_test_app_files}
+    ${dialog_test_effects})
+target_include_directories(windows_dialog_test_objects PRIVATE ${TESTS_DIR} ${TESTS_DIR}/platform
+    ${PROJECT_SOURCE_DIR})
 target_link_libraries(windows_dialog_test_objects PRIVATE tessaly_platform_ui tessaly_animator
-    tessaly_effecttable tessaly_stylefile tessaly_manifest tessaly_reading tessaly_res GTest::gtest)
+    tessaly_effecttable tessaly_stylefile tessaly_manifest tessaly_reading tessaly_res
+    tessaly_tool tessaly_images nlohmann_json::nlohmann_json GTest::gtest)
 
 # With the Win32 CDialog, the real host and the browse button in the tree
 # the tests run under wine: the layer's own tests, and the program's and the
