@@ -3,6 +3,7 @@
 #include "support/UiDriver.h"
 
 #include "platform/ui/QtBackEnd.h"
+#include "support/KeyChord.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -45,35 +46,22 @@ struct KeyPress {
 };
 
 KeyPress parseKeys(const std::string& keys) {
+    const KeyChord chord = ParseKeyChord(keys);
     KeyPress press;
-    std::string rest = keys;
-    for (;;) {
-        const auto plus = rest.find('+');
-        if (plus == std::string::npos || plus + 1 == rest.size())
-            break;
-        const std::string modifier = rest.substr(0, plus);
-        if (modifier == "Ctrl")
-            press.modifiers |= Qt::ControlModifier;
-        else if (modifier == "Alt")
-            press.modifiers |= Qt::AltModifier;
-        else if (modifier == "Shift")
-            press.modifiers |= Qt::ShiftModifier;
-        else if (modifier == "Keypad")
-            press.modifiers |= Qt::KeypadModifier;
-        else
-            throw std::invalid_argument("unknown modifier in " + keys);
-        rest = rest.substr(plus + 1);
-    }
+    press.modifiers.setFlag(Qt::ControlModifier, chord.ctrl);
+    press.modifiers.setFlag(Qt::AltModifier, chord.alt);
+    press.modifiers.setFlag(Qt::ShiftModifier, chord.shift);
+    press.modifiers.setFlag(Qt::KeypadModifier, chord.keypad);
     static const std::pair<const char*, Qt::Key> named[] = {
         {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},   {"Escape", Qt::Key_Escape},
         {"Space", Qt::Key_Space},   {"Tab", Qt::Key_Tab},       {"Delete", Qt::Key_Delete},
         {"F1", Qt::Key_F1},         {"Menu", Qt::Key_Menu},
     };
     for (const auto& [name, key] : named)
-        if (rest == name)
+        if (chord.key == name)
             press.key = key;
-    if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z')
-        press.key = Qt::Key(Qt::Key_A + (rest[0] - 'A'));
+    if (chord.key.size() == 1 && chord.key[0] >= 'A' && chord.key[0] <= 'Z')
+        press.key = Qt::Key(Qt::Key_A + (chord.key[0] - 'A'));
     if (press.key == Qt::Key_unknown)
         throw std::invalid_argument("unknown key " + keys);
     return press;

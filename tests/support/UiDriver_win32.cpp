@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "platform/ui/Win32BackEnd.h"
+#include "support/KeyChord.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -88,51 +89,26 @@ POINT listItemMiddle(::HWND list, int index) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-struct KeyPress {
-    UINT key = 0;
-    bool ctrl = false, alt = false, shift = false, keypad = false;
-};
-
-KeyPress parseKeys(const std::string& keys) {
-    KeyPress press;
-    std::string rest = keys;
-    for (;;) {
-        const auto plus = rest.find('+');
-        if (plus == std::string::npos || plus + 1 == rest.size())
-            break;
-        const std::string modifier = rest.substr(0, plus);
-        if (modifier == "Ctrl")
-            press.ctrl = true;
-        else if (modifier == "Alt")
-            press.alt = true;
-        else if (modifier == "Shift")
-            press.shift = true;
-        else if (modifier == "Keypad")
-            press.keypad = true;
-        else
-            throw std::invalid_argument("unknown modifier in " + keys);
-        rest = rest.substr(plus + 1);
-    }
+// The virtual key of a chord's key name; throws for a name it does not know.
+UINT virtualKey(const KeyChord& chord, const std::string& keys) {
     static const std::pair<const char*, UINT> named[] = {
         {"Return", VK_RETURN}, {"Enter", VK_RETURN},   {"Escape", VK_ESCAPE},
         {"Space", VK_SPACE},   {"Tab", VK_TAB},        {"Delete", VK_DELETE},
         {"F1", VK_F1},         {"Menu", VK_APPS},
     };
     for (const auto& [name, key] : named)
-        if (rest == name)
-            press.key = key;
-    if (rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z')
-        press.key = UINT(rest[0]);
-    if (press.key == 0)
-        throw std::invalid_argument("unknown key " + keys);
-    return press;
+        if (chord.key == name)
+            return key;
+    if (chord.key.size() == 1 && chord.key[0] >= 'A' && chord.key[0] <= 'Z')
+        return UINT(chord.key[0]);
+    throw std::invalid_argument("unknown key " + keys);
 }
 
 // Holds the modifiers in the thread's key state while the key's messages
 // are handled, so that GetKeyState sees them as the user holds them.
 class HeldModifiers {
 public:
-    explicit HeldModifiers(const KeyPress& press) {
+    explicit HeldModifiers(const KeyChord& press) {
         ::GetKeyboardState(m_saved);
         BYTE state[256];
         std::memcpy(state, m_saved, sizeof state);
@@ -206,9 +182,10 @@ void Type(HWND control, const std::string& text) {
 
 void PressKey(HWND target, const std::string& keys) {
     ::HWND h = native(target);
-    const KeyPress press = parseKeys(keys);
+    const KeyChord press = ParseKeyChord(keys);
+    const UINT key = virtualKey(press, keys);
     HeldModifiers held(press);
-    const UINT scan = ::MapVirtualKeyW(press.key, MAPVK_VK_TO_VSC);
+    const UINT scan = ::MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     LPARAM down = 1 | LPARAM(scan) << 16;
     if (press.keypad)
         down |= LPARAM(1) << 24; // the extended key: the keypad's Enter
@@ -219,8 +196,8 @@ void PressKey(HWND target, const std::string& keys) {
         upMessage = WM_SYSKEYUP;
     }
     const LPARAM up = down | LPARAM(1) << 30 | LPARAM(1) << 31;
-    ::PostMessageW(h, downMessage, WPARAM(press.key), down);
-    ::PostMessageW(h, upMessage, WPARAM(press.key), up);
+    ::PostMessageW(h, downMessage, WPARAM(key), down);
+    ::PostMessageW(h, upMessage, WPARAM(key), up);
     pump(h);
 }
 
