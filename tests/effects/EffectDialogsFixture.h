@@ -69,12 +69,12 @@ protected:
         return dlg.DoModal();
     }
 
-    // Replaces the text of edit `id` by typing `text` into it.
+    // Replaces the text of edit `id` by typing `text` into it: the focus put
+    // into the edit selects its whole text, Delete removes it.
     static void Type(platform::CDialog& d, int id, const std::string& text) {
         const platform::HWND edit = d.GetDlgItem(id);
         ASSERT_NE(edit, nullptr) << id;
         d.GotoDlgCtrl(id);
-        testsupport::PressKey(edit, "Ctrl+A");
         testsupport::PressKey(edit, "Delete");
         testsupport::Type(edit, text);
         ASSERT_EQ(d.GetDlgItemText(id), text) << id;

@@ -31,6 +31,14 @@ target_link_libraries(windows_dialog_test_objects PRIVATE tessaly_platform_ui te
     tessaly_effecttable tessaly_stylefile tessaly_manifest tessaly_reading tessaly_res
     tessaly_tool tessaly_images nlohmann_json::nlohmann_json GTest::gtest)
 
+# The driver's Win32 half on its own, on a dialog the window manager makes
+# from a template of ours.
+tessaly_add_test(NAME windows_ui_driver_test
+    SOURCES UiDriverTest.cpp ${TESTS_DIR}/support/UiDriver_win32.cpp
+    LIBS tessaly_platform_ui tessaly_platform_core shell32)
+target_include_directories(windows_ui_driver_test PRIVATE ${TESTS_DIR}
+    ${PROJECT_SOURCE_DIR}/platform/src/ui)
+
 # With the Win32 CDialog, the real host and the browse button in the tree
 # the tests run under wine: the layer's own tests, and the program's and the
 # effect dialogs' once their libraries build for Windows.
