@@ -41,8 +41,13 @@ TEST_F(UiTest, ControlsStandAtTheirDialogUnits) {
             const RECT r = testsupport::ControlRect(d.GetDlgItem(c.id));
             EXPECT_EQ(r.left, px(c.x, bx, 4)) << c.id;
             EXPECT_EQ(r.top, px(c.y, by, 8)) << c.id;
-            EXPECT_EQ(r.right, px(c.x + c.cx, bx, 4)) << c.id;
-            EXPECT_EQ(r.bottom, px(c.y + c.cy, by, 8)) << c.id;
+            if (testsupport::FarEdgesFromSize()) {
+                EXPECT_EQ(r.right, px(c.x, bx, 4) + px(c.cx, bx, 4)) << c.id;
+                EXPECT_EQ(r.bottom, px(c.y, by, 8) + px(c.cy, by, 8)) << c.id;
+            } else {
+                EXPECT_EQ(r.right, px(c.x + c.cx, bx, 4)) << c.id;
+                EXPECT_EQ(r.bottom, px(c.y + c.cy, by, 8)) << c.id;
+            }
         }
         const RECT window = testsupport::ClientRect(d.Window());
         EXPECT_EQ(window.right - window.left, px(200, bx, 4));

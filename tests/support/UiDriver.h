@@ -48,6 +48,11 @@ void SetShown(platform::HWND control, bool shown);
 void Destroy(platform::HWND control);
 
 // ---- seeing
+// Whether the back end places a control from its corner and its size, each
+// converted from dialog units on its own (the Win32 dialog manager: the far
+// edges can be a pixel off the converted edges), rather than edge by edge
+// (Qt).
+bool FarEdgesFromSize();
 // The control's rectangle in pixels of its parent's client area.
 platform::RECT ControlRect(platform::HWND control);
 // The size of the window's client area (left and top 0).

@@ -135,6 +135,10 @@ void Destroy(HWND control) {
     delete widget(control);
 }
 
+bool FarEdgesFromSize() {
+    return false;
+}
+
 platform::RECT ControlRect(HWND control) {
     return platform::ToRect(widget(control)->geometry());
 }

@@ -263,6 +263,10 @@ void Destroy(HWND control) {
         pump(parent);
 }
 
+bool FarEdgesFromSize() {
+    return true;
+}
+
 platform::RECT ControlRect(HWND control) {
     ::HWND h = native(control);
     RECT r{};
