@@ -77,7 +77,8 @@ TEST_F(UiTest, BrowseButtonTakesTheEndOfTheEditAndFollowsIt) {
 TEST_F(UiTest, BrowseAsksFromTheEditsTextAndTakesTheChosenPath) {
     platform::TempFolder dir;
     ASSERT_FALSE(dir.Path().empty());
-    const std::string file = dir.Path() + "/pic.bmp";
+    // With the system's own separator, as the file dialog gives paths back.
+    const std::string file = (std::filesystem::path(dir.Path()) / "pic.bmp").string();
     ASSERT_TRUE(std::ofstream(file).good());
     struct Case {
         std::string text;
