@@ -1,5 +1,7 @@
 #include "stylefile/ParallelDeflate.h"
 
+#include "stylefile/StoredBlocks.h"
+
 #include "platform/Processors.h"
 
 #include <algorithm>
@@ -48,9 +50,19 @@ void zlibHeader(int level, unsigned char header[2]) {
     header[1] = static_cast<unsigned char>(value);
 }
 
-// Deflates one block on `z` (a raw deflate stream at the chosen level): the
-// same input gives the same bytes on every stream, whatever it did before.
+// Deflates one block on `z` (a raw deflate stream at the chosen level), or
+// stores it when it looks incompressible: the same input gives the same
+// bytes on every stream, whatever it did before.
 void compressBlock(z_stream& z, Block& block) {
+    if (LooksIncompressible(block.input.data(), block.dictionarySize, block.dataSize)) {
+        const std::size_t size = StoredSize(block.dataSize);
+        if (block.output.size() < size)
+            block.output.resize(size);
+        StoreBlocks(block.data(), block.dataSize, block.last, block.output.data());
+        block.outputSize = size;
+        block.result = Z_OK;
+        return;
+    }
     block.result = deflateReset(&z);
     if (block.result == Z_OK && block.dictionarySize > 0)
         block.result = deflateSetDictionary(&z, block.input.data(), uInt(block.dictionarySize));

@@ -5,12 +5,14 @@
 // The input is cut into blocks of a fixed size. Each block is deflated on its
 // own, primed with the 32 KiB of input before it as its dictionary, and ended
 // with a sync flush (the last one with a finish), so the pieces join into one
-// deflate stream; the check value is combined from the blocks' own. Every
-// block is compressed the same way whichever thread takes it, so the output
-// depends only on the input, the level, the block size and the stored head
-// (below), never on the number of threads. Input of one block or less is compressed on the calling
-// thread without starting any. Optionally the first bytes go stored, so that
-// a source may complete them last (DeflateOptions::storedHead).
+// deflate stream; a block that looks incompressible goes into stored blocks
+// instead (stylefile/StoredBlocks.h). The check value is combined from the
+// blocks' own. Every block is compressed the same way whichever thread takes
+// it, so the output depends only on the input, the level, the block size and
+// the stored head (below), never on the number of threads. Input of one block
+// or less is compressed on the calling thread without starting any.
+// Optionally the first bytes go stored, so that a source may complete them
+// last (DeflateOptions::storedHead).
 //
 // Memory is bounded: a window of blocks in flight (input and output of each)
 // and one deflate state per thread; the input is never held whole.

@@ -217,6 +217,74 @@ TEST(ParallelDeflateTest, AHeadCompletedLastIsWrittenOverTheEarlyOne) {
     }
 }
 
+// Bytes that deflate cannot shrink skip its search: each such block is
+// stored as it stands, in pieces of at most 65535 bytes, the last one final.
+TEST(ParallelDeflateTest, AnIncompressibleBlockIsStoredAsItStands) {
+    const std::size_t block = kDeflateBlockSize;
+    const std::string input = RandomBytes(6 * block, 30);
+    const std::string out = deflate(input, 3);
+    const std::size_t pieces = (block + 0xFFFE) / 0xFFFF;
+    ASSERT_EQ(out.size(), 2 + 6 * (block + 5 * pieces) + 4);
+    std::size_t at = 2;
+    for (std::size_t done = 0; done < input.size();) {
+        const std::size_t n = std::min<std::size_t>(0xFFFF, block - done % block);
+        const bool last = done + n == input.size();
+        SCOPED_TRACE("the piece at input byte " + std::to_string(done));
+        EXPECT_EQ(out.substr(at, 5), std::string({char(last ? 1 : 0), char(n), char(n >> 8),
+                                                  char(~n), char(~n >> 8)}));
+        EXPECT_TRUE(out.compare(at + 5, n, input, done, n) == 0);
+        at += 5 + n;
+        done += n;
+    }
+}
+
+// Bytes that look incompressible by their counts alone but repeat, or whose
+// counts are uneven, are still deflated: the test must not cost size.
+TEST(ParallelDeflateTest, WhatDeflateCanShrinkIsDeflated) {
+    const std::size_t block = kDeflateBlockSize;
+    const std::string noise = RandomBytes(block, 31);
+    std::string fewValues = RandomBytes(2 * block, 32);
+    for (char& c : fewValues)
+        c = char((unsigned char)c % 200); // 7.64 bits a byte
+    // A noisy picture whose every row comes twice.
+    std::string rows;
+    for (std::uint32_t row = 0; rows.size() < 2 * block; ++row) {
+        const std::string bytes = RandomBytes(1500, 40 + row);
+        rows += bytes + bytes;
+    }
+    struct Case {
+        const char* label;
+        std::string input;
+        double most; // of the input's size
+    };
+    const Case cases[] = {
+        {"16 KiB of noise over and over",
+         [&] {
+             std::string s;
+             while (s.size() < 2 * block)
+                 s += noise.substr(0, 16384);
+             return s;
+         }(),
+         0.2},
+        {"rows that come twice", rows, 0.52},
+        {"200 byte values", fewValues, 0.97},
+        {"noise, then its last 30000 bytes again (in the next block's dictionary)",
+         noise + noise.substr(block - 30000) + RandomBytes(block - 30000, 33),
+         1 - 28000.0 / (2 * block)},
+        {"half noise, half text",
+         noise.substr(0, block / 2) + textLines(block / 2, 34) + noise.substr(block / 2) +
+             textLines(block / 2, 35),
+         0.62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string one = deflate(c.input, 1);
+        EXPECT_LE(double(one.size()), c.most * double(c.input.size()));
+        EXPECT_TRUE(stylefile_test::Inflate(one).content == c.input);
+        EXPECT_TRUE(deflate(c.input, 4) == one) << "at 4 threads";
+    }
+}
+
 TEST(ParallelDeflateTest, BlocksDoNotDependOnHowTheInputArrives) {
     const std::string input = textLines(3 * kDeflateBlockSize + 999, 11);
     const std::string whole = deflate(input, 3);
@@ -233,10 +301,15 @@ TEST(ParallelDeflateTest, BlocksDoNotDependOnHowTheInputArrives) {
 TEST(ParallelDeflateTest, TheDictionaryKeepsTheSizeCloseToOneStream) {
     // Without the previous input as dictionary every block would start
     // cold, and text like this grows by several percent.
-    const std::string input = textLines(40 * kDeflateBlockSize, 12);
-    const double blocks = double(deflate(input, 4).size());
-    const double single = double(zlibCompress(input).size());
-    EXPECT_LE(blocks / single, 1.002);
+    // Stored noise costs nothing either: zlib stores it too.
+    std::string mixed;
+    for (std::uint32_t run = 0; mixed.size() < 40 * kDeflateBlockSize; ++run)
+        mixed += run % 2 ? textLines(1 << 20, 50 + run) : RandomBytes(1 << 20, 50 + run);
+    for (const std::string& input : {textLines(40 * kDeflateBlockSize, 12), mixed}) {
+        const double blocks = double(deflate(input, 4).size());
+        const double single = double(zlibCompress(input).size());
+        EXPECT_LE(blocks / single, 1.002);
+    }
 }
 
 // The most threads the process had while `input` was deflated on `jobs`.
