@@ -29,7 +29,9 @@ struct Block {
     // reading failed.
     std::uint64_t offset = 0;
     bool readFailed = false;
-    // Raw deflate data of the block, ending on a byte boundary.
+    // Raw deflate data of the block, ending on a byte boundary; or, when
+    // `stored`, none: the data is written from `input` in stored blocks.
+    bool stored = false;
     std::vector<unsigned char> output;
     std::size_t outputSize = 0;
     uLong adler = 1;
@@ -54,12 +56,9 @@ void zlibHeader(int level, unsigned char header[2]) {
 // stores it when it looks incompressible: the same input gives the same
 // bytes on every stream, whatever it did before.
 void compressBlock(z_stream& z, Block& block) {
-    if (LooksIncompressible(block.input.data(), block.dictionarySize, block.dataSize)) {
-        const std::size_t size = StoredSize(block.dataSize);
-        if (block.output.size() < size)
-            block.output.resize(size);
-        StoreBlocks(block.data(), block.dataSize, block.last, block.output.data());
-        block.outputSize = size;
+    block.stored = LooksIncompressible(block.input.data(), block.dictionarySize, block.dataSize);
+    if (block.stored) {
+        block.outputSize = 0;
         block.result = Z_OK;
         return;
     }
@@ -306,9 +305,8 @@ private:
             got += std::size_t(n);
         }
         m_head.resize(got);
-        const unsigned char stored[5] = {
-            0x00, static_cast<unsigned char>(got), static_cast<unsigned char>(got >> 8),
-            static_cast<unsigned char>(~got), static_cast<unsigned char>(~got >> 8)};
+        unsigned char stored[5];
+        StoredBlockHeader(got, false, stored);
         if (!Write(stored, sizeof stored))
             return false;
         m_headOffset = m_outcome.produced;
@@ -357,6 +355,7 @@ private:
         block.dataSize = 0;
         block.last = false;
         block.done = false;
+        block.stored = false;
         endOfInput = false;
         while (block.dataSize < m_blockSize) {
             if (CheckAbort())
@@ -397,6 +396,19 @@ private:
         }
     }
 
+    // The block's data in stored blocks, the last one final when the block is.
+    bool WriteStored(const Block& block) {
+        for (std::size_t done = 0; done < block.dataSize;) {
+            const std::size_t n = std::min(kStoredBlockLimit, block.dataSize - done);
+            unsigned char header[5];
+            StoredBlockHeader(n, block.last && done + n == block.dataSize, header);
+            if (!Write(header, sizeof header) || !Write(block.data() + done, n))
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
     // Writes the oldest block in flight once it is compressed.
     bool WriteNext() {
         Block& block = Slot(m_written);
@@ -417,7 +429,7 @@ private:
             m_outcome.zlibResult = block.result;
             return false;
         }
-        if (!Write(block.output.data(), block.outputSize))
+        if (block.stored ? !WriteStored(block) : !Write(block.output.data(), block.outputSize))
             return false;
         m_adler = adler32_combine(m_adler, block.adler, z_off_t(block.dataSize));
         m_outcome.consumed += block.dataSize;
@@ -484,6 +496,7 @@ private:
                 block.last = next + 1 == blocks;
                 block.done = false;
                 block.readFailed = false;
+                block.stored = false;
                 Submit(next);
             }
             if (!WriteNext())

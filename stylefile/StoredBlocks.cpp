@@ -1,7 +1,6 @@
 #include "stylefile/StoredBlocks.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace stylefile {
 
@@ -111,20 +110,12 @@ bool LooksIncompressible(const unsigned char* input, std::size_t dictionarySize,
            fewRepeats(input, dictionarySize, size, 1024);
 }
 
-void StoreBlocks(const unsigned char* data, std::size_t size, bool last, unsigned char* out) {
-    do {
-        const std::size_t n = size < 0xFFFF ? size : 0xFFFF;
-        const bool final = last && n == size;
-        out[0] = final ? 1 : 0; // BFINAL, BTYPE 00 (stored), then up to the byte
-        out[1] = static_cast<unsigned char>(n);
-        out[2] = static_cast<unsigned char>(n >> 8);
-        out[3] = static_cast<unsigned char>(~n);
-        out[4] = static_cast<unsigned char>(~n >> 8);
-        std::memcpy(out + 5, data, n);
-        out += 5 + n;
-        data += n;
-        size -= n;
-    } while (size > 0);
+void StoredBlockHeader(std::size_t size, bool final, unsigned char header[5]) {
+    header[0] = final ? 1 : 0; // BFINAL, BTYPE 00 (stored), then up to the byte
+    header[1] = static_cast<unsigned char>(size);
+    header[2] = static_cast<unsigned char>(size >> 8);
+    header[3] = static_cast<unsigned char>(~size);
+    header[4] = static_cast<unsigned char>(~size >> 8);
 }
 
 } // namespace stylefile

@@ -20,15 +20,13 @@ inline constexpr std::size_t kLeastStoredBlock = 64 * 1024;
 // is covered by a repeat).
 bool LooksIncompressible(const unsigned char* input, std::size_t dictionarySize, std::size_t size);
 
-// The output of StoreBlocks for `size` bytes.
-inline constexpr std::size_t StoredSize(std::size_t size) {
-    return size + 5 * (size == 0 ? 1 : (size + 0xFFFE) / 0xFFFF);
-}
+// The most bytes one stored block holds.
+inline constexpr std::size_t kStoredBlockLimit = 0xFFFF;
 
-// Writes `size` bytes at `data` to `out` as deflate's stored blocks of at
-// most 65535 bytes each, the last one final when `last`; `out` holds
-// StoredSize(size) bytes, and that many are written. It starts and ends on
-// a byte boundary, as every block of the parallel deflate does.
-void StoreBlocks(const unsigned char* data, std::size_t size, bool last, unsigned char* out);
+// The five bytes that begin a stored block of `size` bytes (at most
+// kStoredBlockLimit), the last of the stream when `final`: they start on a
+// byte boundary, as every block of the parallel deflate does, and the
+// block's bytes follow them as they stand.
+void StoredBlockHeader(std::size_t size, bool final, unsigned char header[5]);
 
 } // namespace stylefile

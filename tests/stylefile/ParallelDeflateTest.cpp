@@ -344,8 +344,9 @@ TEST(ParallelDeflateTest, FailuresMidwayStopAtAnyThreadCount) {
             EXPECT_EQ(outcome.status, DeflateStatus::ReadFailed) << jobs;
             EXPECT_LE(outcome.consumed, 10 * kDeflateBlockSize) << jobs;
         }
-        {
-            StringSource source(input);
+        // Within deflated and within stored blocks.
+        for (const std::string& bytes : {input, RandomBytes(30 * kDeflateBlockSize, 16)}) {
+            StringSource source(bytes);
             StringSink sink(50000);
             DeflateOptions options;
             options.jobs = jobs;
