@@ -29,6 +29,11 @@ struct Block {
     // reading failed.
     std::uint64_t offset = 0;
     bool readFailed = false;
+    // Whether the calling thread read the block (and took its check value)
+    // ahead of the compressing thread, and whether the block was judged for
+    // storing yet.
+    bool read = false;
+    bool judged = false;
     // Raw deflate data of the block, ending on a byte boundary; or, when
     // `stored`, none: the data is written from `input` in stored blocks.
     bool stored = false;
@@ -52,11 +57,18 @@ void zlibHeader(int level, unsigned char header[2]) {
     header[1] = static_cast<unsigned char>(value);
 }
 
+// Whether the block goes stored: from its bytes alone, whichever thread asks.
+void judgeBlock(Block& block) {
+    block.stored = LooksIncompressible(block.input.data(), block.dictionarySize, block.dataSize);
+    block.judged = true;
+}
+
 // Deflates one block on `z` (a raw deflate stream at the chosen level), or
 // stores it when it looks incompressible: the same input gives the same
 // bytes on every stream, whatever it did before.
 void compressBlock(z_stream& z, Block& block) {
-    block.stored = LooksIncompressible(block.input.data(), block.dictionarySize, block.dataSize);
+    if (!block.judged)
+        judgeBlock(block);
     if (block.stored) {
         block.outputSize = 0;
         block.result = Z_OK;
@@ -105,9 +117,10 @@ void fillBlock(RandomSource& source, Block& block, bool withCheck) {
         block.adler = adler32(1, block.data(), uInt(block.dataSize));
 }
 
-// With one compressing thread the writing thread has the time to take the
-// check values beside it; with more, the writing thread would be the one
-// that waits, so each compressing thread takes its own.
+// With one compressing thread the calling thread has the time to read the
+// blocks ahead, take their check values and judge them beside it; with more,
+// the calling thread would be the one that waits, so each compressing thread
+// does that itself.
 bool checkWhileCompressing(unsigned jobs) {
     return jobs > 1;
 }
@@ -188,7 +201,7 @@ private:
                 block->result = init;
             else
                 try {
-                    if (m_random != nullptr)
+                    if (m_random != nullptr && !block->read)
                         fillBlock(*m_random, *block, checkWhileCompressing(m_count));
                     if (!block->readFailed)
                         compressBlock(z, *block);
@@ -356,6 +369,7 @@ private:
         block.last = false;
         block.done = false;
         block.stored = false;
+        block.judged = false;
         endOfInput = false;
         while (block.dataSize < m_blockSize) {
             if (CheckAbort())
@@ -374,8 +388,11 @@ private:
             block.dataSize += std::size_t(got);
         }
         // The check value is taken here, beside the compressing threads:
-        // with one of them, it would otherwise lengthen the longest path.
+        // with one of them, it would otherwise lengthen the longest path;
+        // so is the judgement whether the block goes stored.
         block.adler = adler32(1, block.data(), uInt(block.dataSize));
+        if (!checkWhileCompressing(m_jobs))
+            judgeBlock(block);
         return true;
     }
 
@@ -386,6 +403,12 @@ private:
         if (!block.last && !m_pool)
             m_pool = std::make_unique<WorkerPool>(m_jobs, m_options, m_random);
         if (m_pool) {
+            if (m_random != nullptr && !checkWhileCompressing(m_jobs)) {
+                fillBlock(*m_random, block, true);
+                if (!block.readFailed)
+                    judgeBlock(block);
+                block.read = true;
+            }
             m_pool->Submit(&block);
         } else {
             if (m_random != nullptr)
@@ -420,10 +443,6 @@ private:
             m_outcome.status = DeflateStatus::ReadFailed;
             return false;
         }
-        // Read on one compressing thread, the check value is taken here,
-        // beside it, off the longest path.
-        if (m_random != nullptr && m_pool && !checkWhileCompressing(m_jobs))
-            block.adler = adler32(1, block.data(), uInt(block.dataSize));
         if (block.result != Z_OK) {
             m_outcome.status = DeflateStatus::ZlibFailed;
             m_outcome.zlibResult = block.result;
@@ -497,6 +516,8 @@ private:
                 block.done = false;
                 block.readFailed = false;
                 block.stored = false;
+                block.read = false;
+                block.judged = false;
                 Submit(next);
             }
             if (!WriteNext())

@@ -86,7 +86,9 @@ public:
 struct DeflateOptions {
     int level = 6;
     // Threads that compress. The calling thread reads (a ByteSource) and
-    // writes meanwhile; an input of one block or less it compresses itself.
+    // writes meanwhile; with one compressing thread it also reads a
+    // RandomSource's blocks ahead, takes their check values and judges which
+    // go stored. An input of one block or less it compresses itself.
     unsigned jobs = 1;
     std::size_t blockSize = kDeflateBlockSize;
     // The input's first `storedHead` bytes (at most 65535) go into a stored
