@@ -1,8 +1,7 @@
 #include "stylefile/ParallelDeflate.h"
 
-#include "stylefile/StoredBlocks.h"
-
 #include "platform/Processors.h"
+#include "stylefile/StoredBlocks.h"
 
 #include <algorithm>
 #include <condition_variable>
