@@ -17,6 +17,33 @@ namespace stylefile {
 
 namespace {
 
+// A block's deflate output. Its room is never cleared: memory that
+// deflate does not write to is never touched, so a slot holds in memory
+// what its largest output needed, not the bound that any output fits.
+class OutputBuffer {
+public:
+    unsigned char* data() { return m_bytes.get(); }
+    const unsigned char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    // Room for `size` bytes, the first `keep` of them as they were.
+    void Grow(std::size_t size, std::size_t keep) {
+        if (size <= m_size)
+            return;
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+        if (keep > 0)
+            std::memcpy(bytes.get(), m_bytes.get(), keep);
+        m_bytes = std::move(bytes);
+        m_size = size;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_size = 0;
+};
+
+// Blocks in flight for each compressing thread (beside the caller's two).
+constexpr std::size_t kBlocksInFlightPerThread = 4;
+
 // One block of input on its way to the output.
 struct Block {
     // The dictionary (the input just before the block) followed by the block.
@@ -36,7 +63,7 @@ struct Block {
     // Raw deflate data of the block, ending on a byte boundary; or, when
     // `stored`, none: the data is written from `input` in stored blocks.
     bool stored = false;
-    std::vector<unsigned char> output;
+    OutputBuffer output;
     std::size_t outputSize = 0;
     uLong adler = 1;
     int result = Z_OK;
@@ -80,8 +107,7 @@ void compressBlock(z_stream& z, Block& block) {
         return;
     // The bound covers a finish; a sync flush adds its empty stored block.
     const std::size_t bound = deflateBound(&z, uLong(block.dataSize)) + 16;
-    if (block.output.size() < bound)
-        block.output.resize(bound);
+    block.output.Grow(bound, 0);
     z.next_in = const_cast<Bytef*>(block.data());
     z.avail_in = uInt(block.dataSize);
     const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -99,7 +125,7 @@ void compressBlock(z_stream& z, Block& block) {
             block.last ? result == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0;
         if (finished)
             break;
-        block.output.resize(block.output.size() * 2);
+        block.output.Grow(block.output.size() * 2, produced);
     }
     block.outputSize = produced;
     block.result = Z_OK;
@@ -236,10 +262,12 @@ public:
         : m_source(source), m_random(random), m_sink(sink), m_options(options), m_stream(stream),
           m_blockSize(std::max<std::size_t>(options.blockSize, 1)),
           m_jobs(std::max(options.jobs, 1u)) {
-        // Each thread has one block in hand and one waiting, and the caller
-        // one being read and one being written: enough to keep every thread
-        // busy, and a fixed bound.
-        m_slots.resize(2 * std::size_t(m_jobs) + 2);
+        // Blocks are written in order, and a stored block is done ten times
+        // sooner than a deflated one: while the oldest block is still being
+        // deflated (or its thread waits for a processor) the others go on
+        // through about three blocks each, and the caller has one being
+        // read and one being written. A fixed bound all the same.
+        m_slots.resize(kBlocksInFlightPerThread * std::size_t(m_jobs) + 2);
     }
 
     DeflateOutcome Run() {

@@ -135,9 +135,10 @@ DeflateOutcome ParallelDeflate(ByteSource& source, ByteSink& sink, const Deflate
 DeflateOutcome ParallelDeflate(RandomSource& source, ByteSink& sink, const DeflateOptions& options,
                                z_stream* stream = nullptr);
 
-// The most threads "all cores" means: past it each thread adds about 1 MiB
-// (its deflate state and two blocks in flight) for little speed; at 16 the compile's peak memory stays
-// under 32 MiB.
+// The most threads "all cores" means: past it each thread adds up to about
+// 1.5 MiB (its deflate state and four blocks in flight) for little speed; at
+// 16 the compile's peak memory stays under 32 MiB (29 MiB measured with
+// every block deflated to nearly its own size).
 inline constexpr unsigned kMaxDefaultDeflateJobs = 16;
 
 // The number of threads "all cores" means here: the processors this process
