@@ -1,6 +1,8 @@
 // The compile against its floor, on a component that mixes what styles hold:
-// 1 MiB of random bytes (pictures, clips) and 1 MiB of short text lines
-// (colours, metrics) by turns.
+// 1 MiB of random bytes (compressed pictures, noise) and 1 MiB of short text
+// lines (colours, metrics) by turns; with --picture also 1 MiB of 24-bit
+// picture rows (a gradient with noise in the low bits, as uncompressed BMP
+// and AVI frames hold), which deflate shrinks to about 85 %.
 //
 // The floor is zlib at level 6 compressing the compound file alone, with
 // 64 KiB buffers, from file to file on one thread: what the compile cannot
@@ -15,7 +17,7 @@
 // resident memory for each `--memory` size at each thread count.
 //
 // Usage: compile_bench [--size 96M] [--rounds 5] [--memory 16M,512M]
-//                      [--tool PATH]
+//                      [--picture] [--tool PATH]
 // Work files go to a fresh folder in TMPDIR (or /tmp) and are removed.
 // Every measurement is a child process of its own, so that its peak memory
 // is its own.
@@ -44,7 +46,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kFloorBuffer = 64 * 1024;
-constexpr std::size_t kRun = 1 << 20; // each stretch of random bytes or text
+constexpr std::size_t kRun = 1 << 20;       // each stretch of random bytes, text or picture
+constexpr std::size_t kPictureWidth = 1024; // pixels of a picture row
 
 std::uint64_t parseSize(const std::string& text) {
     const std::uint64_t n = std::stoull(text);
@@ -65,8 +68,9 @@ std::string sizeLabel(std::uint64_t bytes) {
                                : std::to_string(bytes >> 10) + " KiB";
 }
 
-// 1 MiB of random bytes, 1 MiB of short text lines, and so on.
-bool writeMixedComponent(const std::string& path, std::uint64_t size) {
+// 1 MiB of random bytes, 1 MiB of short text lines, (with `picture`, 1 MiB
+// of picture rows,) and so on.
+bool writeMixedComponent(const std::string& path, std::uint64_t size, bool picture) {
     static const char* const kWords[] = {"frame",  "colour", "menu",  "toolbar", "12",
                                          "255",    "zoom",   "flip",  "dialog",  "0x1F",
                                          "bitmap", "scroll", "title", "border",  "font"};
@@ -78,7 +82,16 @@ bool writeMixedComponent(const std::string& path, std::uint64_t size) {
     bool ok = true;
     for (std::uint64_t written = 0, index = 0; ok && written < size; ++index) {
         run.clear();
-        if (index % 2 == 0) {
+        const unsigned kind = unsigned(index % (picture ? 3 : 2));
+        if (kind == 2) {
+            // Rows of blue, green, red bytes: a gradient across and down, plus 0-7.
+            for (std::size_t row = 0; run.size() < kRun; ++row)
+                for (std::size_t at = 0; at < 3 * kPictureWidth; ++at) {
+                    x = x * 1664525u + 1013904223u;
+                    run += char((at / 3 + row + index * 7) / 4 + (x >> 29));
+                }
+            run.resize(kRun);
+        } else if (kind == 0) {
             run.resize(kRun);
             for (char& c : run) {
                 x = x * 1664525u + 1013904223u;
@@ -249,11 +262,16 @@ struct Options {
     int rounds = 5;
     std::vector<std::uint64_t> memorySizes = {16ull << 20, 512ull << 20};
     std::string tool = TESSALY_STYLE_BINARY;
+    bool picture = false; // picture rows as a third kind of stretch
 };
 
 bool parseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--picture") {
+            options.picture = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s needs a value\n", arg.c_str());
             return false;
@@ -287,8 +305,9 @@ public:
 
     bool Run() {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        std::printf("machine: %u cores; component: %s, random and text by turns; %d rounds\n",
-                    cores, sizeLabel(m_options.size).c_str(), m_options.rounds);
+        std::printf("machine: %u cores; component: %s, random%s by turns; %d rounds\n", cores,
+                    sizeLabel(m_options.size).c_str(),
+                    m_options.picture ? ", text and picture rows" : " and text", m_options.rounds);
         if (!Prepare(m_options.size))
             return false;
         const std::string compound = Path("bench.cfb");
@@ -357,8 +376,8 @@ public:
             }
         }
         const double floor = median(cases[0].seconds);
-        std::printf("%-42s %9s %9s %9s %12s %15s %11s\n", "case", "median s", "/ floor",
-                    "/ pigz", "output MB", "min-max s", "disk/style");
+        std::printf("%-42s %9s %9s %9s %12s %15s %11s\n", "case", "median s", "/ floor", "/ pigz",
+                    "output MB", "min-max s", "disk/style");
         for (const Case& c : cases) {
             const double t = median(c.seconds);
             std::string pigzRatio = "";
@@ -445,7 +464,7 @@ private:
     // The component of `size`, its manifest, one compile, and the compound
     // file that compile holds.
     bool Prepare(std::uint64_t size) {
-        if (!writeMixedComponent(Path("large.avi"), size) ||
+        if (!writeMixedComponent(Path("large.avi"), size, m_options.picture) ||
             !writeText(Path("bench.json"),
                        "{\"description\": \"benchmark\", \"largeAvi\": \"large.avi\"}\n")) {
             std::fprintf(stderr, "cannot write the component in %s\n", m_work.c_str());

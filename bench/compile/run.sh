@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the compile benchmark from build/ or $BUILD_DIR (builds nothing) and prints its table.
-# Extra arguments go to compile_bench: --size 96M --rounds 5 --memory 16M,512M.
+# Extra arguments go to compile_bench: --size 96M --rounds 5 --memory 16M,512M
+# --picture (picture rows as a third kind of stretch beside random bytes and text).
 # It takes some minutes; run it on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
