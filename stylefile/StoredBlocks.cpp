@@ -63,9 +63,10 @@ bool evenCounts(const unsigned char* data, std::size_t size, std::uint64_t slack
     return 256 * slack * sumOfSquaredCounts(data, size) <= (slack + 1) * n * n;
 }
 
-// Whether fewer than one position in `rarity` of the data starts four
-// bytes that stand within deflate's reach before it (and a repeat of at
-// least kStride + 3 bytes is found whatever its place).
+// Whether repeats within deflate's reach cover fewer than about one byte in
+// `rarity` of the data. A repeat of kStride + 3 bytes or more is found
+// whatever its place, at about one position in kStride (those whose
+// earlier copy went in; fewer when other bytes took its slot since).
 bool fewRepeats(const unsigned char* start, std::size_t dictionarySize, std::size_t size,
                 std::size_t rarity) {
     const std::size_t end = dictionarySize + size;
@@ -79,7 +80,7 @@ bool fewRepeats(const unsigned char* start, std::size_t dictionarySize, std::siz
     };
     for (std::size_t at = 0; at < dictionarySize && at + 4 <= end; at += kStride)
         enter(at);
-    const std::size_t allowed = size / rarity;
+    const std::size_t allowed = size / (rarity * kStride);
     std::size_t repeats = 0;
     // The first position that goes in from the data on.
     std::size_t next = (dictionarySize + kStride - 1) / kStride * kStride;

@@ -14,10 +14,10 @@ namespace stylefile {
 inline constexpr std::size_t kLeastStoredBlock = 64 * 1024;
 
 // Whether the `size` bytes that follow the first `dictionarySize` bytes of
-// `input` (the input just before them) look incompressible: their byte counts so even that coding
-// each byte by its frequency would save under about 1 % (a bound on the entropy from the sum of the
-// squared counts), and hardly any four bytes recur within deflate's reach (under one byte in 1024
-// is covered by a repeat).
+// `input` (the input just before them) look incompressible: their byte
+// counts so even that coding each byte by its frequency would save under
+// about 1 % (a bound on the entropy from the sum of the squared counts),
+// and repeats within deflate's reach cover under about one byte in 1024.
 bool LooksIncompressible(const unsigned char* input, std::size_t dictionarySize, std::size_t size);
 
 // The most bytes one stored block holds.

@@ -267,6 +267,13 @@ TEST(ParallelDeflateTest, WhatDeflateCanShrinkIsDeflated) {
          }(),
          0.2},
         {"rows that come twice", rows, 0.52},
+        {"noise with 1000 bytes of it again",
+         [&] {
+             std::string s = noise + RandomBytes(block, 36);
+             s.replace(60000, 1000, s, 40000, 1000);
+             return s;
+         }(),
+         1 - 800.0 / (2 * block)},
         {"200 byte values", fewValues, 0.97},
         {"noise, then its last 30000 bytes again (in the next block's dictionary)",
          noise + noise.substr(block - 30000) + RandomBytes(block - 30000, 33),
