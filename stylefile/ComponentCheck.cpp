@@ -18,6 +18,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kBmpFileHeaderSize = 14;
+// The largest file an effect picture can be: the decoder's pixel limit and
+// room for the headers, colour table and masks before the pixels.
+constexpr std::size_t kLargestEffectPicture = dib::DIB_MAX_PIXEL_BYTES + 64 * 1024;
 constexpr std::size_t kLongestDibHeader = 124; // the version 5 header
 // An AVI's header list is a few hundred bytes; a larger one is read this far.
 constexpr std::uint64_t kAviHeaderLimit = 1024 * 1024;
@@ -61,6 +64,28 @@ public:
                 return false;
             }
             done += std::size_t(got);
+        }
+        return true;
+    }
+
+    // Reads the whole file, a pipe's too, up to `limit` bytes; false, with
+    // a finding, on a read error.
+    bool ReadUpTo(std::size_t limit, Bytes& bytes) {
+        platform::FileReader reader;
+        if (!Open(reader))
+            return false;
+        bytes.clear();
+        std::vector<std::uint8_t> block(64 * 1024);
+        while (bytes.size() < limit) {
+            const long long got =
+                reader.Read(block.data(), std::min(block.size(), limit - bytes.size()));
+            if (got < 0) {
+                Warn("unreadable", "cannot be read: " + reader.Error());
+                return false;
+            }
+            if (got == 0)
+                break;
+            bytes.insert(bytes.end(), block.begin(), block.begin() + got);
         }
         return true;
     }
@@ -547,29 +572,29 @@ std::vector<Finding> CheckEffectPicture(const std::string& path, const ConvertOp
     Checker checker(path);
     if (CheckConversion(checker, path, ConvertRole{}, conversion))
         return checker.Take();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        checker.Warn("unreadable", std::string("cannot be read: ") + std::strerror(errno));
+    // Read through FileReader, as every component is: a FIFO with no writer
+    // is a finding within half a second, not a check that never ends.
+    Bytes bytes;
+    if (!checker.ReadUpTo(kLargestEffectPicture + 1, bytes))
+        return checker.Take();
+    if (bytes.size() > kLargestEffectPicture) {
+        checker.Warn("effect-undecodable",
+                     "cannot be decoded as a frame picture (a BMP file the preview can read): "
+                     "it is larger than any picture the preview reads");
         return checker.Take();
     }
     std::string why;
-    const platform::HGLOBAL dib = dib::DibReadFile(file.get(), &why);
-    if (dib == nullptr)
-        checker.Warn("effect-undecodable", "cannot be decoded as a frame picture (a BMP file the preview can read): " +
-                     why);
-    dib::DibFree(dib);
-    if (dib == nullptr)
+    std::vector<platform::BYTE> dib;
+    if (!dib::DibReadPacked(bytes.data(), bytes.size(), dib, &why)) {
+        checker.Warn("effect-undecodable",
+                     "cannot be decoded as a frame picture (a BMP file the preview can read): " +
+                         why);
         return checker.Take();
+    }
     // The dots are the bits of the file's pixels as it stands: a deeper
     // picture's colour bytes would be sampled as dots.
-    Bytes start(kBmpFileHeaderSize + dib::DIB_INFO_HEADER_SIZE, 0);
-    std::rewind(file.get());
-    const std::size_t got = std::fread(start.data(), 1, start.size(), file.get());
     dib::DibHeader header;
-    if (got > kBmpFileHeaderSize &&
-        dib::ParseDibHeader(start.data() + kBmpFileHeaderSize, got - kBmpFileHeaderSize, header) &&
-        header.bitCount != 1)
+    if (dib::ParseDibHeader(dib.data(), dib.size(), header) && header.bitCount != 1)
         checker.Warn("effect-bits", "has " + std::to_string(header.bitCount) +
                      " bits per pixel; an effect's picture is read as one bit per pixel, so "
                      "its colour bytes would be sampled as dots (convert --as effect makes it "

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -359,6 +360,17 @@ TEST_F(ComponentCheckTest, EffectPicturesMustDecode) {
     const auto truncated = CheckEffectPicture(Write("cut.bmp", cut));
     ASSERT_EQ(truncated.size(), 1u);
     EXPECT_THAT(truncated[0].message, ::testing::HasSubstr(": the file ends inside its pixels"));
+}
+
+// An effect picture is read as components are: a FIFO that no program
+// writes to is a finding within half a second, not a check that hangs.
+TEST_F(ComponentCheckTest, AnEffectPictureFifoWithNoWriterIsAFinding) {
+    const std::string unwritten = m_dir.filePath("unwritten.bmp").toStdString();
+    ASSERT_EQ(::mkfifo(unwritten.c_str(), 0600), 0);
+    const auto findings = CheckEffectPicture(unwritten);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].id, std::string("unreadable"));
+    EXPECT_THAT(findings[0].message, ::testing::HasSubstr("is a FIFO that no program writes to"));
 }
 
 // The sample stays as it was first written, byte for byte; its main bitmap
