@@ -1,5 +1,6 @@
 #include "app/Project.h"
 
+#include "platform/FilePath.h"
 #include "platform/ui/Registry.h"
 
 #include <algorithm>
@@ -13,9 +14,10 @@ std::string valueName(std::size_t index) {
     return "File" + std::to_string(index + 1);
 }
 
+// The name after the path's drive and folder, with the system's separators
+// ('\\' as well as '/' on Windows).
 std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.substr(platform::FolderOfPath(path).size());
 }
 
 } // namespace
@@ -48,8 +50,9 @@ bool Project::Save(const std::string& path, const manifest::StyleManifest& manif
 void Project::adopt(const std::string& path, const manifest::StyleManifest& manifest) {
     // Kept whole, so that the recent list still finds it from elsewhere.
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    m_path = error ? path : absolute.lexically_normal().string();
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::NativePath(path), error);
+    m_path = error ? path : platform::Utf8Path(absolute.lexically_normal());
     m_saved = manifest;
     Remember(m_path);
 }

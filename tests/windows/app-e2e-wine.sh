@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# tessaly.exe as a user works with it, under wine on a virtual X server with
+# the openbox window manager and real keys (xdotool):
+#   - "tessaly.exe sample.json" (a copy of the example project, named by a
+#     path relative to the current folder) shows the project's name in the
+#     title, with no drive or folder;
+#   - "Advanced...", ENDAPP's "Edit...": its DX becomes 3 ("Refresh"); the
+#     title gets the unsaved mark; Ctrl+S saves the project and clears it;
+#   - "Write Style File" and the save dialog, which opens in the remembered
+#     folder (only the file's name is typed): the style file is byte for
+#     byte what tessaly-style.exe writes for the saved project, and the
+#     folder remembered in the registry uses only Windows' separator;
+#   - a changed field and Escape ask "Save changes?": Cancel keeps the
+#     program running, Discard ends it (exit status 0);
+#   - a project of 300 MB named by its whole Windows path: the title shows
+#     its name only; written over an existing style file, the progress
+#     window appears, Escape stops the write and the old file keeps its
+#     bytes, with nothing left beside it.
+#
+#   app-e2e-wine.sh TESSALY_EXE TESSALY_STYLE_EXE SOURCE_DIR WINEPREFIX [SHOTS_DIR]
+#
+# Wine runs in a copy of the build's prefix WINEPREFIX with the program's
+# registry key removed, so every run starts from no settings. With
+# SHOTS_DIR, screenshots of the main dialog, the effect editor and the
+# progress window are written there as windows-*.png. Exits 77 (skipped)
+# without wine, xvfb-run, xdotool, openbox or xprop.
+set -u
+exe=$(realpath "$1") tool=$(realpath "$2") src="$3" prefix="$4" shots="${5:-}"
+for need in wine wineserver openbox xprop; do
+  if ! command -v "$need" >/dev/null; then
+    echo "$need missing: skipped"
+    exit 77
+  fi
+done
+[ -f "$prefix/system.reg" ] || { echo "no wine prefix at $prefix: skipped"; exit 77; }
+[ -z "$shots" ] || shots=$(realpath "$shots")
+E2E_SECONDS=150
+# shellcheck source=../app/e2e-session.sh
+source "$(dirname "$0")/../app/e2e-session.sh"
+
+export WINEPREFIX="$work/wine" WINEDEBUG=-all
+cp -a "$prefix" "$WINEPREFIX" || fail "the wine prefix could not be copied"
+# The prefix's own wine server goes with the folder.
+trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$work"' EXIT
+key='HKCU\Software\Corvane'
+wine reg delete "$key" /f >/dev/null 2>&1
+wine reg query "$key" >/dev/null 2>&1 && fail "the program's settings are still in the registry"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+for ((n = 0; n < 100; n++)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+
+cp -r "$src/examples/sample" "$work/sample"
+project="$work/sample/sample.json"
+# The save dialog opens in the folder remembered last; only a name is typed
+# into it, as a long path typed on a busy machine can lose keys.
+outdir=$(winepath -w "$work/out")
+wine reg add 'HKCU\Software\Corvane\Tessaly\1.0\Settings' /v StyleDir /t REG_SZ \
+  /d "$outdir\\" /f >/dev/null || fail "the folder could not be set in the registry"
+
+# Takes a screenshot of window $1 into SHOTS_DIR/windows-$2.png.
+shoot() {
+  [ -n "$shots" ] || return 0
+  import -window "$1" "$shots/windows-$2.png" || echo "no screenshot of $2"
+}
+
+# Waits until window name $1 is shown (a visible window of that name) or
+# the program has ended; $2 says what went wrong.
+wait_title() {
+  local deadline=$((SECONDS + 20))
+  until xdotool search --onlyvisible --name "$1" >/dev/null; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended: $2"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+    sleep 0.05
+  done
+}
+
+# Waits until window $1 is no longer shown.
+wait_gone() {
+  local deadline=$((SECONDS + 20))
+  while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+    sleep 0.05
+  done
+}
+
+# Presses Enter in the main window $1 (its default button, "Write Style
+# File"), types the name $2 into the save dialog and confirms it until the
+# shell test $3 succeeds. Leaves the save dialog's id in $save.
+save_as() {
+  xdotool windowfocus --sync "$1"
+  xdotool key Return
+  save=$(window '^Save$' 20) || fail "the save dialog was never shown"
+  xdotool windowfocus --sync "$save"
+  xdotool type --delay 5 -- "$2"
+  confirm_name "$save" "$3" || fail "the save dialog never took $2"
+}
+
+cd "$work/sample" || fail "no sample folder"
+wine "$exe" sample.json &
+pid=$!
+wid=$(window '^sample.json - Corvane Style File Compiler' 40) ||
+  fail "the main window was never shown with the project's name"
+shoot "$wid" main-dialog
+
+# "Advanced..." is the 19th tab stop after "Write Style File".
+xdotool windowfocus --sync "$wid"
+for ((i = 0; i < 19; i++)); do xdotool key Tab; done
+xdotool key Return
+list=$(window '^Dialog Effects$') || fail "the effect list was never shown"
+xdotool windowfocus --sync "$list"
+# The list (ENDAPP first), then "Edit...".
+xdotool key Tab Down Up Tab Return
+editor=$(window '^ENDAPP$') || fail "the effect editor was never shown"
+xdotool windowfocus --sync "$editor"
+# File, its "...", then DX; then DY, Flip, Interval and "Refresh".
+xdotool key Tab Tab Tab ctrl+a
+xdotool type --delay 5 -- "3"
+# On Windows the checked button of a radio group is a tab stop of its own
+# (the system gives it WS_TABSTOP): ENDAPP's Flip comes between DY and
+# Interval.
+xdotool key Tab Tab Tab Tab Return
+if [ -n "$shots" ]; then
+  # The preview runs a few frames before the picture is taken.
+  sleep 1
+  shoot "$editor" effect-editor
+fi
+xdotool windowfocus --sync "$editor"
+xdotool key Escape
+wait_gone "$editor" "the effect editor stayed open"
+xdotool windowfocus --sync "$list"
+xdotool key Escape
+wait_gone "$list" "the effect list stayed open"
+wait_title '^sample.json\* - ' "the title never showed the unsaved mark"
+
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+s
+wait_title '^sample.json - ' "the title kept the unsaved mark after Ctrl+S"
+grep -q '"ENDAPP"' "$project" || fail "the saved project has no ENDAPP: $(cat "$project")"
+
+# The focus is still on "Advanced..."; Tab moves it into the Toolbars field,
+# where Enter runs the default button.
+xdotool key Tab
+style="$work/out/sample.style"
+save_as "$wid" sample.style '[ -e "$style" ]'
+deadline=$((SECONDS + 20))
+until [ -e "$style" ]; do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $style"
+  [ "$SECONDS" -lt "$deadline" ] || fail "$style was never written"
+  sleep 0.05
+done
+wine "$tool" compile sample.json -o "$work/batch.style" || fail "tessaly-style.exe failed"
+cmp "$style" "$work/batch.style" ||
+  fail "the dialog's style file differs from tessaly-style.exe's of the saved project"
+echo "the style file is tessaly-style.exe's of the saved project, byte for byte"
+remembered=$(wine reg query 'HKCU\Software\Corvane\Tessaly\1.0\Settings' /v StyleDir | tr -d '\r' |
+  sed -n 's/.*REG_SZ[[:space:]]*//p')
+case "$remembered" in
+  *"$outdir"*) ;;
+  *) fail "the folder remembered is '$remembered', not $outdir" ;;
+esac
+case "$remembered" in */*) fail "the folder remembered mixes separators: $remembered" ;; esac
+
+# A changed field makes Escape ask; Cancel (Escape in the question) keeps
+# the program, Discard ends it.
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+a
+xdotool type --delay 5 -- "changed.bmp"
+wait_title '^sample.json\* - ' "the changed field did not mark the project"
+xdotool key Escape
+question=$(window '^tessaly$') || fail "Escape did not ask whether to save the changes"
+xdotool windowfocus --sync "$question"
+xdotool key Escape
+wait_gone "$question" "Cancel did not close the question"
+kill -0 "$pid" 2>/dev/null || fail "Cancel in the question ended the program"
+xdotool search --onlyvisible --name '^sample.json\* - ' >/dev/null ||
+  fail "the main window is gone after Cancel"
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+question=$(window '^tessaly$') || fail "Escape did not ask again"
+xdotool windowfocus --sync "$question"
+xdotool key alt+d
+deadline=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Discard did not end the program"
+  sleep 0.05
+done
+wait "$pid" || fail "the program ended with $?"
+pid=""
+grep -q 'changed.bmp' "$project" && fail "Discard saved the changed field"
+echo "Escape asked to save the changes; Cancel kept the program, Discard ended it"
+
+# 300 MB of components: one 100 MB file of random bytes (nothing to
+# compress) named by three fields, written over an existing style file by
+# the program pinned to one core, so the write lasts long enough to be
+# seen and stopped.
+mkdir -p "$work/big"
+head -c 100M /dev/urandom >"$work/big/noise.bin"
+cat >"$work/big/big.json" <<EOF
+{
+  "description": "A large style",
+  "creator": "wine e2e",
+  "bitmap": "noise.bin",
+  "largeAvi": "noise.bin",
+  "smallAvi": "noise.bin"
+}
+EOF
+old="$work/out/sample.style"
+old_sum=$(sha256sum <"$old")
+# The program's temporary files go into wine's temporary folder.
+temp=$(winepath -u "$(wine cmd /c echo %TEMP% | tr -d '\r')")
+[ -d "$temp" ] || fail "no temporary folder at $temp"
+temp_before=$(ls -A "$temp")
+taskset -c 0 wine "$exe" "$(winepath -w "$work/big/big.json")" &
+pid=$!
+wid=$(window '^big.json - Corvane Style File Compiler' 40) ||
+  fail "a project named by its whole path was not shown by its name"
+# The file dialog asks whether to replace the old file: a second "Save As"
+# window, answered Yes until it is gone.
+save_as "$wid" sample.style '[ "$(xdotool search --onlyvisible --name "^Save$" | wc -l)" -ge 2 ]'
+question=""
+for ((n = 0; n < 200; n++)); do
+  question=$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null | grep -v -x "$save" | head -n 1)
+  [ -z "$question" ] || break
+  sleep 0.05
+done
+[ -n "$question" ] || fail "no question whether to replace $old"
+for ((n = 0; n < 20; n++)); do
+  xdotool windowfocus --sync "$question" 2>/dev/null
+  xdotool key alt+y
+  for ((w = 0; w < 20; w++)); do
+    xwininfo -id "$question" 2>/dev/null | grep -q IsViewable || break 2
+    sleep 0.05
+  done
+done
+progress=$(window '^Writing Style File$' 20) || fail "the progress window was never shown"
+if [ -n "$shots" ]; then
+  # The window is black until wine has painted it: the picture waits for
+  # its first paint.
+  for ((n = 0; n < 100; n++)); do
+    mean=$(import -window "$progress" -colorspace gray -format '%[fx:int(mean*100)]' info: 2>/dev/null)
+    [ "${mean:-0}" -gt 10 ] && break
+    sleep 0.05
+  done
+  # Taken from the screen: a window's own picture leaves another window over
+  # it black.
+  read -r x y w h < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$NF}
+    /Absolute upper-left Y/ {y=$NF} /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}')
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/windows-progress.png" ||
+    echo "no screenshot of the progress window"
+fi
+xdotool windowfocus --sync "$progress"
+xdotool key Escape
+wait_gone "$progress" "Escape did not stop the write"
+[ "$(sha256sum <"$old")" = "$old_sum" ] || fail "the old style file changed"
+left=$(ls -A "$work/out" | grep -v -x 'sample.style')
+[ -z "$left" ] || fail "left beside the old style file: $left"
+[ "$(ls -A "$temp")" = "$temp_before" ] || fail "temporary files left: $(ls -A "$temp")"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after the stopped write"
+xdotool windowfocus --sync "$wid"
+xdotool key Escape
+deadline=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the program"
+  sleep 0.05
+done
+wait "$pid" || fail "the program ended with $?"
+pid=""
+kill "$wm" 2>/dev/null
+echo "the progress window showed; Escape stopped the write and the old file kept its bytes"
