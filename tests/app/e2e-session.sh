@@ -68,3 +68,16 @@ fail() {
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   exit 1
 }
+
+# Starts the openbox window manager ($wm, which fail stops) and waits until
+# it manages the screen. Needs openbox and xprop.
+start_openbox() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm=$!
+  local n
+  for ((n = 0; n < 100; n++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start"
+}

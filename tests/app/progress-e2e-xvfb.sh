@@ -33,13 +33,7 @@ source "$(dirname "$0")/e2e-session.sh"
 now_ms() { date +%s%3N; }
 
 # The window manager: the desktop frames and places the windows.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-for ((n = 0; n < 100; n++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 # 300 MB of components: one 100 MB file of random bytes (nothing to
 # compress, so deflate is slow) named by three fields.

@@ -46,13 +46,7 @@ key='HKCU\Software\Corvane'
 wine reg delete "$key" /f >/dev/null 2>&1
 wine reg query "$key" >/dev/null 2>&1 && fail "the program's settings are still in the registry"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-for ((n = 0; n < 100; n++)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
 cp -r "$src/examples/sample" "$work/sample"
 project="$work/sample/sample.json"
@@ -98,6 +92,18 @@ save_as() {
   xdotool windowfocus --sync "$save"
   xdotool type --delay 5 -- "$2"
   confirm_name "$save" "$3" || fail "the save dialog never took $2"
+}
+
+# Waits until the program ends, with exit status 0; $1 says what went wrong
+# if it does not within 20 seconds.
+wait_end() {
+  local deadline=$((SECONDS + 20))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1"
+    sleep 0.05
+  done
+  wait "$pid" || fail "the program ended with $?"
+  pid=""
 }
 
 cd "$work/sample" || fail "no sample folder"
@@ -184,13 +190,7 @@ xdotool key Escape
 question=$(window '^tessaly$') || fail "Escape did not ask again"
 xdotool windowfocus --sync "$question"
 xdotool key alt+d
-deadline=$((SECONDS + 20))
-while kill -0 "$pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Discard did not end the program"
-  sleep 0.05
-done
-wait "$pid" || fail "the program ended with $?"
-pid=""
+wait_end "Discard did not end the program"
 grep -q 'changed.bmp' "$project" && fail "Discard saved the changed field"
 echo "Escape asked to save the changes; Cancel kept the program, Discard ended it"
 
@@ -263,12 +263,6 @@ left=$(ls -A "$work/out" | grep -v -x 'sample.style')
 kill -0 "$pid" 2>/dev/null || fail "the program ended after the stopped write"
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
-deadline=$((SECONDS + 20))
-while kill -0 "$pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not end the program"
-  sleep 0.05
-done
-wait "$pid" || fail "the program ended with $?"
-pid=""
+wait_end "Escape did not end the program"
 kill "$wm" 2>/dev/null
 echo "the progress window showed; Escape stopped the write and the old file kept its bytes"
