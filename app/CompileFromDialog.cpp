@@ -161,7 +161,8 @@ std::string ShowCompileOutcome(const CTessalyDlg& dlg, const stylefile::CompileR
                                const std::string& outputPath) {
     if (result.outcome == stylefile::CompileOutcome::Success) {
         std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(outputPath, error);
+        const std::uintmax_t size =
+            std::filesystem::file_size(platform::NativePath(outputPath), error);
         return "Wrote " + outputPath +
                (error ? std::string() : " (" + withThousands(size) + " bytes)");
     }

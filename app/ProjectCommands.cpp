@@ -64,7 +64,7 @@ void ProjectCommands::Recent() {
         return;
     const std::string path = recent[chosen - 1];
     std::error_code error;
-    if (!OpenFile(path) && !std::filesystem::exists(path, error))
+    if (!OpenFile(path) && !std::filesystem::exists(platform::NativePath(path), error))
         Project::Forget(path);
 }
 
@@ -87,12 +87,7 @@ bool ProjectCommands::OpenFile(const std::string& path) {
 bool ProjectCommands::openStyle(const std::string& path) {
     const UnpackFolder target = UnpackFolderFor(path);
     const std::string& folder = target.folder;
-    const std::string question =
-        "Open " + std::filesystem::path(path).filename().string() + " as a project?\n\n" +
-        (target.earlier ? "Its parts were unpacked before into the folder\n"
-                        : "Its parts will be unpacked into the folder\n") +
-        folder;
-    if (AppMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (AppMessageBox(OpenStyleQuestion(path, target), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
     if (target.earlier)
         return OpenFile(UnpackedManifestPath(path, folder));

@@ -1,8 +1,9 @@
 #include "app/StyleUnpack.h"
 
+#include "platform/FilePath.h"
+#include "platform/TempFile.h"
 #include "reading/MessageText.h"
 #include "reading/StyleReading.h"
-#include "platform/TempFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +31,7 @@ std::map<std::string, std::filesystem::path> filesUnder(const std::filesystem::p
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_regular_file(error))
-            files[it->path().lexically_relative(folder).generic_string()] = it->path();
+            files[platform::Utf8GenericPath(it->path().lexically_relative(folder))] = it->path();
     }
     return files;
 }
@@ -78,7 +79,7 @@ public:
     }
     // The folder, or empty when the unpack failed.
     std::filesystem::path Folder() const {
-        return m_done ? std::filesystem::path(m_folder.Path()) : std::filesystem::path();
+        return m_done ? platform::NativePath(m_folder.Path()) : std::filesystem::path();
     }
 
 private:
@@ -89,14 +90,14 @@ private:
 } // namespace
 
 bool IsStyleFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
+    std::string extension = platform::Utf8Path(platform::NativePath(path).extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return extension == ".style";
 }
 
 UnpackFolder UnpackFolderFor(const std::string& path) {
-    const std::filesystem::path style(path);
+    const std::filesystem::path style = platform::NativePath(path);
     const std::filesystem::path base = style.parent_path() / style.stem();
     std::optional<FreshUnpack> fresh; // made once a taken folder needs comparing
     std::filesystem::path folder = base;
@@ -106,15 +107,24 @@ UnpackFolder UnpackFolderFor(const std::string& path) {
             if (!fresh)
                 fresh.emplace(path);
             if (!fresh->Folder().empty() && sameContent(folder, fresh->Folder()))
-                return {folder.string(), true};
+                return {platform::Utf8Path(folder), true};
         }
-        folder = base.string() + "-" + std::to_string(n);
+        folder = platform::NativePath(platform::Utf8Path(base) + "-" + std::to_string(n));
     }
-    return {folder.string(), false};
+    return {platform::Utf8Path(folder), false};
+}
+
+std::string OpenStyleQuestion(const std::string& path, const UnpackFolder& target) {
+    return "Open " + platform::Utf8Path(platform::NativePath(path).filename()) +
+           " as a project?\n\n" +
+           (target.earlier ? "Its parts were unpacked before into the folder\n"
+                           : "Its parts will be unpacked into the folder\n") +
+           target.folder;
 }
 
 std::string UnpackedManifestPath(const std::string& path, const std::string& folder) {
-    return (std::filesystem::path(folder) / std::filesystem::path(path).stem()).string() + ".json";
+    return platform::Utf8Path(platform::NativePath(folder) / platform::NativePath(path).stem()) +
+           ".json";
 }
 
 bool UnpackStyleFile(const std::string& path, const std::string& folder, std::string& manifest,
@@ -138,7 +148,8 @@ bool UnpackStyleFile(const std::string& path, const std::string& folder, std::st
     manifest = UnpackedManifestPath(path, folder);
     std::error_code renameError;
     if (written != manifest)
-        std::filesystem::rename(written, manifest, renameError);
+        std::filesystem::rename(platform::NativePath(written), platform::NativePath(manifest),
+                                renameError);
     if (renameError) {
         error = manifest + ": " + renameError.message();
         return false;

@@ -27,6 +27,10 @@ struct UnpackFolder {
 // over anything.
 UnpackFolder UnpackFolderFor(const std::string& path);
 
+// The question asked before the style file `path` is opened as a project
+// in `target`: "Open blue.style as a project?" and the folder.
+std::string OpenStyleQuestion(const std::string& path, const UnpackFolder& target);
+
 // The manifest of style file `path` unpacked into `folder`: named after the
 // style ("/styles/blue/blue.json"), so the project carries its name.
 std::string UnpackedManifestPath(const std::string& path, const std::string& folder);

@@ -3,26 +3,23 @@
 #include "app/CTessalyDlg.h"
 #include "app/CompileFromDialog.h"
 #include "effects/EffectTable.h"
-#include "reading/MessageText.h"
 #include "manifest/ManifestInputs.h"
 #include "manifest/StyleManifest.h"
+#include "platform/FilePath.h"
 #include "platform/ui/UiHost.h"
+#include "reading/MessageText.h"
 
 #include <filesystem>
 
 namespace app {
 
-namespace {
-
-// "colors.txt, room.bmp changed".
 std::string ChangedFiles(const std::vector<std::string>& paths) {
     std::string names;
     for (const std::string& path : paths)
-        names += (names.empty() ? "" : ", ") + std::filesystem::path(path).filename().string();
+        names +=
+            (names.empty() ? "" : ", ") + platform::Utf8Path(platform::NativePath(path).filename());
     return names + " changed";
 }
-
-} // namespace
 
 WriteAgain::WriteAgain(CTessalyDlg& dlg) : m_dlg(dlg) {}
 

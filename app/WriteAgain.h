@@ -19,6 +19,10 @@ class CTessalyDlg;
 
 namespace app {
 
+// Why a write again runs after `paths` changed: their file names, "colors.txt,
+// room.bmp changed".
+std::string ChangedFiles(const std::vector<std::string>& paths);
+
 class WriteAgain {
 public:
     // The main dialog's timer that looks for changed files.

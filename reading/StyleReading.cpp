@@ -339,7 +339,7 @@ UnpackResult UnpackStyle(const std::string& path, const std::string& folder, boo
         if (!UnpackElement(reader, *element, base, name, force, error))
             return stop(error);
         result.written.push_back(base.PathOf(name));
-        manifest.fields.*row.member = platform::Utf8Path(basePath / name);
+        manifest.fields.*row.member = platform::Utf8Path(basePath / platform::NativePath(name));
     }
     for (const stylefile::EffectInFile& effect : reader.Effects()) {
         manifest::EffectSettings& row = manifest.effects[std::size_t(effect.index)];
@@ -354,7 +354,7 @@ UnpackResult UnpackStyle(const std::string& path, const std::string& folder, boo
         if (!UnpackElement(reader, *effect.bitmap, effectFolder, name, force, error))
             return stop(error);
         result.written.push_back(effectFolder.PathOf(name));
-        row.fileName = platform::Utf8Path(basePath / kEffectFolder / name);
+        row.fileName = platform::Utf8Path(basePath / kEffectFolder / platform::NativePath(name));
     }
     if (!others.empty()) {
         if (!otherFolder.IsOpen() && !base.OpenFolderAt(kOtherFolder, otherFolder, true))

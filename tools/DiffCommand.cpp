@@ -125,9 +125,12 @@ bool WriteImages(const reading::StyleDiff& diff, const std::string& folder, std:
         for (char& c : name)
             c = c == '/' ? '-' : c;
         const std::filesystem::path base = platform::NativePath(folder);
-        if (!WritePng(*change.before, platform::Utf8Path(base / (name + "-before.png")), error) ||
-            !WritePng(*change.after, platform::Utf8Path(base / (name + "-after.png")), error) ||
-            !WritePng(*change.difference, platform::Utf8Path(base / (name + "-difference.png")), error))
+        const auto file = [&](const char* suffix) {
+            return platform::Utf8Path(base / platform::NativePath(name + suffix));
+        };
+        if (!WritePng(*change.before, file("-before.png"), error) ||
+            !WritePng(*change.after, file("-after.png"), error) ||
+            !WritePng(*change.difference, file("-difference.png"), error))
             return false;
     }
     return true;
