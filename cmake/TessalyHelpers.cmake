@@ -1,11 +1,14 @@
-# tessaly_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
+# tessaly_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>]
+#                  [RESOURCE_LOCK <name>] [TEST_FILTER <gtest filter>])
 #
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+# Builds one GoogleTest executable and registers each of its tests with CTest
+# (with RESOURCE_LOCK, none of them runs beside another test holding it;
+# with TEST_FILTER, only the tests the filter lets through).
 # Widget tests run on the offscreen platform, so no display is needed.
 include(GoogleTest)
 
 function(tessaly_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK;TEST_FILTER" "SOURCES;LIBS;ENV" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     if(NOT TESSALY_TEST_MAIN)
         set(TESSALY_TEST_MAIN GTest::gtest_main)
@@ -22,9 +25,18 @@ function(tessaly_add_test)
         target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
         target_compile_definitions(${T_NAME} PRIVATE TESSALY_TEST_ENV="${joined}")
     endif()
-    gtest_discover_tests(${T_NAME}
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(T_RESOURCE_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
+    set(filter)
+    if(T_TEST_FILTER)
+        set(filter TEST_FILTER ${T_TEST_FILTER})
+    endif()
+    gtest_discover_tests(${T_NAME} ${filter}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        DISCOVERY_TIMEOUT 30 # a first wine process on a busy machine takes seconds
+        PROPERTIES ${properties})
 endfunction()
 
 # tessaly_library(<name> SOURCES <files...> LIBS <targets...> [INCLUDE <dir>] [MOC])

@@ -7,6 +7,8 @@
 #include "platform/ui/WindowDefs.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 
 using namespace platform;
@@ -32,8 +34,11 @@ protected:
     // Saves as image editors and vim save: a new file renamed over the old.
     void saveByRename(const std::string& name, const std::string& bytes) {
         component(name + ".new", bytes);
-        ASSERT_EQ(
-            std::rename((root() + "/" + name + ".new").c_str(), (root() + "/" + name).c_str()), 0);
+        // std::filesystem's rename replaces the old file on every system
+        // (std::rename does not on Windows).
+        std::error_code error;
+        std::filesystem::rename(root() + "/" + name + ".new", root() + "/" + name, error);
+        ASSERT_FALSE(error) << error.message();
     }
 
     // The style file `tessaly-style compile` writes for the project now.

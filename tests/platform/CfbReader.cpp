@@ -3,13 +3,11 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <fstream>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
-#include <iterator>
 #include <poll.h>
 #include <unistd.h>
 
@@ -61,17 +59,6 @@ std::map<std::string, Element> ReadCompound(const std::string& bytes, std::strin
     g_object_unref(root);
     g_object_unref(input);
     return out;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out.flush());
 }
 
 FifoReader::FifoReader(const std::string& path)

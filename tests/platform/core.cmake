@@ -1,7 +1,7 @@
 # Tests of the platform core: code page, temporary files, the output
 # file, file reading, streams over descriptors and paths.
 # The compound-file reader is shared with the style file tests.
-add_library(tessaly_test_cfbreader STATIC CfbReader.cpp CfbReader.h)
+add_library(tessaly_test_cfbreader STATIC CfbReader.cpp CfbReader.h WholeFile.cpp)
 target_include_directories(tessaly_test_cfbreader PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 

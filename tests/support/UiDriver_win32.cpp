@@ -59,7 +59,7 @@ void pump(::HWND target) {
             ::PostQuitMessage(int(msg.wParam));
             return;
         }
-        if (root == nullptr || !::IsWindow(root) || !::IsDialogMessageW(root, &msg)) {
+        if (root == nullptr || !::IsWindow(root) || !platform::PreTranslateDialogMessage(root, msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }

@@ -21,9 +21,32 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
-# The dialog layer's tests create real windows: wine needs an X display for
-# them, a virtual one unless there is one already.
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows --parallel "$jobs" "$@"
+# Windows that no X window manager manages: with none on the display, wine
+# waits 2 seconds for one each time a managed window goes away.
+if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver --wait
 fi
+# One wine server for the whole run (it stays 10 seconds after the last
+# process), rather than one started again for every test.
+wineserver -p10 || true
+
+# The dialog layer's tests create real windows: wine needs an X display for
+# them, a virtual one unless there is one already. The server picks a free
+# display number itself (-displayfd), so parallel runs cannot take the same.
+if [ -z "${DISPLAY:-}" ]; then
+    run=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$run"' EXIT
+    for _ in $(seq 100); do
+        grep -q . "$run/display" 2>/dev/null && break
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n1 "$run/display")
+    export DISPLAY
+fi
+# The prefix's own processes (services, the desktop window) start once here,
+# not inside the first tests' time.
+wine cmd /c exit >/dev/null 2>&1 || true
 ctest --preset windows --parallel "$jobs" "$@"

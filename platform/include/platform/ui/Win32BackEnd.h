@@ -32,4 +32,12 @@ inline RECT FromNative(const ::RECT& r) {
     return RECT{LONG(r.left), LONG(r.top), LONG(r.right), LONG(r.bottom)};
 }
 
+// What a dialog's modal loop does with a message before it is dispatched,
+// for `dialog` (a window of CDialog's) and the messages of its controls:
+// its accelerators, then the keyboard's moves between controls
+// (IsDialogMessageW). True when it took the message, which is then not to
+// be dispatched. Loops that stand in for the modal loop (a test driver's)
+// call it too.
+bool PreTranslateDialogMessage(::HWND dialog, ::MSG& message);
+
 } // namespace platform

@@ -22,9 +22,11 @@ namespace platform {
 
 namespace {
 
-// Subclass ids of ours on the edit and on the dialog's window.
+// The subclass id of ours on the edit. On the dialog's window each
+// BrowseEdit has its own id (its Controls' address): a dialog with several
+// browse buttons carries one subclass per button, where one shared id would
+// leave only the last attached button's.
 constexpr UINT_PTR kEditSubclass = 0x7E55;
-constexpr UINT_PTR kDialogSubclass = 0x7E56;
 
 std::wstring textOf(::HWND window) {
     std::vector<wchar_t> text(std::size_t(GetWindowTextLengthW(window)) + 1);
@@ -71,11 +73,13 @@ struct BrowseEdit::Controls {
     ::HWND button = nullptr;
     ::HWND dialog = nullptr; // whose commands are watched for the button's click
 
+    UINT_PTR dialogSubclass() const { return reinterpret_cast<UINT_PTR>(this); }
+
     void unhook() {
         if (edit != nullptr)
             RemoveWindowSubclass(edit, editProc, kEditSubclass);
         if (dialog != nullptr)
-            RemoveWindowSubclass(dialog, dialogProc, kDialogSubclass);
+            RemoveWindowSubclass(dialog, dialogProc, dialogSubclass());
         edit = button = dialog = nullptr;
     }
 
@@ -163,7 +167,8 @@ BOOL BrowseEdit::Attach(int id, CDialog& dialog) {
     m_controls->button = button;
     m_controls->dialog = parent;
     SetWindowSubclass(edit, Controls::editProc, kEditSubclass, DWORD_PTR(m_controls.get()));
-    SetWindowSubclass(parent, Controls::dialogProc, kDialogSubclass, DWORD_PTR(m_controls.get()));
+    SetWindowSubclass(parent, Controls::dialogProc, m_controls->dialogSubclass(),
+                      DWORD_PTR(m_controls.get()));
     dialog.AddControl(buttonId, FromNative(button), id);
     m_buttonId = buttonId;
     return TRUE;

@@ -43,6 +43,10 @@ namespace {
 // Posted by RunWhenShown: runs the first piece of work waiting.
 constexpr UINT kRunWork = WM_APP + 0x31;
 
+// The window property that holds a window's CDialog, for the modal loop's
+// step that others call too (PreTranslateDialogMessage).
+constexpr const wchar_t* kDialogProperty = L"Tessaly.CDialog";
+
 // The modifier bits of an accelerator beside its virtual key.
 constexpr int kShift = 0x1, kControl = 0x2, kAlt = 0x4;
 
@@ -170,6 +174,7 @@ INT_PTR CALLBACK CDialog::NativeWindow::Procedure(::HWND hwnd, UINT message, WPA
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<CDialog*>(lParam);
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+        SetPropW(hwnd, kDialogProperty, reinterpret_cast<HANDLE>(self));
         self->m_window->hwnd = hwnd;
         return FALSE; // the focus is the platform's (OnInitDialog's answer)
     }
@@ -267,6 +272,19 @@ INT_PTR CALLBACK CDialog::NativeWindow::Procedure(::HWND hwnd, UINT message, WPA
     default:
         return FALSE;
     }
+}
+
+bool PreTranslateDialogMessage(::HWND dialog, ::MSG& message) {
+    if (dialog == nullptr ||
+        (message.hwnd != dialog && (message.hwnd == nullptr || !IsChild(dialog, message.hwnd))))
+        return false;
+    // A window of ours holds its CDialog; another dialog (a message box)
+    // gets the keyboard's moves only.
+    auto* self = static_cast<CDialog*>(GetPropW(dialog, kDialogProperty));
+    if (self != nullptr && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
+        self->TranslateAccelerator(int(message.wParam), modifierState()))
+        return true;
+    return IsDialogMessageW(dialog, &message) != FALSE;
 }
 
 CDialog::CDialog(UINT templateId, CDialog* parent) : m_templateId(templateId), m_parent(parent) {}
@@ -367,6 +385,7 @@ void CDialog::destroyWindow() {
     m_systemMenu.reset();
     if (m_window != nullptr) {
         SetWindowLongPtrW(m_window->hwnd, DWLP_USER, 0);
+        RemovePropW(m_window->hwnd, kDialogProperty);
         DestroyWindow(m_window->hwnd);
         delete m_window;
         m_window = nullptr;
@@ -418,12 +437,7 @@ int CDialog::RunModalLoop() {
             m_ended = true;
             break;
         }
-        const bool ours = msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd);
-        if (ours && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
-            if (TranslateAccelerator(int(msg.wParam), modifierState()))
-                continue;
-        }
-        if (ours && IsDialogMessageW(hwnd, &msg))
+        if (PreTranslateDialogMessage(hwnd, msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -623,8 +637,16 @@ HWND CDialog::GetDlgItem(int id) const {
 
 void CDialog::SetDlgItemText(int id, const std::string& text) {
     const Control* c = find(id);
-    if (c != nullptr && c->layout.kind != ControlKind::ListBox)
-        SetWindowTextW(c->hwnd, wide(text).c_str());
+    if (c == nullptr || c->layout.kind == ControlKind::ListBox)
+        return;
+    SetWindowTextW(c->hwnd, wide(text).c_str());
+    // The caret after the new text, as the layer has it everywhere (the
+    // window manager would leave it at the start): what is typed next
+    // follows the text.
+    if (c->layout.kind == ControlKind::Edit) {
+        const int length = GetWindowTextLengthW(c->hwnd);
+        SendMessageW(c->hwnd, EM_SETSEL, WPARAM(length), LPARAM(length));
+    }
 }
 
 std::string CDialog::GetDlgItemText(int id) const {
@@ -641,8 +663,20 @@ void CDialog::CheckDlgButton(int id, UINT check) {
     if (check == 2 &&
         (isButtonKind(c->layout, BS_AUTOCHECKBOX) || isButtonKind(c->layout, BS_CHECKBOX)))
         SendMessageW(c->hwnd, BM_SETSTYLE, BS_AUTO3STATE, TRUE); // a third state to show
+    // Checking an automatic radio button unchecks the others of its group
+    // under wine (a click does that everywhere). The program's check sets
+    // this button alone, so it is made as a plain radio button meanwhile.
+    const bool autoRadio = check != 0 && isButtonKind(c->layout, BS_AUTORADIOBUTTON);
+    if (autoRadio)
+        SetWindowLongW(c->hwnd, GWL_STYLE,
+                       LONG((DWORD(GetWindowLongW(c->hwnd, GWL_STYLE)) & ~DWORD(BS_TYPEMASK)) |
+                            BS_RADIOBUTTON));
     SendMessageW(c->hwnd, BM_SETCHECK,
                  check == 0 ? BST_UNCHECKED : (check == 2 ? BST_INDETERMINATE : BST_CHECKED), 0);
+    if (autoRadio)
+        SetWindowLongW(c->hwnd, GWL_STYLE,
+                       LONG((DWORD(GetWindowLongW(c->hwnd, GWL_STYLE)) & ~DWORD(BS_TYPEMASK)) |
+                            BS_AUTORADIOBUTTON));
 }
 
 UINT CDialog::IsDlgButtonChecked(int id) const {
