@@ -126,10 +126,9 @@ xdotool windowfocus --sync "$editor"
 # File, its "...", then DX; then DY, Flip, Interval and "Refresh".
 xdotool key Tab Tab Tab ctrl+a
 xdotool type --delay 5 -- "3"
-# On Windows the checked button of a radio group is a tab stop of its own
-# (the system gives it WS_TABSTOP): ENDAPP's Flip comes between DY and
-# Interval.
-xdotool key Tab Tab Tab Tab Return
+# On Windows a checked radio button is a tab stop of its own (the system
+# gives it WS_TABSTOP): ENDAPP's Pin and Flip come between DY and Interval.
+xdotool key Tab Tab Tab Tab Tab Return
 if [ -n "$shots" ]; then
   # The preview runs a few frames before the picture is taken.
   sleep 1

@@ -21,12 +21,22 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
-# Windows that no X window manager manages: with none on the display, wine
-# waits 2 seconds for one each time a managed window goes away.
-if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver --wait
-fi
+# The test programs' windows are ones that no X window manager manages: with
+# none on the display, wine waits 2 seconds for one each time a managed
+# window goes away. Only theirs: the end-to-end test runs tessaly.exe under
+# a window manager.
+ui_tests="windows_dialog_test windows_host_test windows_host_dialog_test windows_ui_driver_test
+    windows_platform_ui_test windows_app_dialog_test windows_app_files_test
+    windows_effects_dialogs_test"
+added=
+for test in $ui_tests; do
+    if ! grep -qF "AppDefaults\\\\$test.exe\\\\X11 Driver]" "$WINEPREFIX/user.reg"; then
+        wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$test.exe\\X11 Driver" /v Managed /d N /f \
+            >/dev/null 2>&1
+        added=1
+    fi
+done
+[ -z "$added" ] || wineserver --wait
 # One wine server for the whole run (it stays 10 seconds after the last
 # process), rather than one started again for every test.
 wineserver -p10 || true
