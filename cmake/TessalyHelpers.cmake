@@ -2,8 +2,9 @@
 #                  [RESOURCE_LOCK <name>] [TEST_FILTER <gtest filter>])
 #
 # Builds one GoogleTest executable and registers each of its tests with CTest
-# (with RESOURCE_LOCK, none of them runs beside another test holding it;
-# with TEST_FILTER, only the tests the filter lets through).
+# (with RESOURCE_LOCK, none of them runs beside another test holding it,
+# and under an emulator the program is one test; with TEST_FILTER, only the
+# tests the filter lets through).
 # Widget tests run on the offscreen platform, so no display is needed.
 include(GoogleTest)
 
@@ -28,6 +29,18 @@ function(tessaly_add_test)
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(T_RESOURCE_LOCK)
         list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    endif()
+    if(T_RESOURCE_LOCK AND CMAKE_CROSSCOMPILING)
+        # Under an emulator every process start costs seconds (a wine
+        # process), and tests that hold a lock run one at a time: the whole
+        # program is one test, its cases in one process.
+        set(filter)
+        if(T_TEST_FILTER)
+            set(filter --gtest_filter=${T_TEST_FILTER})
+        endif()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${filter})
+        set_tests_properties(${T_NAME} PROPERTIES ${properties})
+        return()
     endif()
     set(filter)
     if(T_TEST_FILTER)
