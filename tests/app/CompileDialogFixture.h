@@ -11,12 +11,23 @@
 #include "support/TestApp.h"
 #include "support/UiDriver.h"
 
+#include <algorithm>
 #include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace apptest {
+
+// `path` ("/out/blue.style") with the system's separator, as the program
+// writes the paths it stores and shows: a folder of the test plus this is
+// what the program shows for the file there.
+inline std::string Sep(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
+}
 
 class CompileTest : public AppTest {
 protected:
@@ -38,10 +49,10 @@ protected:
     }
 
     std::string root() const { return m_dir.Path(); }
-    std::string tempDir() const { return root() + "/tmp"; }
-    std::string configDir() const { return root() + "/config"; }
-    std::string outDir() const { return root() + "/out"; }
-    std::string output() const { return outDir() + "/blue.style"; }
+    std::string tempDir() const { return root() + Sep("/tmp"); }
+    std::string configDir() const { return root() + Sep("/config"); }
+    std::string outDir() const { return root() + Sep("/out"); }
+    std::string output() const { return outDir() + Sep("/blue.style"); }
     std::string settingsFile() const { return configDir() + "/Corvane/Tessaly.conf"; }
 
     // A component file `name` holding `bytes`; returns its path.

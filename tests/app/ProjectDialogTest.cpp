@@ -14,6 +14,7 @@
 
 using namespace platform;
 using apptest::CompileTest;
+using apptest::Sep;
 using testing_cfb::ReadWholeFile;
 
 namespace {
@@ -46,12 +47,12 @@ void dropOn(HWND target, const std::string& path) {
 
 class ProjectTest : public CompileTest {
 protected:
-    std::string project() const { return root() + "/harbour.json"; }
+    std::string project() const { return root() + Sep("/harbour.json"); }
 
     // A project with relative paths, a text and one changed effect.
     void writeProject(const std::string& extra = "") {
-        std::filesystem::create_directories(root() + "/pics");
-        std::filesystem::create_directories(root() + "/elsewhere");
+        std::filesystem::create_directories(root() + Sep("/pics"));
+        std::filesystem::create_directories(root() + Sep("/elsewhere"));
         component("pics/main.bmp", "BM main");
         component("colors.txt", "Face:1,2,3");
         ASSERT_TRUE(
@@ -113,7 +114,7 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
 
 TEST_F(ProjectTest, SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys) {
     writeProject(R"(, "formatVersion": 7, "future": { "a": [1, 2] })");
-    const std::string copy = outDir() + "/copy";
+    const std::string copy = outDir() + Sep("/copy");
     host.QueueFileAnswer(project());
     host.QueueFileAnswer(copy);
     const std::string outside = component("elsewhere/fonts.txt", "F");
@@ -121,7 +122,7 @@ TEST_F(ProjectTest, SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
         d.SetDlgItemText(CTessalyDlg::IDC_FONTS, outside);
-        d.SetDlgItemText(CTessalyDlg::IDC_SETTINGS, outDir() + "/sub/settings.txt");
+        d.SetDlgItemText(CTessalyDlg::IDC_SETTINGS, outDir() + Sep("/sub/settings.txt"));
         pressKey(d, CTessalyDlg::IDC_FONTS, "Ctrl+Shift+S");
         EXPECT_EQ(d.GetWindowText().rfind("copy.json - ", 0), 0u);
     });
@@ -137,7 +138,7 @@ TEST_F(ProjectTest, SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys) {
         << future.dump();
     EXPECT_EQ(textOf(saved, "settings"), "sub/settings.txt");
     EXPECT_EQ(textOf(saved, "fonts"), outside);
-    EXPECT_EQ(textOf(saved, "bitmap"), root() + "/pics/main.bmp");
+    EXPECT_EQ(textOf(saved, "bitmap"), root() + Sep("/pics/main.bmp"));
     EXPECT_EQ(app::Project::Recent(), (std::vector<std::string>{copy + ".json", project()}));
 }
 
@@ -213,7 +214,7 @@ TEST_F(ProjectTest, SaveOfAnUntitledProjectThatIsCancelledKeepsTheDialogOpen) {
 
 TEST_F(ProjectTest, UnopenableFilesAreToldWithTheirReason) {
     const std::string broken = component("broken.json", "{ \"description\": ");
-    const std::string missing = root() + "/missing.json";
+    const std::string missing = root() + Sep("/missing.json");
     for (const std::string& path : {broken, missing}) {
         SCOPED_TRACE(path);
         host.messages.clear();
@@ -253,7 +254,7 @@ TEST_F(ProjectTest, CommandLineFileAndDroppedFilesOpen) {
 
 TEST_F(ProjectTest, RecentProjectsReopen) {
     writeProject();
-    const std::string second = outDir() + "/second.json";
+    const std::string second = outDir() + Sep("/second.json");
     host.QueueFileAnswer(project());
     host.QueueFileAnswer(second);
     CTessalyDlg dlg;
@@ -287,7 +288,7 @@ TEST_F(ProjectTest, RecentProjectsReopen) {
 // gives the bytes of "Write Style File" for the same state.
 TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     writeProject();
-    const std::string saved = outDir() + "/saved.json";
+    const std::string saved = outDir() + Sep("/saved.json");
     host.QueueFileAnswer(project());
     host.QueueFileAnswer(saved);
     host.QueueFileAnswer(output());
@@ -295,7 +296,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
         effects::EffectTable.flags[7] = 0x10001;
-        effects::EffectSetFileName(1, (root() + "/pics/main.bmp").c_str());
+        effects::EffectSetFileName(1, (root() + Sep("/pics/main.bmp")).c_str());
         d.SendCommand(CTessalyDlg::IDC_SAVE_AS, BN_CLICKED);
         pressEnter(d);
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_STATUS).rfind("Wrote " + output() + " (", 0),
@@ -306,7 +307,7 @@ TEST_F(ProjectTest, SavedProjectCompilesToTheSameBytes) {
     manifest::StyleManifest manifest = manifest::StyleManifest::Defaults();
     std::string error;
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(saved, manifest, error)) << error;
-    const std::string batch = outDir() + "/batch.style";
+    const std::string batch = outDir() + Sep("/batch.style");
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, batch).outcome,
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
@@ -339,12 +340,12 @@ TEST_F(ProjectTest, TheProjectsConversionOptionsReachWriteStyleFile) {
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
     stylefile::CompileOptions options;
     options.conversions = manifest::CompileConversions(manifest);
-    const std::string batch = outDir() + "/batch.style";
+    const std::string batch = outDir() + Sep("/batch.style");
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, batch, options).outcome,
               stylefile::CompileOutcome::Success);
     EXPECT_EQ(ReadWholeFile(batch), ReadWholeFile(output()));
     // Without the options the picture is no main bitmap.
-    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, outDir() + "/plain.style")
+    EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, outDir() + Sep("/plain.style"))
                   .outcome,
               stylefile::CompileOutcome::WriteFailed);
 }
@@ -359,12 +360,12 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     std::string error;
     ASSERT_TRUE(manifest::ManifestParser::ReadFile(project(), manifest, error)) << error;
     manifest.ApplyToEffectTable();
-    const std::string style = outDir() + "/harbour.style";
+    const std::string style = outDir() + Sep("/harbour.style");
     ASSERT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, style).outcome,
               stylefile::CompileOutcome::Success);
-    std::filesystem::create_directory(outDir() + "/harbour");
+    std::filesystem::create_directory(outDir() + Sep("/harbour"));
     component("out/harbour/taken.txt", "already here");
-    const std::string again = outDir() + "/again.style";
+    const std::string again = outDir() + Sep("/again.style");
 
     host.QueueFileAnswer(style);
     host.QueueMessageAnswer(IDOK);
@@ -374,9 +375,9 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     RunMain(dlg, [&](CTessalyDlg& d) {
         pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Ctrl+O");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
-        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS).rfind(outDir() + "/harbour-2/", 0), 0u);
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS).rfind(outDir() + Sep("/harbour-2/"), 0), 0u);
         EXPECT_EQ(effects::EffectTable.interval[4], 250u);
-        EXPECT_EQ(d.CurrentProject().Path(), outDir() + "/harbour-2/harbour.json");
+        EXPECT_EQ(d.CurrentProject().Path(), outDir() + Sep("/harbour-2/harbour.json"));
         EXPECT_EQ(d.GetWindowText().rfind("harbour.json - ", 0), 0u) << "named after the style";
         EXPECT_FALSE(d.IsModified());
         pressEnter(d);
@@ -384,12 +385,12 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
     ASSERT_GE(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Open harbour.style as a project?\n\nIts parts will be "
                                      "unpacked into the folder\n" +
-                                         outDir() + "/harbour-2");
+                                         outDir() + Sep("/harbour-2"));
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(style));
-    EXPECT_EQ(ReadWholeFile(outDir() + "/harbour/taken.txt"), "already here");
-    EXPECT_EQ(app::Project::Recent().front(), outDir() + "/harbour-2/harbour.json");
-    EXPECT_FALSE(std::filesystem::exists(outDir() + "/harbour-2/style.json"));
+    EXPECT_EQ(ReadWholeFile(outDir() + Sep("/harbour/taken.txt")), "already here");
+    EXPECT_EQ(app::Project::Recent().front(), outDir() + Sep("/harbour-2/harbour.json"));
+    EXPECT_FALSE(std::filesystem::exists(outDir() + Sep("/harbour-2/style.json")));
 
     // Opened again: the folder of the first time holds the same content and
     // is offered again, nothing unpacked anew. Once a file in it changed, a
@@ -406,19 +407,19 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
             d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
             EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
             EXPECT_EQ(d.CurrentProject().Path(),
-                      outDir() + (changed ? "/harbour-3" : "/harbour-2") + "/harbour.json");
+                      outDir() + (changed ? "/harbour-3" : "/harbour-2") + Sep("/harbour.json"));
         });
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text,
                   changed ? "Open harbour.style as a project?\n\nIts parts will be unpacked into "
                             "the folder\n" +
-                                outDir() + "/harbour-3"
+                                outDir() + Sep("/harbour-3")
                           : "Open harbour.style as a project?\n\nIts parts were unpacked before "
                             "into the folder\n" +
-                                outDir() + "/harbour-2");
-        EXPECT_EQ(std::filesystem::exists(outDir() + "/harbour-3"), changed);
+                                outDir() + Sep("/harbour-2"));
+        EXPECT_EQ(std::filesystem::exists(outDir() + Sep("/harbour-3")), changed);
     }
-    std::filesystem::remove_all(outDir() + "/harbour-3");
+    std::filesystem::remove_all(outDir() + Sep("/harbour-3"));
 
     // Cancel at the question, then a file that is no style.
     const std::string broken = component("broken.style", "not a zlib stream");
@@ -433,7 +434,7 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
         d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "");
     });
-    EXPECT_FALSE(std::filesystem::exists(outDir() + "/harbour-3"));
+    EXPECT_FALSE(std::filesystem::exists(outDir() + Sep("/harbour-3")));
     ASSERT_EQ(host.messages.size(), 3u);
     EXPECT_EQ(host.messages[2].text, "Couldn't open " + broken);
     EXPECT_EQ(host.messages[2].detail.rfind(broken + ":", 0), 0u) << host.messages[2].detail;

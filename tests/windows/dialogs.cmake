@@ -47,17 +47,16 @@ if(TARGET tessaly_app)
         SOURCES ${dialog_test_app}
         LIBS tessaly_app tessaly_windows_testsupport
         RESOURCE_LOCK wine_desktop)
-    # Three project cases do not pass on Windows yet and are left out here:
-    # the recent-projects list lives in the registry, which no test folder
-    # of its own clears between cases (UseSettingsFolder does nothing on
-    # Win32), and two compare paths built with '/' with the paths the
-    # program stores and shows, which use the system's separators.
+    # Two project cases are left out on Windows: the program joins a
+    # project's relative paths to its folder with '/' (the fields then show
+    # "C:\dir/pics/main.bmp") and stores paths in their generic form, where
+    # these cases expect the system's separator throughout.
     tessaly_add_test(NAME windows_app_files_test
         SOURCES ${dialog_test_app_files}
         LIBS tessaly_app tessaly_manifest tessaly_tool tessaly_windows_testsupport
              nlohmann_json::nlohmann_json
         RESOURCE_LOCK wine_desktop
-        TEST_FILTER "-ProjectTest.RecentProjectsReopen:ProjectTest.SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys:ProjectTest.StyleFileOpensAsAProjectAndWritesTheSameBytes")
+        TEST_FILTER "-ProjectTest.SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys:ProjectTest.StyleFileOpensAsAProjectAndWritesTheSameBytes")
     target_include_directories(windows_app_files_test PRIVATE ${TESTS_DIR}/platform)
 endif()
 if(TARGET tessaly_effects)
