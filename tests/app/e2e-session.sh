@@ -81,3 +81,22 @@ start_openbox() {
   done
   fail "openbox did not start"
 }
+
+# From the main window $1: "Advanced..." (the 19th tab stop after "Write
+# Style File"), ENDAPP in the effect list (its first row), "Edit...", and
+# 3 typed over the editor's DX (after File and its "..."). Sets $list and
+# $editor to the ids of the effect list and the editor, which keeps the
+# focus in DX.
+edit_endapp_dx() {
+  local i
+  xdotool windowfocus --sync "$1"
+  for ((i = 0; i < 19; i++)); do xdotool key Tab; done
+  xdotool key Return
+  list=$(window '^Dialog Effects$') || fail "the effect list was never shown"
+  xdotool windowfocus --sync "$list"
+  xdotool key Tab Down Up Tab Return
+  editor=$(window '^ENDAPP$') || fail "the effect editor was never shown"
+  xdotool windowfocus --sync "$editor"
+  xdotool key Tab Tab Tab ctrl+a
+  xdotool type --delay 5 -- "3"
+}

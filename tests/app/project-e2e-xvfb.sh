@@ -67,19 +67,8 @@ wid=$(window '^first.json - Corvane Style File Compiler') ||
   fail "the unpacked project was never shown"
 [ -f "$project" ] || fail "no project was unpacked into $work/out/first"
 
-# "Advanced..." is the 19th tab stop after "Write Style File".
-xdotool windowfocus --sync "$wid"
-for ((i = 0; i < 19; i++)); do xdotool key Tab; done
-xdotool key Return
-list=$(window '^Dialog Effects$') || fail "the effect list was never shown"
-xdotool windowfocus --sync "$list"
-# The list (ENDAPP first), then "Edit...".
-xdotool key Tab Down Up Tab Return
-editor=$(window '^ENDAPP$') || fail "the effect editor was never shown"
-xdotool windowfocus --sync "$editor"
-# File, its "...", then DX; then DY, Interval and "Refresh".
-xdotool key Tab Tab Tab ctrl+a
-xdotool type --delay 2 -- "3"
+edit_endapp_dx "$wid"
+# DX typed; then DY, Interval and "Refresh".
 xdotool key Tab Tab Tab Return Escape
 xdotool windowfocus --sync "$list"
 xdotool key Escape

@@ -113,19 +113,8 @@ wid=$(window '^sample.json - Corvane Style File Compiler' 40) ||
   fail "the main window was never shown with the project's name"
 shoot "$wid" main-dialog
 
-# "Advanced..." is the 19th tab stop after "Write Style File".
-xdotool windowfocus --sync "$wid"
-for ((i = 0; i < 19; i++)); do xdotool key Tab; done
-xdotool key Return
-list=$(window '^Dialog Effects$') || fail "the effect list was never shown"
-xdotool windowfocus --sync "$list"
-# The list (ENDAPP first), then "Edit...".
-xdotool key Tab Down Up Tab Return
-editor=$(window '^ENDAPP$') || fail "the effect editor was never shown"
-xdotool windowfocus --sync "$editor"
-# File, its "...", then DX; then DY, Flip, Interval and "Refresh".
-xdotool key Tab Tab Tab ctrl+a
-xdotool type --delay 5 -- "3"
+edit_endapp_dx "$wid"
+# DX typed; then DY, Pin, Flip, Interval and "Refresh".
 # On Windows a checked radio button is a tab stop of its own (the system
 # gives it WS_TABSTOP): ENDAPP's Pin and Flip come between DY and Interval.
 xdotool key Tab Tab Tab Tab Tab Return
