@@ -2,6 +2,7 @@
 
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +32,7 @@ public:
 
     bool Open(const std::string& path, std::string& error) {
         m_path = path;
-        if (!m_output.Open(path)) {
+        if (!m_output.Open(path, stylefile::OutputFileRule)) {
             error = m_output.ErrorPath() + ": " + m_output.Error();
             return false;
         }

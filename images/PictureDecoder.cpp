@@ -3,6 +3,7 @@
 #include "dib/Dib.h"
 #include "dib/DibHeader.h"
 #include "platform/FileReader.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -373,7 +374,7 @@ PictureFormat SniffPicture(const std::uint8_t* data, std::size_t size) {
 
 PictureFormat SniffPictureFile(const std::string& path) {
     platform::FileReader reader;
-    if (!reader.Open(path))
+    if (!reader.Open(path, stylefile::ReadableFileRule))
         return PictureFormat::Unknown;
     std::uint8_t start[8] = {};
     std::size_t have = 0;
@@ -408,7 +409,7 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, DecodedPicture& o
 
 bool ReadPictureFile(const std::string& path, DecodedPicture& out, std::string& error) {
     platform::FileReader reader;
-    if (!reader.Open(path)) {
+    if (!reader.Open(path, stylefile::ReadableFileRule)) {
         error = reader.Error();
         return false;
     }

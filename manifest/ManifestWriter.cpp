@@ -3,6 +3,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <array>
@@ -513,7 +514,7 @@ bool WriteManifestFile(const std::string& path, const StyleManifest& manifest,
 bool WriteManifestText(const std::string& path, const std::string& text, std::string& error) {
     platform::OutputFile file;
     std::string reason;
-    bool written = file.Open(path);
+    bool written = file.Open(path, stylefile::OutputFileRule);
     if (written) {
         std::FILE* stream = platform::OpenDescriptorStream(file.Descriptor(), "wb", &reason);
         written = stream != nullptr;

@@ -9,6 +9,7 @@
 #include "platform/Folder.h"
 #include "platform/OutputFile.h"
 #include "stylefile/StyleReader.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,7 +44,8 @@ ReadFailure Failure(std::string message, std::vector<std::string> details = {}) 
 bool CopyElement(StyleReader& reader, const StorageElement& element, const std::string& target,
                  std::string& error) {
     platform::OutputFile output;
-    if (!(target == "-" ? output.OpenStandardOutput() : output.Open(target))) {
+    if (!(target == "-" ? output.OpenStandardOutput()
+                        : output.Open(target, stylefile::OutputFileRule))) {
         error = output.ErrorPath() + ": " + output.Error();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "dib/DibHeader.h"
 #include "platform/FileReader.h"
 #include "stylefile/Convert.h"
+#include "stylefile/core/FileRules.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,7 +43,7 @@ public:
 
     // Opens the file; false, with a finding, when it cannot be read.
     bool Open(platform::FileReader& reader) {
-        if (reader.Open(m_path))
+        if (reader.Open(m_path, ReadableFileRule))
             return true;
         Warn("unreadable", "cannot be read: " + reader.Error());
         return false;

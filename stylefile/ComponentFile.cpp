@@ -3,6 +3,7 @@
 #include "platform/FileReader.h"
 #include "platform/FileStream.h"
 #include "platform/TempFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,7 +92,7 @@ bool ComponentFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size,
 
 std::shared_ptr<ComponentFile> OpenComponent(const std::string& path, std::string& error) {
     auto reader = std::make_shared<platform::FileReader>();
-    if (!reader->Open(path)) {
+    if (!reader->Open(path, ReadableFileRule)) {
         error = reader->Error();
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "stylefile/InfoRecord.h"
 #include "stylefile/StreamWriters.h"
 #include "stylefile/ZlibEngine.h"
+#include "stylefile/core/FileRules.h"
 
 #include <cerrno>
 #include <cstring>
@@ -280,8 +281,8 @@ private:
 
 // The output opened for the run; false with the run failed when it cannot be.
 bool openOutput(CompileRun& run, platform::OutputFile& output, const std::string& outputPath) {
-    const bool opened =
-        outputPath == kStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath);
+    const bool opened = outputPath == kStandardOutput ? output.OpenStandardOutput()
+                                                      : output.Open(outputPath, OutputFileRule);
     return opened || failRun(run, CompileOutcome::ZipFailed, output.ErrorPath(), output.Error());
 }
 

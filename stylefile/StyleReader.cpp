@@ -7,6 +7,7 @@
 #include "platform/FileStream.h"
 #include "platform/Resources.h"
 #include "res/ResourceIds.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +55,7 @@ bool StyleReader::fail(std::string reason) {
 
 bool StyleReader::inflateFile(const std::string& path, const ReaderLimits& limits) {
     platform::FileReader in;
-    if (!in.Open(path))
+    if (!in.Open(path, ReadableFileRule))
         return fail(in.Error());
     if (!m_inflated.Create(platform::TempPath(), "TYR"))
         return fail("cannot create a temporary file: " + m_inflated.Error());

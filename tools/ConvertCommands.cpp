@@ -6,6 +6,7 @@
 #include "platform/FilePath.h"
 #include "platform/OutputFile.h"
 #include "stylefile/Convert.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,7 +60,8 @@ int RunConvert(const ConvertRequest& request, const std::string& outputPath, boo
     }
     platform::OutputFile output;
     const bool toStandardOutput = outputPath == "-";
-    if (!(toStandardOutput ? output.OpenStandardOutput() : output.Open(outputPath))) {
+    if (!(toStandardOutput ? output.OpenStandardOutput()
+                           : output.Open(outputPath, stylefile::OutputFileRule))) {
         PrintMessage(err, output.ErrorPath() + ": " + output.Error());
         return kExitCompileFailed;
     }

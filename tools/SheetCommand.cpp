@@ -7,6 +7,7 @@
 #include "platform/DeviceContext.h"
 #include "platform/FileStream.h"
 #include "platform/OutputFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,7 @@ constexpr char kProgram[] = "tessaly-style: ";
 // Writes `bytes` to `path`, replacing a file there only once complete.
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& error) {
     platform::OutputFile output;
-    if (!output.Open(path)) {
+    if (!output.Open(path, stylefile::OutputFileRule)) {
         error = output.ErrorPath() + ": " + output.Error();
         return false;
     }

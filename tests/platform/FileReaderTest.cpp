@@ -1,4 +1,5 @@
 #include "platform/FileReader.h"
+#include "stylefile/core/FileRules.h"
 
 #include "CfbReader.h"
 
@@ -16,6 +17,9 @@
 
 namespace {
 
+// The program's own rule of what it reads; the last test gives one of its own.
+constexpr platform::ReadRule kProductRule = stylefile::ReadableFileRule;
+
 TEST(FileReader, ReadsAFileToItsEndInBlocks) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("data.bin").toStdString();
@@ -25,7 +29,7 @@ TEST(FileReader, ReadsAFileToItsEndInBlocks) {
     ASSERT_TRUE(testing_cfb::WriteWholeFile(path, data));
 
     platform::FileReader reader;
-    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    ASSERT_TRUE(reader.Open(path, kProductRule)) << reader.Error();
     EXPECT_EQ(reader.Size(), data.size());
     std::string got;
     char block[4096];
@@ -39,9 +43,9 @@ TEST(FileReader, ReadsAFileToItsEndInBlocks) {
 TEST(FileReader, RefusesMissingFilesAndFolders) {
     QTemporaryDir dir;
     platform::FileReader reader;
-    EXPECT_FALSE(reader.Open(dir.filePath("missing").toStdString()));
+    EXPECT_FALSE(reader.Open(dir.filePath("missing").toStdString(), kProductRule));
     EXPECT_EQ(reader.Error(), "No such file or directory");
-    EXPECT_FALSE(reader.Open(dir.path().toStdString()));
+    EXPECT_FALSE(reader.Open(dir.path().toStdString(), kProductRule));
     EXPECT_EQ(reader.Error(), "Is a directory");
     EXPECT_FALSE(reader.IsOpen());
 }
@@ -51,7 +55,7 @@ TEST(FileReader, AFileCutWhileReadIsAnError) {
     const std::string path = dir.filePath("shrinks.bin").toStdString();
     ASSERT_TRUE(testing_cfb::WriteWholeFile(path, std::string(9000, 'x')));
     platform::FileReader reader;
-    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.Open(path, kProductRule));
     char block[8000];
     EXPECT_EQ(reader.Read(block, sizeof block), 8000);
     std::filesystem::resize_file(path, 8000);
@@ -105,7 +109,7 @@ TEST(FileReader, ReadsFilesAndPipesAndRefusesEverythingElse) {
             ASSERT_EQ(::write(writer, "piped", 5), 5);
         }
         platform::FileReader reader;
-        const bool opened = reader.Open(c.path);
+        const bool opened = reader.Open(c.path, kProductRule);
         if (writer >= 0)
             ::close(writer);
         std::string got;
@@ -118,6 +122,45 @@ TEST(FileReader, ReadsFilesAndPipesAndRefusesEverythingElse) {
     }
     ::close(done[0]);
     ::close(listener);
+}
+
+// The reader reads what its caller's rule lets through, and refuses with the
+// rule's own reason: here pipes are refused (a FIFO without a writer is
+// not even waited for) and character devices read.
+TEST(FileReader, TheCallersRuleDecidesWhichKindsAreRead) {
+    const platform::ReadRule devicesNotPipes = [](platform::FileKind kind) -> std::string {
+        if (kind == platform::FileKind::Pipe)
+            return "pipes are not read here";
+        return kind == platform::FileKind::Regular || kind == platform::FileKind::CharacterDevice
+                   ? ""
+                   : "not read here";
+    };
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_cfb::WriteWholeFile(folder + "/file", "bytes"));
+    struct Case {
+        std::string path;
+        std::string error; // empty: read
+        bool pipe = false; // read as it comes, of no known size
+    };
+    const Case cases[] = {
+        {folder + "/fifo", "pipes are not read here"},
+        {"/dev/null", "", true},
+        {folder + "/file", ""},
+        {folder, "not read here"},
+    };
+    for (const Case& c : cases) {
+        platform::FileReader reader;
+        const bool opened = reader.Open(c.path, devicesNotPipes);
+        EXPECT_EQ(opened, c.error.empty()) << c.path;
+        EXPECT_EQ(reader.Error(), c.error) << c.path;
+        EXPECT_EQ(reader.IsPipe(), opened && c.pipe) << c.path;
+        char block[8];
+        if (c.pipe) {
+            EXPECT_EQ(reader.Read(block, sizeof block), 0) << c.path;
+        }
+    }
 }
 
 } // namespace

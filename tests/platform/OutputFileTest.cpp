@@ -4,6 +4,7 @@
 // process that drops to "nobody" when the tests run as root.
 #include "platform/OutputFile.h"
 #include "platform/testing/TestHooks.h"
+#include "stylefile/core/FileRules.h"
 
 #include "platform/TempFile.h"
 
@@ -47,10 +48,15 @@ bool writeAll(int fd, const std::string& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
 }
 
-// Opens `path`, writes `bytes` and commits; the failure's "path: reason".
-std::string writeOutput(const std::string& path, const std::string& bytes) {
+// The program's own rule for outputs; the last tests give rules of their own.
+constexpr platform::OutputRule kProductRule = stylefile::OutputFileRule;
+
+// Opens `path` under `rule`, writes `bytes` and commits; the failure's
+// "path: reason".
+std::string writeOutput(const std::string& path, const std::string& bytes,
+                        platform::OutputRule rule = kProductRule) {
     platform::OutputFile output;
-    if (!output.Open(path))
+    if (!output.Open(path, rule))
         return output.ErrorPath() + ": " + output.Error();
     if (!writeAll(output.Descriptor(), bytes))
         return "write: " + std::string(std::strerror(errno));
@@ -121,7 +127,7 @@ TEST_P(OutputFileTest, ARegularFileIsReplacedOnlyByACompleteCommit) {
     writeFile(target, "old");
     {
         platform::OutputFile output;
-        ASSERT_TRUE(output.Open(target)) << output.Error();
+        ASSERT_TRUE(output.Open(target, kProductRule)) << output.Error();
         EXPECT_EQ(output.GetKind(), platform::OutputFile::Kind::Replace);
         ASSERT_TRUE(writeAll(output.Descriptor(), "half"));
         EXPECT_EQ(readAll(target), "old");
@@ -367,7 +373,7 @@ TEST(OutputFile, ASwappedTemporaryNameIsNeverWrittenThrough) {
     const std::string victim = folder + "/victim";
     writeFile(victim, "untouched");
     platform::OutputFile output;
-    const bool opened = output.Open(folder + "/out.style");
+    const bool opened = output.Open(folder + "/out.style", kProductRule);
     platform::SetAnonymousTempFiles(true);
     ASSERT_TRUE(opened) << output.Error();
     std::string temporary;
@@ -396,7 +402,7 @@ TEST_P(OutputFileTest, ASignalLeavesNoTemporaryFile) {
         if (child == 0) {
             platform::TempFile compound;
             platform::OutputFile output;
-            if (!compound.Create(folder(), "TY") || !output.Open(target) ||
+            if (!compound.Create(folder(), "TY") || !output.Open(target, kProductRule) ||
                 !writeAll(output.Descriptor(), "partial"))
                 ::_exit(1);
             ::raise(signal);
@@ -409,6 +415,63 @@ TEST_P(OutputFileTest, ASignalLeavesNoTemporaryFile) {
         EXPECT_EQ(names(folder()), std::set<std::string>{"blue.style"}) << strsignal(signal);
         EXPECT_EQ(readAll(target), "old");
     }
+}
+
+// What is done with each kind is the caller's rule, not the output file's:
+// here a regular file is kept, a free name refused, and a FIFO replaced.
+TEST_P(OutputFileTest, TheCallersRuleDecidesWhatIsDoneWithEachKind) {
+    const platform::OutputRule keepFilesReplaceFifos = [](platform::FileKind kind) {
+        using platform::FileKind;
+        using platform::OutputAction;
+        switch (kind) {
+        case FileKind::Regular:
+            return platform::OutputDecision{OutputAction::Refuse, "is kept"};
+        case FileKind::None:
+            return platform::OutputDecision{OutputAction::Refuse, "no new files here"};
+        case FileKind::Pipe:
+            return platform::OutputDecision{OutputAction::Replace, {}};
+        default:
+            return platform::OutputDecision{OutputAction::InPlace, {}};
+        }
+    };
+    writeFile(path("plain"), "old");
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(writeOutput(path("plain"), "new", keepFilesReplaceFifos), path("plain") + ": is kept");
+    EXPECT_EQ(readAll(path("plain")), "old");
+    EXPECT_EQ(writeOutput(path("free"), "new", keepFilesReplaceFifos),
+              path("free") + ": no new files here");
+    // No program reads the FIFO: written in place it would be refused.
+    EXPECT_EQ(writeOutput(path("pipe"), "replaced", keepFilesReplaceFifos), "");
+    ASSERT_TRUE(fs::is_regular_file(path("pipe"))); // reading a FIFO would wait
+    EXPECT_EQ(readAll(path("pipe")), "replaced");
+    EXPECT_EQ(names(folder()), (std::set<std::string>{"plain", "pipe"}));
+}
+
+// The rule is asked again when the replacement is put in place: a regular
+// file that another program put at a free name meanwhile stays when the
+// rule replaces free names only.
+TEST_P(OutputFileTest, TheRuleIsAskedAgainOnCommit) {
+    const platform::OutputRule freeNamesOnly = [](platform::FileKind kind) {
+        return kind == platform::FileKind::None
+                   ? platform::OutputDecision{platform::OutputAction::Replace, {}}
+                   : platform::OutputDecision{platform::OutputAction::Refuse, "is taken"};
+    };
+    const std::string target = path("new.style");
+    platform::OutputFile output;
+    ASSERT_TRUE(output.Open(target, freeNamesOnly)) << output.Error();
+    ASSERT_TRUE(writeAll(output.Descriptor(), "new"));
+    writeFile(target, "theirs");
+    EXPECT_FALSE(output.Commit());
+    EXPECT_EQ(output.ErrorPath() + ": " + output.Error(),
+              target + ": another program put a regular file there while the output was written");
+    EXPECT_EQ(readAll(target), "theirs");
+    EXPECT_EQ(names(folder()), std::set<std::string>{"new.style"});
+    // Under the program's rule the same file is replaced.
+    ASSERT_TRUE(output.Open(path("other.style"), kProductRule)) << output.Error();
+    ASSERT_TRUE(writeAll(output.Descriptor(), "new"));
+    writeFile(path("other.style"), "theirs");
+    EXPECT_TRUE(output.Commit()) << output.Error();
+    EXPECT_EQ(readAll(path("other.style")), "new");
 }
 
 TEST(OutputFile, StandardOutputIsWrittenAsItStands) {

@@ -8,4 +8,5 @@ target_link_libraries(tessaly_test_cfbreader PUBLIC PkgConfig::GSF)
 tessaly_add_test(NAME platform_core_test
     SOURCES CodePageTest.cpp TempFileTest.cpp OutputFileTest.cpp FileReaderTest.cpp
             FileStreamTest.cpp FilePathTest.cpp ProcessorsTest.cpp FileWatcherTest.cpp
-    LIBS tessaly_platform_core tessaly_platform_test_hooks tessaly_test_cfbreader Qt6::Core)
+    LIBS tessaly_platform_core tessaly_platform_test_hooks tessaly_stylefile_core
+         tessaly_test_cfbreader Qt6::Core)

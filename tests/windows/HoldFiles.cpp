@@ -8,6 +8,7 @@
 #include "platform/OutputFile.h"
 #include "platform/ProgramStart.h"
 #include "platform/TempFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <windows.h>
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     platform::OutputFile output;
     platform::TempFile temp;
-    if (!output.Open(args[1]) || !temp.Create(args[2], "TYH"))
+    if (!output.Open(args[1], stylefile::OutputFileRule) || !temp.Create(args[2], "TYH"))
         return 1;
     const std::string block(1 << 20, 'n');
     if (::_write(output.Descriptor(), block.data(), unsigned(block.size())) != int(block.size()) ||

@@ -8,6 +8,7 @@
 #include "platform/OutputFile.h"
 #include "platform/Processors.h"
 #include "platform/TempFile.h"
+#include "stylefile/core/FileRules.h"
 
 #include <windows.h>
 
@@ -95,7 +96,7 @@ TEST(WindowsOutputFile, ReplacesAFileOnlyOnCommit) {
     folder.Write(name, "old style");
     {
         platform::OutputFile out;
-        ASSERT_TRUE(out.Open(folder.At(name))) << out.Error();
+        ASSERT_TRUE(out.Open(folder.At(name), stylefile::OutputFileRule)) << out.Error();
         EXPECT_EQ(out.GetKind(), platform::OutputFile::Kind::Replace);
         ASSERT_TRUE(WriteAll(out.Descriptor(), "half"));
         out.Discard();
@@ -104,7 +105,7 @@ TEST(WindowsOutputFile, ReplacesAFileOnlyOnCommit) {
     EXPECT_EQ(folder.Names(), std::set<std::string>{name});
 
     platform::OutputFile out;
-    ASSERT_TRUE(out.Open(folder.At(name))) << out.Error();
+    ASSERT_TRUE(out.Open(folder.At(name), stylefile::OutputFileRule)) << out.Error();
     ASSERT_TRUE(WriteAll(out.Descriptor(), "new style"));
     ASSERT_TRUE(out.Commit()) << out.Error();
     EXPECT_EQ(folder.Read(name), "new style");
@@ -115,7 +116,7 @@ TEST(WindowsOutputFile, ReplacesAFileOnlyOnCommit) {
     std::string slashed = folder.At("fresh.style");
     for (char& c : slashed)
         c = c == '\\' ? '/' : c;
-    ASSERT_TRUE(fresh.Open(slashed)) << fresh.Error();
+    ASSERT_TRUE(fresh.Open(slashed, stylefile::OutputFileRule)) << fresh.Error();
     ASSERT_TRUE(WriteAll(fresh.Descriptor(), "x"));
     ASSERT_TRUE(fresh.Commit()) << fresh.Error();
     EXPECT_EQ(folder.Read("fresh.style"), "x");
@@ -127,12 +128,12 @@ TEST(WindowsOutputFile, AReadOnlyFileIsNotReplaced) {
     const std::wstring wide = platform::NativePath(folder.At("kept.style")).wstring();
     ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
     platform::OutputFile out;
-    EXPECT_FALSE(out.Open(folder.At("kept.style")));
+    EXPECT_FALSE(out.Open(folder.At("kept.style"), stylefile::OutputFileRule));
     EXPECT_EQ(out.Error(), std::strerror(EACCES));
     EXPECT_EQ(out.ErrorPath(), folder.At("kept.style"));
     // Made read-only while the output is written: the commit refuses.
     ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(out.Open(folder.At("kept.style"))) << out.Error();
+    ASSERT_TRUE(out.Open(folder.At("kept.style"), stylefile::OutputFileRule)) << out.Error();
     ASSERT_TRUE(WriteAll(out.Descriptor(), "new style"));
     ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(out.Commit());
@@ -157,7 +158,7 @@ TEST(WindowsOutputFile, RefusesWhatCannotTakeTheOutput) {
     };
     for (const Case& c : cases) {
         platform::OutputFile out;
-        EXPECT_FALSE(out.Open(c.path)) << c.path;
+        EXPECT_FALSE(out.Open(c.path, stylefile::OutputFileRule)) << c.path;
         EXPECT_EQ(out.ErrorPath(), c.errorPath) << c.path;
         EXPECT_EQ(out.Error(), c.error) << c.path;
     }
@@ -166,7 +167,7 @@ TEST(WindowsOutputFile, RefusesWhatCannotTakeTheOutput) {
 
 TEST(WindowsOutputFile, ADeviceIsWrittenInPlace) {
     platform::OutputFile out;
-    ASSERT_TRUE(out.Open("NUL")) << out.Error();
+    ASSERT_TRUE(out.Open("NUL", stylefile::OutputFileRule)) << out.Error();
     EXPECT_EQ(out.GetKind(), platform::OutputFile::Kind::InPlace);
     EXPECT_TRUE(WriteAll(out.Descriptor(), "gone"));
     EXPECT_TRUE(out.Commit()) << out.Error();
@@ -211,18 +212,18 @@ TEST(WindowsFileReader, ReadsAFileUnderAnyNameAndRefusesAFolder) {
     const std::string name = "\xE6\x9D\xB1\xE4\xBA\xAC.bmp";
     folder.Write(name, std::string("BM\0\r\n\x1A tail", 10));
     platform::FileReader reader;
-    ASSERT_TRUE(reader.Open(folder.At(name))) << reader.Error();
+    ASSERT_TRUE(reader.Open(folder.At(name), stylefile::ReadableFileRule)) << reader.Error();
     EXPECT_EQ(reader.Size(), 10u);
     char buffer[32];
     EXPECT_EQ(reader.Read(buffer, sizeof buffer), 10);
     EXPECT_EQ(std::string(buffer, 10), std::string("BM\0\r\n\x1A tail", 10));
     EXPECT_EQ(reader.Read(buffer, sizeof buffer), 0);
 
-    EXPECT_FALSE(reader.Open(folder.Path()));
+    EXPECT_FALSE(reader.Open(folder.Path(), stylefile::ReadableFileRule));
     EXPECT_EQ(reader.Error(), std::strerror(EISDIR));
-    EXPECT_FALSE(reader.Open(folder.At("missing.bmp")));
+    EXPECT_FALSE(reader.Open(folder.At("missing.bmp"), stylefile::ReadableFileRule));
     EXPECT_EQ(reader.Error(), std::strerror(ENOENT));
-    EXPECT_FALSE(reader.Open("NUL"));
+    EXPECT_FALSE(reader.Open("NUL", stylefile::ReadableFileRule));
     EXPECT_EQ(reader.Error(), "is a character device, not a file");
 }
 

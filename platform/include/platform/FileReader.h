@@ -1,11 +1,17 @@
 #pragma once
 // Reading a file from its start to its end in blocks, with every failure told.
 
+#include "platform/FileKind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace platform {
+
+// The caller's rule of which kinds of file it reads: why a file of kind
+// `kind` is not read, or an empty text when it is.
+using ReadRule = std::string (*)(FileKind kind);
 
 // One file opened for reading. Move-only; the destructor closes the file.
 class FileReader {
@@ -17,18 +23,22 @@ public:
     FileReader(FileReader&& other) noexcept;
     FileReader& operator=(FileReader&& other) noexcept;
 
-    // Opens `path` for reading: a regular file or a pipe, or a link to one.
-    // Fails (false, Error() set) when the file does not exist or cannot be
-    // read, and, before it is opened, when it is a folder, a device or a
-    // socket. A FIFO that no program has open for writing fails within half
-    // a second ("is a FIFO that no program writes to") instead of waiting
-    // for ever; the pipe of process substitution ("<(cat file)") is read as
-    // it comes.
-    bool Open(const std::string& path);
+    // Opens `path` for reading, or the file a link there leads to. Fails
+    // (false, Error() set) when the file does not exist or cannot be read,
+    // and when `rule` gives a reason for its kind: asked before the file is
+    // opened (opening some devices already blocks or acts) and again on
+    // what was opened, should the name have changed meanwhile; the reason
+    // is then the error. A FIFO that no program has open for writing fails
+    // within half a second ("is a FIFO that no program writes to") instead
+    // of waiting for ever; the pipe of process substitution ("<(cat file)")
+    // is read as it comes. Anything but a regular file is read as a pipe
+    // is: as it comes, of no known size.
+    bool Open(const std::string& path, ReadRule rule);
 
     // The file's size in bytes when it was opened (0 for a pipe).
     std::uint64_t Size() const { return m_size; }
-    // Whether it is a pipe rather than a regular file.
+    // Whether it is a pipe (or another kind the rule let through) rather
+    // than a regular file.
     bool IsPipe() const { return m_pipe; }
     // The open file's descriptor (for reads at an offset in a regular
     // file; a pipe is read through Read, which may hold a byte read ahead),

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::detail {
@@ -58,6 +59,22 @@ void installHandlers() {
 }
 
 } // namespace
+
+FileKind KindOfMode(unsigned mode) {
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISCHR(mode))
+        return FileKind::CharacterDevice;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
 
 int OpenFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

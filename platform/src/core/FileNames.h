@@ -6,6 +6,8 @@
 // signal; on Windows, the UTF-16 of paths and the errno values of Win32
 // errors.
 
+#include "platform/FileKind.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,14 +24,6 @@ bool CloseDescriptor(int fd);
 // terminal or a device, which have nothing to sync, count as synced. False
 // with errno set on failure.
 bool SyncDescriptor(int fd);
-
-// The kinds of file a path can name, as the reader tells them apart.
-enum class FileKind { Regular, Pipe, Folder, CharacterDevice, BlockDevice, Socket, Other };
-
-// Why the reader does not read a file of kind `kind`; empty for a regular
-// file or a pipe, the kinds it reads (process substitution hands a pipe
-// over as a path). FileReader_common.cpp.
-std::string KindProblem(FileKind kind);
 
 // A folder as messages show it, with a trailing separator.
 std::string FolderLabel(const std::string& folder);
@@ -52,6 +46,9 @@ std::string Utf8OfWide(std::wstring_view wide);
 // that messages read the same as on other systems.
 int ErrnoOf(unsigned long error);
 
+// The kind of the file open as `handle` (GetFileType, the attributes).
+FileKind KindOfHandle(void* handle);
+
 // An open file's handle for descriptor `fd`, or null.
 void* HandleOf(int fd);
 
@@ -65,6 +62,9 @@ bool IsDiskFile(void* handle);
 bool SyncHandle(void* handle);
 
 #else
+
+// The kind of a file of mode `mode` (stat's st_mode).
+FileKind KindOfMode(unsigned mode);
 
 // Opens `folder` as a folder descriptor to create and rename files in:
 // readable when it may be read (so that it can be synced), else for its

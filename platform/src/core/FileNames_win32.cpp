@@ -118,6 +118,24 @@ void* HandleOf(int fd) {
                                                             : reinterpret_cast<HANDLE>(handle);
 }
 
+FileKind KindOfHandle(void* handle) {
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+        BY_HANDLE_FILE_INFORMATION info{};
+        return ::GetFileInformationByHandle(handle, &info) &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                   ? FileKind::Folder
+                   : FileKind::Regular;
+    }
+    case FILE_TYPE_CHAR:
+        return FileKind::CharacterDevice;
+    case FILE_TYPE_PIPE:
+        return FileKind::Pipe;
+    default:
+        return FileKind::Other;
+    }
+}
+
 bool IsDiskFile(void* handle) {
     return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_DISK;
 }

@@ -15,29 +15,7 @@
 
 namespace platform {
 
-namespace {
-
-// The reader's kind of a file of mode `mode`.
-detail::FileKind kindOf(mode_t mode) {
-    using detail::FileKind;
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISFIFO(mode))
-        return FileKind::Pipe;
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISCHR(mode))
-        return FileKind::CharacterDevice;
-    if (S_ISBLK(mode))
-        return FileKind::BlockDevice;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Other;
-}
-
-} // namespace
-
-bool FileReader::Open(const std::string& path) {
+bool FileReader::Open(const std::string& path, ReadRule rule) {
     Close();
     m_error.clear();
     // Checked before opening: opening some devices already blocks or acts.
@@ -46,7 +24,7 @@ bool FileReader::Open(const std::string& path) {
         m_error = std::strerror(errno);
         return false;
     }
-    if (m_error = detail::KindProblem(kindOf(info.st_mode)); !m_error.empty())
+    if (m_error = rule(detail::KindOfMode(info.st_mode)); !m_error.empty())
         return false;
     // Not blocking in open: a FIFO that no program writes to would wait.
     m_fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -60,7 +38,7 @@ bool FileReader::Open(const std::string& path) {
         Close();
         return false;
     }
-    if (m_error = detail::KindProblem(kindOf(info.st_mode)); !m_error.empty()) {
+    if (m_error = rule(detail::KindOfMode(info.st_mode)); !m_error.empty()) {
         Close();
         return false;
     }

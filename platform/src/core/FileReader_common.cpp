@@ -2,39 +2,13 @@
 
 #include "FileNames.h"
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
-// What the reader does alike on every system: it moves and closes, and it
-// reads regular files and pipes only, with one reason for every other kind
-// (KindProblem). Telling the kind, opening and reading are the system's, in
-// FileReader.cpp and FileReader_win32.cpp.
+// What the reader does alike on every system: it moves and closes. Telling
+// the kind, opening and reading are the system's, in FileReader.cpp and
+// FileReader_win32.cpp; which kinds are read is the caller's rule.
 
 namespace platform {
-
-namespace detail {
-
-std::string KindProblem(FileKind kind) {
-    switch (kind) {
-    case FileKind::Regular:
-    case FileKind::Pipe:
-        return {};
-    case FileKind::Folder:
-        return std::strerror(EISDIR);
-    case FileKind::CharacterDevice:
-        return "is a character device, not a file";
-    case FileKind::BlockDevice:
-        return "is a block device, not a file";
-    case FileKind::Socket:
-        return "is a socket, not a file";
-    case FileKind::Other:
-        break;
-    }
-    return "is not a regular file";
-}
-
-} // namespace detail
 
 FileReader::~FileReader() {
     Close();

@@ -20,7 +20,7 @@ std::string lastError() {
 
 } // namespace
 
-bool FileReader::Open(const std::string& path) {
+bool FileReader::Open(const std::string& path, ReadRule rule) {
     Close();
     m_error.clear();
     std::wstring wide;
@@ -28,11 +28,12 @@ bool FileReader::Open(const std::string& path) {
         m_error = std::strerror(errno);
         return false;
     }
-    // Checked before opening, as on other systems: a folder is no file.
+    // Checked before opening, as on other systems: only a folder can be
+    // told from its name alone.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        m_error = detail::KindProblem(detail::FileKind::Folder);
-        return false;
+        if (m_error = rule(FileKind::Folder); !m_error.empty())
+            return false;
     }
     // Others may go on reading, writing, renaming or deleting the file.
     HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
@@ -42,20 +43,13 @@ bool FileReader::Open(const std::string& path) {
         m_error = lastError();
         return false;
     }
-    // And again on what was opened: a disk file or a pipe, never a device.
-    const DWORD type = ::GetFileType(handle);
+    // And again on what was opened.
+    const FileKind kind = detail::KindOfHandle(handle);
     LARGE_INTEGER size{};
-    if (type == FILE_TYPE_CHAR) {
-        m_error = detail::KindProblem(detail::FileKind::CharacterDevice);
-    } else if (type == FILE_TYPE_DISK) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(handle, &info) || !::GetFileSizeEx(handle, &size))
-            m_error = lastError();
-        else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            m_error = detail::KindProblem(detail::FileKind::Folder);
-    } else if (type != FILE_TYPE_PIPE) {
-        m_error = detail::KindProblem(detail::FileKind::Other);
-    }
+    if (kind == FileKind::Regular && !::GetFileSizeEx(handle, &size))
+        m_error = lastError();
+    else
+        m_error = rule(kind);
     if (m_error.empty()) {
         m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
         if (m_fd < 0)
@@ -67,8 +61,8 @@ bool FileReader::Open(const std::string& path) {
         Close();
         return false;
     }
-    m_size = type == FILE_TYPE_DISK ? std::uint64_t(size.QuadPart) : 0;
-    m_pipe = type == FILE_TYPE_PIPE;
+    m_size = kind == FileKind::Regular ? std::uint64_t(size.QuadPart) : 0;
+    m_pipe = kind != FileKind::Regular;
     m_read = 0;
     return true;
 }

@@ -93,10 +93,11 @@ private:
 
 } // namespace
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path, OutputRule rule) {
     Discard();
     m_error.clear();
     m_errorPath.clear();
+    m_rule = rule;
     if (path.empty())
         return failErrno(path, ENOENT);
     std::string current = path;
@@ -105,12 +106,13 @@ bool OutputFile::Open(const std::string& path) {
         const FolderHandle folder(detail::OpenFolder(parts.folder));
         if (folder.get() < 0)
             return failErrno(detail::FolderLabel(parts.folder), errno);
-        if (parts.name == "." || parts.name == "..")
-            return failErrno(current, EISDIR);
+        FileKind kind = FileKind::Folder; // "." and ".." name a folder
         struct stat info {};
-        if (::fstatat(folder.get(), parts.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (parts.name == "." || parts.name == "..") {
+        } else if (::fstatat(folder.get(), parts.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || parts.folderOnly)
                 return failErrno(current, errno);
+            kind = FileKind::None;
         } else if (S_ISLNK(info.st_mode)) {
             struct stat folderInfo {};
             if (::fstat(folder.get(), &folderInfo) != 0)
@@ -124,21 +126,35 @@ bool OutputFile::Open(const std::string& path) {
             if (!readLink(folder.get(), parts.name, target))
                 return failErrno(current, errno);
             // /proc/self/fd/1 and its like name an open pipe or socket
-            // ("pipe:[1234]"), not a path: only the kernel can follow them.
-            if (!target.starts_with('/') && isProcFolder(folder.get()))
+            // ("pipe:[1234]"), not a path: only the kernel can follow them,
+            // and what they lead to can only be written in place.
+            if (!target.starts_with('/') && isProcFolder(folder.get())) {
+                struct stat opened {};
+                if (::fstatat(folder.get(), parts.name.c_str(), &opened, 0) != 0)
+                    return failErrno(current, errno);
+                const OutputDecision decision = rule(detail::KindOfMode(opened.st_mode));
+                if (decision.action == OutputAction::Refuse)
+                    return fail(current, decision.reason);
+                if (decision.action == OutputAction::Replace)
+                    return fail(current, "names a file that is open in a program, which can only "
+                                         "be written in place");
                 return openInPlace(folder.get(), parts.name, current, true);
+            }
             current = target.starts_with('/') ? target : parts.folder + "/" + target;
             if (parts.folderOnly)
                 current += '/';
             continue;
-        } else if (S_ISDIR(info.st_mode)) {
-            return failErrno(current, EISDIR);
-        } else if (parts.folderOnly) {
-            return failErrno(current, ENOTDIR);
-        } else if (!S_ISREG(info.st_mode)) {
-            return openInPlace(folder.get(), parts.name, current);
+        } else {
+            kind = detail::KindOfMode(info.st_mode);
         }
-        // A regular file or a free name: a replacement beside it.
+        if (parts.folderOnly && kind != FileKind::Folder)
+            return failErrno(current, ENOTDIR);
+        const OutputDecision decision = rule(kind);
+        if (decision.action == OutputAction::Refuse)
+            return fail(current, decision.reason);
+        if (decision.action == OutputAction::InPlace)
+            return openInPlace(folder.get(), parts.name, current);
+        // A replacement beside what stands there.
         if (!m_temp.Create(parts.folder, ".TY", 0666, true))
             return fail(detail::FolderLabel(parts.folder), m_temp.Error());
         m_kind = Kind::Replace;
@@ -182,8 +198,9 @@ bool OutputFile::openInPlace(int dirFd, const std::string& name, const std::stri
         const int flags = ::fcntl(m_fd, F_GETFL);
         if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
             return failErrno(path, errno);
-        if (S_ISREG(info.st_mode))
-            return fail(path, "the file was replaced by a regular file while it was opened");
+        if (const FileKind kind = detail::KindOfMode(info.st_mode);
+            m_rule(kind).action != OutputAction::InPlace)
+            return replacedWhileOpened(kind, path);
     }
     m_kind = Kind::InPlace;
     m_path = path;
@@ -206,9 +223,9 @@ bool OutputFile::carryOverIdentity() {
     struct stat old {};
     if (::fstatat(m_temp.FolderDescriptor(), m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || failErrno(m_path, errno);
-    if (!S_ISREG(old.st_mode))
-        return fail(m_path, "another program put something other than a regular file there "
-                            "while the output was written");
+    if (const FileKind kind = detail::KindOfMode(old.st_mode);
+        m_rule(kind).action != OutputAction::Replace)
+        return replacedWhileWritten(kind);
     const int fd = m_temp.Descriptor();
     struct stat mine {};
     if (::fstat(fd, &mine) != 0)

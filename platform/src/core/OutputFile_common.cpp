@@ -6,9 +6,10 @@
 #include <cstring>
 
 // What the output file does alike on every system: its failures, and the
-// commit once the content is written. Opening it (what stands at the path,
-// links, the kinds written in place) and what a replacement carries over
-// are the system's, in OutputFile.cpp and OutputFile_win32.cpp.
+// commit once the content is written. Opening it (telling what stands at the
+// path, links, writing in place) and what a replacement carries over are
+// the system's, in OutputFile.cpp and OutputFile_win32.cpp; what is done
+// with each kind is the caller's rule.
 
 namespace platform {
 
@@ -25,6 +26,24 @@ bool OutputFile::fail(std::string path, std::string reason) {
 
 bool OutputFile::failErrno(std::string path, int error) {
     return fail(std::move(path), std::strerror(error));
+}
+
+// What was opened in place is of a kind the rule does not write in place:
+// another program put it under the name between the look and the open.
+bool OutputFile::replacedWhileOpened(FileKind kind, const std::string& path) {
+    return fail(path, kind == FileKind::Regular
+                          ? "the file was replaced by a regular file while it was opened"
+                          : "the file was replaced by another kind of file while it was opened");
+}
+
+// What stands at a replacement's path at Commit is of a kind the rule does
+// not replace.
+bool OutputFile::replacedWhileWritten(FileKind kind) {
+    return fail(m_path, kind == FileKind::Regular
+                            ? "another program put a regular file there while the output was "
+                              "written"
+                            : "another program put something other than a regular file there "
+                              "while the output was written");
 }
 
 int OutputFile::Descriptor() const {
@@ -70,6 +89,7 @@ void OutputFile::Discard() {
         detail::CloseDescriptor(m_fd);
     m_fd = -1;
     m_kind = Kind::None;
+    m_rule = nullptr;
 }
 
 } // namespace platform

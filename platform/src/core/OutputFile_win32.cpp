@@ -43,28 +43,20 @@ PathParts splitPath(std::string path) {
     return parts;
 }
 
-// What stands at a path: nothing, a folder, a file on a disk, or something
-// else (a console, the NUL device, a pipe), which is written in place.
-enum class Standing { Nothing, Folder, DiskFile, Other, Failed };
-
-Standing whatStands(const std::wstring& path, DWORD& error) {
+// What stands at a path (FileKind::None: nothing); false with `error` set
+// when that cannot be told.
+bool whatStands(const std::wstring& path, FileKind& kind, DWORD& error) {
     HANDLE handle = ::CreateFileW(path.c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? Standing::Nothing : Standing::Failed;
+        kind = FileKind::None;
+        return error == ERROR_FILE_NOT_FOUND;
     }
-    Standing standing = Standing::Other;
-    if (::GetFileType(handle) == FILE_TYPE_DISK) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        standing = ::GetFileInformationByHandle(handle, &info) &&
-                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                       ? Standing::Folder
-                       : Standing::DiskFile;
-    }
+    kind = detail::KindOfHandle(handle);
     ::CloseHandle(handle);
-    return standing;
+    return true;
 }
 
 // The file a link at `path` leads to, as a whole path; `path` itself when
@@ -98,39 +90,36 @@ bool isReadOnly(const std::wstring& path) {
 
 } // namespace
 
-bool OutputFile::Open(const std::string& path) {
+bool OutputFile::Open(const std::string& path, OutputRule rule) {
     Discard();
     m_error.clear();
     m_errorPath.clear();
+    m_rule = rule;
     if (path.empty())
         return failErrno(path, ENOENT);
     std::wstring wide;
     if (!detail::WidePath(path, wide))
         return failErrno(path, errno);
     const PathParts given = splitPath(path);
-    if (given.name.empty() || given.name == "." || given.name == "..")
-        return failErrno(path, EISDIR);
+    FileKind kind = FileKind::Folder; // no name, "." and ".." name a folder
     DWORD error = 0;
-    switch (whatStands(wide, error)) {
-    case Standing::Folder:
-        return failErrno(path, EISDIR);
-    case Standing::Other:
-        return openInPlace(-1, given.name, path);
-    case Standing::Failed:
+    if (given.name.empty() || given.name == "." || given.name == "..") {
+    } else if (!whatStands(wide, kind, error)) {
         if (error == ERROR_PATH_NOT_FOUND)
             return failErrno(detail::FolderLabel(given.folder), ENOENT);
         return failErrno(path, detail::ErrnoOf(error));
-    case Standing::DiskFile:
-        if (given.folderOnly)
-            return failErrno(path, ENOTDIR);
-        break;
-    case Standing::Nothing:
-        if (given.folderOnly)
-            return failErrno(path, ENOENT);
-        break;
+    } else if (given.folderOnly && kind == FileKind::Regular) {
+        return failErrno(path, ENOTDIR);
+    } else if (given.folderOnly && kind == FileKind::None) {
+        return failErrno(path, ENOENT);
     }
-    // A file on the disk, or a free name: a replacement beside the path, or
-    // beside the file a link there leads to.
+    const OutputDecision decision = rule(kind);
+    if (decision.action == OutputAction::Refuse)
+        return fail(path, decision.reason);
+    if (decision.action == OutputAction::InPlace)
+        return openInPlace(-1, given.name, path);
+    // A replacement beside the path, or beside the file a link there leads
+    // to.
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     const bool link = attributes != INVALID_FILE_ATTRIBUTES &&
                       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -156,9 +145,10 @@ bool OutputFile::openInPlace(int /*dirFd*/, const std::string& /*name*/, const s
                                   nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return failErrno(path, detail::ErrnoOf(::GetLastError()));
-    if (::GetFileType(handle) == FILE_TYPE_DISK) {
+    if (const FileKind kind = detail::KindOfHandle(handle);
+        m_rule(kind).action != OutputAction::InPlace) {
         ::CloseHandle(handle);
-        return fail(path, "the file was replaced by a regular file while it was opened");
+        return replacedWhileOpened(kind, path);
     }
     m_fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
     if (m_fd < 0) {
@@ -187,15 +177,15 @@ bool OutputFile::OpenStandardOutput() {
 
 bool OutputFile::carryOverIdentity() {
     // The folder's permissions pass to the new file; what must hold is that
-    // the path still names a file that may be replaced, not a folder or a
+    // the path still names what the rule replaces, not a folder or a
     // read-only file put there meanwhile.
     std::wstring wide;
     DWORD error = 0;
     if (!detail::WidePath(m_folder + "\\" + m_name, wide))
         return true;
-    if (whatStands(wide, error) == Standing::Folder)
-        return fail(m_path, "another program put something other than a regular file there "
-                            "while the output was written");
+    if (FileKind kind = FileKind::None; whatStands(wide, kind, error) && kind != FileKind::None &&
+                                        m_rule(kind).action != OutputAction::Replace)
+        return replacedWhileWritten(kind);
     if (isReadOnly(wide))
         return failErrno(m_path, EACCES);
     return true;
