@@ -173,6 +173,27 @@ TEST(WindowsOutputFile, ADeviceIsWrittenInPlace) {
     EXPECT_TRUE(out.Commit()) << out.Error();
 }
 
+// The Windows twins tell the kind and follow the caller's rule: here a
+// device is refused and a free name written in place (so it fails: nothing
+// stands there to be written).
+TEST(WindowsOutputFile, TheCallersRuleDecidesWhatIsDoneWithEachKind) {
+    const platform::OutputRule noDevices = [](platform::FileKind kind) {
+        if (kind == platform::FileKind::CharacterDevice)
+            return platform::OutputDecision{platform::OutputAction::Refuse, "no devices here"};
+        return platform::OutputDecision{kind == platform::FileKind::None
+                                            ? platform::OutputAction::InPlace
+                                            : platform::OutputAction::Replace,
+                                        {}};
+    };
+    const WindowsFolder folder;
+    platform::OutputFile out;
+    EXPECT_FALSE(out.Open("NUL", noDevices));
+    EXPECT_EQ(out.Error(), "no devices here");
+    EXPECT_FALSE(out.Open(folder.At("free.style"), noDevices));
+    EXPECT_EQ(out.Error(), std::strerror(ENOENT));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
 TEST(WindowsFolder, MakesFilesInsideAHeldFolderAndReplacesOnlyFiles) {
     const WindowsFolder scratch;
     platform::Folder top;
@@ -225,6 +246,11 @@ TEST(WindowsFileReader, ReadsAFileUnderAnyNameAndRefusesAFolder) {
     EXPECT_EQ(reader.Error(), std::strerror(ENOENT));
     EXPECT_FALSE(reader.Open("NUL", stylefile::ReadableFileRule));
     EXPECT_EQ(reader.Error(), "is a character device, not a file");
+    // A rule of the caller's own may read a device: as it comes, nothing.
+    const platform::ReadRule devicesToo = [](platform::FileKind) { return std::string(); };
+    ASSERT_TRUE(reader.Open("NUL", devicesToo)) << reader.Error();
+    EXPECT_TRUE(reader.IsPipe());
+    EXPECT_EQ(reader.Read(buffer, sizeof buffer), 0);
 }
 
 TEST(WindowsFileStream, AReadAtAnOffsetLeavesTheWritersPosition) {

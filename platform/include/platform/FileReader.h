@@ -32,7 +32,7 @@ public:
     // within half a second ("is a FIFO that no program writes to") instead
     // of waiting for ever; the pipe of process substitution ("<(cat file)")
     // is read as it comes. Anything but a regular file is read as a pipe
-    // is: as it comes, of no known size.
+    // is: as it comes, of no known size. A null rule fails (EINVAL).
     bool Open(const std::string& path, ReadRule rule);
 
     // The file's size in bytes when it was opened (0 for a pipe).

@@ -23,8 +23,9 @@
 // A symbolic link at the path is followed only where the kernel's protected
 // symlinks rule would follow it: the link's owner is the caller or owns the
 // folder, or the folder is not both sticky and world-writable. A dangling
-// link names a free name. A link of /proc/self/fd to an open pipe or socket
-// can only be written in place.
+// link is the free name it leads to (replaced: the file it names is made).
+// A link of /proc/self/fd to an open pipe or socket can only be written in
+// place.
 
 #include "platform/FileKind.h"
 #include "platform/TempFile.h"
@@ -57,7 +58,8 @@ public:
     // Opens `path` as described above, doing with what stands there what
     // `rule` decides for its kind. False on failure, with Error() the
     // reason and ErrorPath() what it concerns: the path, or the folder when
-    // the folder is the reason (it cannot be opened or written in).
+    // the folder is the reason (it cannot be opened or written in). A null
+    // rule fails (EINVAL).
     bool Open(const std::string& path, OutputRule rule);
 
     // Opens the process's standard output.

@@ -18,6 +18,10 @@ namespace platform {
 bool FileReader::Open(const std::string& path, ReadRule rule) {
     Close();
     m_error.clear();
+    if (rule == nullptr) {
+        m_error = std::strerror(EINVAL);
+        return false;
+    }
     // Checked before opening: opening some devices already blocks or acts.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

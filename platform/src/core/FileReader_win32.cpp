@@ -23,6 +23,10 @@ std::string lastError() {
 bool FileReader::Open(const std::string& path, ReadRule rule) {
     Close();
     m_error.clear();
+    if (rule == nullptr) {
+        m_error = std::strerror(EINVAL);
+        return false;
+    }
     std::wstring wide;
     if (!detail::WidePath(path, wide)) {
         m_error = std::strerror(errno);

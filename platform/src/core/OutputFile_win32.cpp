@@ -95,6 +95,8 @@ bool OutputFile::Open(const std::string& path, OutputRule rule) {
     m_error.clear();
     m_errorPath.clear();
     m_rule = rule;
+    if (rule == nullptr)
+        return failErrno(path, EINVAL);
     if (path.empty())
         return failErrno(path, ENOENT);
     std::wstring wide;
