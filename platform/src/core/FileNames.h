@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the file units (temporary files, the output file, unpack's
 // folder, the reader): the calls on descriptors that the units' shared code
-// (Name_common.cpp) makes, unique name parts; on POSIX folders opened by
+// (Name_common.cpp) makes, unique name parts, the kind of a file as the
+// system tells it; on POSIX folders opened by
 // descriptor and the names that must go when the process is ended by a
 // signal; on Windows, the UTF-16 of paths and the errno values of Win32
 // errors.

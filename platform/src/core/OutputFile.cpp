@@ -108,9 +108,10 @@ bool OutputFile::Open(const std::string& path, OutputRule rule) {
         const FolderHandle folder(detail::OpenFolder(parts.folder));
         if (folder.get() < 0)
             return failErrno(detail::FolderLabel(parts.folder), errno);
-        FileKind kind = FileKind::Folder; // "." and ".." name a folder
+        FileKind kind = FileKind::Folder;
         struct stat info {};
         if (parts.name == "." || parts.name == "..") {
+            // They name a folder, whatever the file system says.
         } else if (::fstatat(folder.get(), parts.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || parts.folderOnly)
                 return failErrno(current, errno);

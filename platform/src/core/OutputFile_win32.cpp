@@ -103,9 +103,10 @@ bool OutputFile::Open(const std::string& path, OutputRule rule) {
     if (!detail::WidePath(path, wide))
         return failErrno(path, errno);
     const PathParts given = splitPath(path);
-    FileKind kind = FileKind::Folder; // no name, "." and ".." name a folder
+    FileKind kind = FileKind::Folder;
     DWORD error = 0;
     if (given.name.empty() || given.name == "." || given.name == "..") {
+        // No name, "." and ".." name a folder.
     } else if (!whatStands(wide, kind, error)) {
         if (error == ERROR_PATH_NOT_FOUND)
             return failErrno(detail::FolderLabel(given.folder), ENOENT);
