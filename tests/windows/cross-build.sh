@@ -27,7 +27,7 @@ fi
 # a window manager.
 ui_tests="windows_dialog_test windows_host_test windows_host_dialog_test windows_ui_driver_test
     windows_platform_ui_test windows_app_dialog_test windows_app_files_test
-    windows_effects_dialogs_test"
+    windows_effects_dialogs_test windows_scale_test"
 added=
 for test in $ui_tests; do
     if ! grep -qF "AppDefaults\\\\$test.exe\\\\X11 Driver]" "$WINEPREFIX/user.reg"; then

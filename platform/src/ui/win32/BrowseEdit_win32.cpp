@@ -9,6 +9,7 @@
 #include "platform/ui/UiHost.h"
 #include "platform/ui/WindowDefs.h"
 #include "platform/ui/Win32BackEnd.h"
+#include "win32/DisplayScale.h"
 #include "win32/WideText.h"
 
 #include <commctrl.h>
@@ -147,14 +148,19 @@ BOOL BrowseEdit::Attach(int id, CDialog& dialog) {
     GetWindowRect(edit, &old);
     MapWindowPoints(nullptr, parent, reinterpret_cast<::POINT*>(&old), 2);
     const int height = old.bottom - old.top;
+    // 25 pixels and a pixel's gap at 96 dpi, as on the other back end,
+    // where sizes are in pixels of that scale; here in the display's own.
+    const UINT dpi = win32::WindowDpi(parent);
+    const int width = win32::Scaled(25, dpi);
+    const int gap = win32::Scaled(1, dpi);
     const LONG_PTR editStyle = GetWindowLongPtrW(edit, GWL_STYLE);
     ::HWND button = CreateWindowExW(
-        0, L"BUTTON", L"...", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, old.right - 25, old.top, 25,
-        height, parent, reinterpret_cast<HMENU>(INT_PTR(buttonId)), GetModuleHandleW(nullptr),
-        nullptr);
+        0, L"BUTTON", L"...", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, old.right - width, old.top,
+        width, height, parent, reinterpret_cast<HMENU>(INT_PTR(buttonId)),
+        GetModuleHandleW(nullptr), nullptr);
     if (button == nullptr)
         return FALSE;
-    SetWindowPos(edit, nullptr, 0, 0, old.right - old.left - 26, height,
+    SetWindowPos(edit, nullptr, 0, 0, old.right - old.left - width - gap, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(button, WM_SETFONT, SendMessageW(edit, WM_GETFONT, 0, 0), FALSE);
     // Next after the edit in the tab order, which is the window order.

@@ -10,6 +10,7 @@
 #include "platform/ui/WindowDefs.h"
 
 #include "DialogTemplateEx.h"
+#include "DisplayScale.h"
 #include "LabelFit.h"
 #include "RunningDialogs.h"
 #include "WindowsApi.h"
@@ -72,6 +73,19 @@ bool isButtonKind(const ControlTemplate& c, DWORD kind) {
 
 bool isIconLabel(const ControlTemplate& c) {
     return c.kind == ControlKind::Static && (c.style & SS_TYPEMASK) == SS_ICON;
+}
+
+// The side of an icon (SM_CXICON) or a small icon (SM_CXSMICON) at `dpi`:
+// the dialog's icons follow its display's scale as its font does.
+int iconSize(int metric, UINT dpi) {
+    return win32::SystemMetric(metric, dpi);
+}
+
+// An icon label's picture at `dpi`: the label takes the icon's size.
+void setLabelIcon(::HWND label, const ControlTemplate& c, UINT dpi) {
+    HICON icon = LoadIcon(UINT(std::atoi(c.text.c_str())));
+    SendMessageW(label, STM_SETICON,
+                 reinterpret_cast<WPARAM>(win32::NativeIcon(icon, iconSize(SM_CXICON, dpi))), 0);
 }
 
 // A child's rectangle in its parent's client pixels.
@@ -237,6 +251,23 @@ INT_PTR CALLBACK CDialog::NativeWindow::Procedure(::HWND hwnd, UINT message, WPA
         EndPaint(hwnd, &ps);
         return TRUE;
     }
+    case WM_DPICHANGED: {
+        // On a display of another scale the dialog manager scales the
+        // template's controls and font; the icons are made again for it.
+        const UINT dpi = LOWORD(wParam);
+        for (const Control& c : self->m_controls)
+            if (isIconLabel(c.layout))
+                setLabelIcon(c.hwnd, c.layout, dpi);
+        if (self->m_bigIcon != nullptr)
+            SendMessageW(hwnd, WM_SETICON, ICON_BIG,
+                         reinterpret_cast<LPARAM>(
+                             win32::NativeIcon(self->m_bigIcon, iconSize(SM_CXICON, dpi))));
+        if (self->m_smallIcon != nullptr)
+            SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
+                         reinterpret_cast<LPARAM>(
+                             win32::NativeIcon(self->m_smallIcon, iconSize(SM_CXSMICON, dpi))));
+        return FALSE; // and the dialog manager's scaling follows
+    }
     case WM_SETCURSOR:
         if (win32::WaitCursorUp()) {
             SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)) /* IDC_WAIT */);
@@ -338,11 +369,8 @@ void CDialog::createControls() {
     for (const ControlTemplate& c : m_template->controls) {
         if (child == nullptr)
             break;
-        if (isIconLabel(c)) {
-            HICON icon = LoadIcon(UINT(std::atoi(c.text.c_str())));
-            SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(win32::NativeIcon(icon, 32)),
-                         0);
-        }
+        if (isIconLabel(c))
+            setLabelIcon(child, c, win32::WindowDpi(m_window->hwnd));
         m_controls.push_back({c, child});
         child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -584,7 +612,7 @@ HICON CDialog::SetIcon(HICON icon, BOOL big) {
     HICON previous = slot;
     slot = icon;
     if (m_window != nullptr) {
-        const int size = ::GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+        const int size = iconSize(big ? SM_CXICON : SM_CXSMICON, win32::WindowDpi(m_window->hwnd));
         SendMessageW(m_window->hwnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
                      reinterpret_cast<LPARAM>(win32::NativeIcon(icon, size)));
     }

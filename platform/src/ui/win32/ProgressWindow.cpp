@@ -6,6 +6,7 @@
 // Enter or Space on the button, the close box), and each of these cancels.
 
 #include "platform/ui/WindowDefs.h"
+#include "win32/DisplayScale.h"
 #include "win32/HostWindows.h"
 #include "win32/WideText.h"
 
@@ -22,14 +23,63 @@ constexpr wchar_t kClassName[] = L"TessalyProgressWindow";
 constexpr ULONGLONG kEventsEveryMs = 15;
 // The bar counts in thousandths of the total.
 constexpr int kSteps = 1000;
-// The window's client area and its parts, in pixels at 96 dpi.
-constexpr int kWidth = 360;
-constexpr int kMargin = 11;
-constexpr int kTextHeight = 36;
-constexpr int kBarHeight = 16;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kGap = 8;
+// The window's client area and its parts, in dialog units of its font (a
+// quarter of a letter's average width across, an eighth of a line down), so
+// that they grow with the font at every display scale.
+constexpr int kWidth = 240;
+constexpr int kMargin = 7;
+constexpr int kTextLines = 2; // the text and the bytes below it
+constexpr int kBarHeight = 10;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonPadding = 8; // each side of the button's text, at the least
+constexpr int kGap = 5;
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
+constexpr wchar_t kCancel[] = L"Cancel";
+
+// The size `text` takes in `font`: with `wrapWidth` > 0 wrapped at that
+// width as the label wraps it, else its widest line.
+SIZE textSize(HFONT font, const std::wstring& text, int wrapWidth) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    ::RECT r{0, 0, wrapWidth, 0};
+    UINT flags = DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP;
+    if (wrapWidth > 0)
+        flags |= DT_WORDBREAK;
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, flags);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Where the parts go in the client area.
+struct Layout {
+    ::RECT text;
+    ::RECT bar;
+    ::RECT button;
+    SIZE client;
+};
+
+Layout layoutFor(HFONT font, const std::wstring& label) {
+    const FontUnits u = UnitsOf(font);
+    Layout l{};
+    const int margin = u.across(kMargin);
+    const int width = u.across(kWidth);
+    const int inner = width - 2 * margin;
+    const int textHeight = std::max(kTextLines * u.y, int(textSize(font, label, inner).cy));
+    int top = u.down(kMargin);
+    l.text = {margin, top, margin + inner, top + textHeight};
+    top += textHeight + u.down(kGap);
+    l.bar = {margin, top, margin + inner, top + u.down(kBarHeight)};
+    top = l.bar.bottom + u.down(kGap);
+    const SIZE cancel = textSize(font, kCancel, 0);
+    const int buttonWidth = std::max(u.across(kButtonWidth), int(cancel.cx) + 2 * u.across(kButtonPadding));
+    const int buttonHeight = std::max(u.down(kButtonHeight), int(cancel.cy) + u.down(kButtonPadding) / 2);
+    l.button = {width - margin - buttonWidth, top, width - margin, top + buttonHeight};
+    l.client = {width, l.button.bottom + u.down(kMargin)};
+    return l;
+}
 
 enum ChildId { kTextId = 100, kBarId = 101 };
 
@@ -81,10 +131,8 @@ public:
             shown = true;
         }
         if (m_window != nullptr) {
-            if (label != m_label) {
-                SetDlgItemTextW(m_window, kTextId, label.c_str());
-                m_label = label;
-            }
+            if (label != m_label)
+                setLabel(label);
             setBar(done, total);
         }
         if (shown || GetTickCount64() - m_lastEvents >= kEventsEveryMs) {
@@ -113,6 +161,9 @@ private:
             case WM_CLOSE:
                 // Cancel; the window stays until the work has stopped.
                 self->m_cancelled = true;
+                return 0;
+            case WM_DPICHANGED:
+                self->changeDpi(LOWORD(w), reinterpret_cast<const ::RECT*>(l));
                 return 0;
             case WM_CTLCOLORSTATIC:
                 SetBkMode(HDC(w), TRANSPARENT);
@@ -161,52 +212,102 @@ private:
 
     void show(const std::wstring& label) {
         registerClass();
-        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-        const DWORD exStyle = WS_EX_DLGMODALFRAME;
-        const int height = kMargin + kTextHeight + kGap + kBarHeight + kGap + kButtonHeight + kMargin;
-        ::RECT frame{0, 0, kWidth, height};
-        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-        const int w = frame.right - frame.left;
-        const int h = frame.bottom - frame.top;
+        ::HWND over = m_owner != nullptr ? GetAncestor(m_owner, GA_ROOT) : nullptr;
+        // Laid out for the owner's display, where the window appears; a
+        // window on another display is laid out again once it is there.
+        m_dpi = WindowDpi(over);
+        m_font = CreateMessageFont(m_dpi);
+        m_label = label;
+        const Layout layout = layoutFor(font(), label);
+        const SIZE size = frameSize(layout);
         // Centred over the owner's window, or the screen's work area.
-        ::RECT over{};
-        if (m_owner == nullptr || !GetWindowRect(GetAncestor(m_owner, GA_ROOT), &over))
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-        const int x = over.left + (over.right - over.left - w) / 2;
-        const int y = over.top + (over.bottom - over.top - h) / 2;
+        ::RECT around{};
+        if (over == nullptr || !GetWindowRect(over, &around))
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+        const int x = around.left + (around.right - around.left - size.cx) / 2;
+        const int y = around.top + (around.bottom - around.top - size.cy) / 2;
         HINSTANCE instance = GetModuleHandleW(nullptr);
-        m_window = CreateWindowExW(exStyle, kClassName, m_title.c_str(), style, x, y, w, h,
-                                   m_owner != nullptr ? GetAncestor(m_owner, GA_ROOT) : nullptr,
-                                   nullptr, instance, this);
+        m_window = CreateWindowExW(kExStyle, kClassName, m_title.c_str(), kStyle, x, y, size.cx,
+                                   size.cy, over, nullptr, instance, this);
         if (m_window == nullptr)
             return;
-        HFONT font = HFONT(GetStockObject(DEFAULT_GUI_FONT));
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            m_font = font = CreateFontIndirectW(&metrics.lfMessageFont);
         const auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD childStyle, int id,
-                               int cx, int cy, int cw, int ch) {
-            ::HWND made = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | childStyle, cx, cy,
-                                          cw, ch, m_window, reinterpret_cast<HMENU>(INT_PTR(id)),
-                                          instance, nullptr);
-            SendMessageW(made, WM_SETFONT, WPARAM(font), FALSE);
+                               const ::RECT& r) {
+            ::HWND made = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | childStyle, r.left,
+                                          r.top, r.right - r.left, r.bottom - r.top, m_window,
+                                          reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+            SendMessageW(made, WM_SETFONT, WPARAM(font()), FALSE);
             return made;
         };
-        int top = kMargin;
-        child(L"STATIC", label.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, kMargin, top,
-              kWidth - 2 * kMargin, kTextHeight);
-        m_label = label;
-        top += kTextHeight + kGap;
-        m_bar = child(PROGRESS_CLASSW, L"", 0, kBarId, kMargin, top, kWidth - 2 * kMargin,
-                      kBarHeight);
+        m_text = child(L"STATIC", label.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, layout.text);
+        m_bar = child(PROGRESS_CLASSW, L"", 0, kBarId, layout.bar);
         SendMessageW(m_bar, PBM_SETRANGE32, 0, kSteps);
-        top += kBarHeight + kGap;
-        m_button = child(L"BUTTON", L"Cancel", WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL,
-                         kWidth - kMargin - kButtonWidth, top, kButtonWidth, kButtonHeight);
+        m_button = child(L"BUTTON", kCancel, WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, layout.button);
+        m_textHeight = layout.text.bottom - layout.text.top;
+        if (const UINT dpi = WindowDpi(m_window); dpi != m_dpi)
+            changeDpi(dpi, nullptr);
         ShowWindow(m_window, SW_SHOW);
         SetFocus(m_button);
         UpdateWindow(m_window);
+    }
+
+    HFONT font() const {
+        return m_font != nullptr ? m_font : HFONT(GetStockObject(DEFAULT_GUI_FONT));
+    }
+
+    SIZE frameSize(const Layout& layout) const {
+        ::RECT frame{0, 0, layout.client.cx, layout.client.cy};
+        AdjustFrame(frame, kStyle, kExStyle, m_dpi);
+        return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+    }
+
+    // The parts placed for the current font and text, and the window sized
+    // to hold them: at `at` when given (the system's choice on a move to
+    // another display), else about the same centre.
+    void arrange(const ::RECT* at) {
+        const Layout layout = layoutFor(font(), m_label);
+        const auto place = [](::HWND control, const ::RECT& r) {
+            SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        };
+        place(m_text, layout.text);
+        place(m_bar, layout.bar);
+        place(m_button, layout.button);
+        m_textHeight = layout.text.bottom - layout.text.top;
+        const SIZE size = frameSize(layout);
+        ::RECT now{};
+        GetWindowRect(m_window, &now);
+        const int x = at != nullptr ? at->left : (now.left + now.right - size.cx) / 2;
+        const int y = at != nullptr ? at->top : (now.top + now.bottom - size.cy) / 2;
+        SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(m_window, nullptr, TRUE);
+    }
+
+    // The window moved to a display of another scale: the message font of
+    // that scale, and the parts laid out again in it.
+    void changeDpi(UINT dpi, const ::RECT* suggested) {
+        HFONT made = CreateMessageFont(dpi);
+        if (made == nullptr)
+            return;
+        m_dpi = dpi;
+        for (::HWND control : {m_text, m_bar, m_button})
+            SendMessageW(control, WM_SETFONT, WPARAM(made), TRUE);
+        if (m_font != nullptr)
+            DeleteObject(m_font);
+        m_font = made;
+        arrange(suggested);
+    }
+
+    // A new text that may need more lines than the label has.
+    void setLabel(const std::wstring& label) {
+        SetWindowTextW(m_text, label.c_str());
+        const bool longer = label.size() > m_label.size();
+        m_label = label;
+        if (longer) {
+            const Layout layout = layoutFor(font(), label);
+            if (layout.text.bottom - layout.text.top > m_textHeight)
+                arrange(nullptr);
+        }
     }
 
     // The bar at `done` of `total`, or moving on its own while the total is
@@ -257,9 +358,12 @@ private:
     ULONGLONG m_started;
     ULONGLONG m_lastEvents = 0;
     ::HWND m_window = nullptr;
+    ::HWND m_text = nullptr;
     ::HWND m_bar = nullptr;
     ::HWND m_button = nullptr;
     HFONT m_font = nullptr;
+    UINT m_dpi = 96;
+    int m_textHeight = 0;
     std::wstring m_label;
     bool m_marquee = false;
     bool m_cancelled = false;

@@ -1,0 +1,243 @@
+// The Win32 back end's windows that are laid out in code, at the display
+// scale the test runs at (at-dpi.sh sets wine's DPI for the run and names it
+// in TESSALY_DPI): the progress window's text and its Cancel fit inside
+// their controls, measured with the controls' own fonts, and the controls
+// lie inside the window's client area; a move to a display of another scale
+// (WM_DPICHANGED) lays the window out again in the font of that scale.
+
+#include "platform/ui/WindowDefs.h"
+#include "win32/HostWindows.h"
+#include "WineWindows.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A plain top-level window without a caption (see WindowsHostTest.cpp).
+struct TopWindow {
+    HWND handle;
+    TopWindow(int x, int y, int w, int h)
+        : handle(CreateWindowExW(0, L"STATIC", L"Tessaly test", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                 x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                 nullptr)) {}
+    ~TopWindow() {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+    }
+};
+
+HWND progressWindow() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) -> BOOL {
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (lstrcmpW(name, L"TessalyProgressWindow") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = window;
+            return FALSE;
+        },
+        LPARAM(&found));
+    return found;
+}
+
+std::wstring textOf(HWND window) {
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
+    return text;
+}
+
+// What a control's text needs in the control's own font: its widest line
+// across, a line's height for each line down.
+struct Needed {
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+};
+
+Needed neededBy(HWND control) {
+    const std::wstring text = textOf(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    Needed n;
+    n.lineHeight = int(metrics.tmHeight);
+    size_t from = 0;
+    while (true) {
+        const size_t end = text.find(L'\n', from);
+        const std::wstring line = text.substr(from, end == std::wstring::npos ? end : end - from);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.c_str(), int(line.size()), &size);
+        n.width = std::max(n.width, int(size.cx));
+        n.height += n.lineHeight;
+        if (end == std::wstring::npos)
+            break;
+        from = end + 1;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return n;
+}
+
+// The rectangle the control's text takes in its font, wrapped at `width`.
+RECT wrappedIn(HWND control, int width) {
+    const std::wstring text = textOf(control);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return r;
+}
+
+RECT clientOf(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return r;
+}
+
+// The control's rectangle in its parent's client area.
+RECT placeOf(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Checks every part of the progress window: texts that fit, controls in
+// the client area, one below the other.
+void expectLaidOut(HWND window) {
+    HWND text = FindWindowExW(window, nullptr, L"Static", nullptr);
+    HWND bar = FindWindowExW(window, nullptr, PROGRESS_CLASSW, nullptr);
+    HWND button = GetDlgItem(window, IDCANCEL);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(button, nullptr);
+
+    // The label wraps its lines at its width, as DrawTextW does.
+    const RECT labelArea = clientOf(text);
+    const RECT wrapped = wrappedIn(text, labelArea.right);
+    EXPECT_GE(wrapped.bottom, neededBy(text).height) << "fewer lines than the text has";
+    EXPECT_LE(wrapped.right, labelArea.right) << "the text is cut at the right";
+    EXPECT_LE(wrapped.bottom, labelArea.bottom) << "the text's last line is cut";
+
+    // A push button draws its text inside its edges.
+    const UINT dpi = GetDpiForWindow(window);
+    const int edgeX = GetSystemMetricsForDpi(SM_CXEDGE, dpi);
+    const int edgeY = GetSystemMetricsForDpi(SM_CYEDGE, dpi);
+    const Needed cancel = neededBy(button);
+    const RECT buttonArea = clientOf(button);
+    EXPECT_EQ(textOf(button), L"Cancel");
+    EXPECT_LE(cancel.width + 4 * edgeX, buttonArea.right) << "Cancel is cut across";
+    EXPECT_LE(cancel.height + 2 * edgeY, buttonArea.bottom) << "Cancel is cut down";
+
+    const RECT client = clientOf(window);
+    for (HWND control : {text, bar, button}) {
+        const RECT r = placeOf(control);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.right);
+        EXPECT_LE(r.bottom, client.bottom);
+    }
+    EXPECT_LE(placeOf(text).bottom, placeOf(bar).top);
+    EXPECT_LE(placeOf(bar).bottom, placeOf(button).top);
+}
+
+int lineHeightOf(HWND window) {
+    return neededBy(FindWindowExW(window, nullptr, L"Static", nullptr)).lineHeight;
+}
+
+// The DPI that at-dpi.sh set for this run, or 0.
+UINT runDpi() {
+    const char* dpi = std::getenv("TESSALY_DPI");
+    return dpi != nullptr ? UINT(std::atoi(dpi)) : 0;
+}
+
+class WindowsScale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!wintest::HaveDisplay())
+            GTEST_SKIP() << "no display for wine's windows";
+    }
+};
+
+TEST_F(WindowsScale, ProgressWindowFitsItsTextAtTheDisplayScale) {
+    TopWindow owner(100, 100, 700, 500);
+    // The texts a compile shows, the longest bytes line among them.
+    const std::vector<std::pair<std::string, std::uint64_t>> texts = {
+        {"Writing", 0},
+        {"Writing the style", 300000000},
+        {"Writing the style Fehlerbehebungsmodus Ostrich.style", 3000000000},
+    };
+    for (const auto& [text, total] : texts) {
+        SCOPED_TRACE(text);
+        auto progress = platform::win32::MakeProgressWindow(owner.handle, "Writing", 0);
+        ASSERT_TRUE(progress->Update(text, total, total));
+        HWND window = progressWindow();
+        ASSERT_NE(window, nullptr);
+        if (const UINT dpi = runDpi(); dpi != 0) {
+            HDC screen = GetDC(nullptr);
+            ASSERT_EQ(UINT(GetDeviceCaps(screen, LOGPIXELSY)), dpi) << "wine runs at another DPI";
+            ReleaseDC(nullptr, screen);
+            EXPECT_EQ(GetDpiForWindow(window), dpi);
+        }
+        expectLaidOut(window);
+        // A longer text later on: the window grows to hold it.
+        ASSERT_TRUE(progress->Update(text + " and then a second part that takes more room than one "
+                                            "line of the window has",
+                                     total / 2, total));
+        expectLaidOut(window);
+    }
+}
+
+TEST_F(WindowsScale, ProgressWindowMovedToADisplayOfAnotherScaleIsLaidOutAgain) {
+    TopWindow owner(100, 100, 700, 500);
+    auto progress = platform::win32::MakeProgressWindow(owner.handle, "Writing", 0);
+    ASSERT_TRUE(progress->Update("Writing the style", 1234567, 300000000));
+    HWND window = progressWindow();
+    ASSERT_NE(window, nullptr);
+    const UINT dpi = GetDpiForWindow(window);
+    const int lineHeight = lineHeightOf(window);
+    RECT was{};
+    GetWindowRect(window, &was);
+
+    // What the system sends on a move to a display of twice the scale: the
+    // new DPI and the rectangle it suggests there.
+    RECT suggested{40, 30, 40 + 2 * (was.right - was.left), 30 + 2 * (was.bottom - was.top)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), LPARAM(&suggested));
+    EXPECT_GE(lineHeightOf(window), 2 * lineHeight - 2) << "the font did not follow the scale";
+    expectLaidOut(window);
+    RECT grown{};
+    GetWindowRect(window, &grown);
+    EXPECT_EQ(grown.left, suggested.left);
+    EXPECT_EQ(grown.top, suggested.top);
+    EXPECT_GT(grown.right - grown.left, 3 * (was.right - was.left) / 2);
+    EXPECT_GT(grown.bottom - grown.top, 3 * (was.bottom - was.top) / 2);
+
+    // And back: the size it had.
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(&was));
+    EXPECT_EQ(lineHeightOf(window), lineHeight);
+    expectLaidOut(window);
+    RECT back{};
+    GetWindowRect(window, &back);
+    EXPECT_EQ(back.left, was.left);
+    EXPECT_EQ(back.top, was.top);
+    EXPECT_NEAR(back.right - back.left, was.right - was.left, 1);
+    EXPECT_NEAR(back.bottom - back.top, was.bottom - was.top, 1);
+
+    // Still cancelled by Escape after the moves.
+    PostMessageW(GetDlgItem(window, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+    Sleep(20);
+    EXPECT_FALSE(progress->Update("Writing the style", 1234568, 300000000));
+}
+
+} // namespace
