@@ -3,10 +3,18 @@
 // in TESSALY_DPI): the progress window's text and its Cancel fit inside
 // their controls, measured with the controls' own fonts, and the controls
 // lie inside the window's client area; a move to a display of another scale
-// (WM_DPICHANGED) lays the window out again in the font of that scale.
+// (WM_DPICHANGED) lays the window out again in the font of that scale. A
+// dialog's icons and its browse button, which the dialog manager does not
+// size, are made for the scale as well.
 
+#include "platform/ui/BrowseEdit.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/WindowDefs.h"
+#include "res/ResourceIds.h"
 #include "win32/HostWindows.h"
+#include "win32/WindowsApi.h"
+#include "platform/ui/Win32BackEnd.h"
 #include "WineWindows.h"
 
 #include <algorithm>
@@ -238,6 +246,122 @@ TEST_F(WindowsScale, ProgressWindowMovedToADisplayOfAnotherScaleIsLaidOutAgain) 
     PostMessageW(GetDlgItem(window, IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
     Sleep(20);
     EXPECT_FALSE(progress->Update("Writing the style", 1234568, 300000000));
+}
+
+// The side of the icon a window manager's icon handle holds.
+int sideOf(::HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+platform::DialogTemplate iconTemplate() {
+    platform::DialogTemplate t;
+    t.caption = "Scaled dialog";
+    t.cx = 200;
+    t.cy = 60;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
+    platform::ControlTemplate icon;
+    icon.kind = platform::ControlKind::Static;
+    icon.id = 101;
+    icon.text = std::to_string(res::IDR_MAINFRAME);
+    icon.x = 7;
+    icon.y = 7;
+    icon.cx = 20;
+    icon.cy = 20;
+    icon.style = WS_CHILD | WS_VISIBLE | SS_ICON;
+    t.controls.push_back(icon);
+    platform::ControlTemplate edit;
+    edit.kind = platform::ControlKind::Edit;
+    edit.id = 100;
+    edit.x = 40;
+    edit.y = 7;
+    edit.cx = 150;
+    edit.cy = 14;
+    edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+    t.controls.push_back(edit);
+    return t;
+}
+
+// What the dialog's own icons and the browse button are at its DPI, and
+// the icon label after a move to a display of twice the scale.
+struct Seen {
+    UINT dpi = 0;
+    int label = 0, labelWidth = 0, big = 0, small = 0;
+    int button = 0, gap = 0;
+    bool dotsFit = false;
+    UINT movedDpi = 0;
+    int movedLabel = 0, movedBig = 0, movedSmall = 0;
+};
+
+class ScaledDialog : public platform::CDialog {
+public:
+    ScaledDialog() : CDialog(iconTemplate()) {}
+    platform::BrowseEdit browse;
+    Seen seen;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        const platform::HICON icon = platform::LoadIcon(res::IDR_MAINFRAME);
+        SetIcon(icon, TRUE);
+        SetIcon(icon, FALSE);
+        HWND dialog = platform::ToNative(Window());
+        HWND label = platform::ToNative(GetDlgItem(101));
+        HWND edit = platform::ToNative(GetDlgItem(100));
+        EXPECT_TRUE(browse.Attach(100, *this));
+        HWND button = platform::ToNative(browse.Button());
+        seen.dpi = GetDpiForWindow(dialog);
+        seen.label = sideOf(::HICON(SendMessageW(label, STM_GETICON, 0, 0)));
+        seen.labelWidth = placeOf(label).right - placeOf(label).left;
+        seen.big = sideOf(::HICON(SendMessageW(dialog, WM_GETICON, ICON_BIG, 0)));
+        seen.small = sideOf(::HICON(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0)));
+        seen.button = placeOf(button).right - placeOf(button).left;
+        seen.gap = placeOf(button).left - placeOf(edit).right;
+        const Needed dots = neededBy(button);
+        const int edge = GetSystemMetricsForDpi(SM_CXEDGE, seen.dpi);
+        seen.dotsFit = dots.width + 4 * edge <= clientOf(button).right &&
+                       dots.height <= clientOf(button).bottom;
+
+        RECT at{};
+        GetWindowRect(dialog, &at);
+        seen.movedDpi = 2 * seen.dpi;
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(seen.movedDpi, seen.movedDpi), LPARAM(&at));
+        seen.movedLabel = sideOf(::HICON(SendMessageW(label, STM_GETICON, 0, 0)));
+        seen.movedBig = sideOf(::HICON(SendMessageW(dialog, WM_GETICON, ICON_BIG, 0)));
+        seen.movedSmall = sideOf(::HICON(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0)));
+        EndDialog(IDOK);
+        return TRUE;
+    }
+};
+
+TEST_F(WindowsScale, DialogIconsAndTheBrowseButtonFollowTheScale) {
+    ScaledDialog dialog;
+    dialog.DoModal();
+    const Seen& s = dialog.seen;
+    ASSERT_NE(s.dpi, 0u);
+    if (const UINT dpi = runDpi(); dpi != 0) {
+        EXPECT_EQ(s.dpi, dpi);
+    }
+    const int icon = GetSystemMetricsForDpi(SM_CXICON, s.dpi);
+    const int smallIcon = GetSystemMetricsForDpi(SM_CXSMICON, s.dpi);
+    EXPECT_EQ(s.label, icon);
+    EXPECT_EQ(s.labelWidth, icon) << "the label takes its icon's size";
+    EXPECT_EQ(s.big, icon);
+    EXPECT_EQ(s.small, smallIcon);
+    // 25 pixels and a pixel's gap at 96 dpi, in the display's pixels.
+    EXPECT_NEAR(s.button, 25.0 * s.dpi / 96, 1);
+    EXPECT_NEAR(s.gap, 1.0 * s.dpi / 96, 1);
+    EXPECT_GE(s.gap, 1);
+    EXPECT_TRUE(s.dotsFit) << "the button's \"...\" is cut";
+
+    EXPECT_EQ(s.movedLabel, GetSystemMetricsForDpi(SM_CXICON, s.movedDpi));
+    EXPECT_EQ(s.movedBig, GetSystemMetricsForDpi(SM_CXICON, s.movedDpi));
+    EXPECT_EQ(s.movedSmall, GetSystemMetricsForDpi(SM_CXSMICON, s.movedDpi));
 }
 
 } // namespace
