@@ -26,7 +26,7 @@ constexpr int kSteps = 1000;
 // The window's client area and its parts, in dialog units of its font (a
 // quarter of a letter's average width across, an eighth of a line down), so
 // that they grow with the font at every display scale.
-constexpr int kWidth = 240;
+constexpr int kWidth = 206;
 constexpr int kMargin = 7;
 constexpr int kTextLines = 2; // the text and the bytes below it
 constexpr int kBarHeight = 10;
