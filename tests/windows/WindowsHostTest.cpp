@@ -41,21 +41,6 @@ void pumpFor(int ms, const std::function<bool()>& done = [] { return false; }) {
     }
 }
 
-// A plain top-level window of this thread, destroyed with the object. No
-// caption: without a window manager, wine waits two seconds for each
-// captioned window to go.
-struct TopWindow {
-    HWND handle;
-    TopWindow(int x, int y, int w, int h)
-        : handle(CreateWindowExW(0, L"STATIC", L"Tessaly test", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                                 x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr)) {}
-    ~TopWindow() {
-        if (IsWindow(handle))
-            DestroyWindow(handle);
-    }
-};
-
 // A thread that waits (at most 10 s) for a window that `find` names and
 // then does to it what `act` says; joined when the object goes.
 class Answer {
@@ -191,8 +176,8 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
          }},
         {"the close box", [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }},
     };
-    TopWindow owner(100, 100, 600, 400);
-    TopWindow other(750, 100, 300, 200);
+    wintest::TopWindow owner(100, 100, 600, 400);
+    wintest::TopWindow other(750, 100, 300, 200);
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 24,
                                 other.handle, nullptr, GetModuleHandleW(nullptr), nullptr);
     for (const Case& c : cases) {
@@ -244,7 +229,7 @@ TEST_F(WindowsHost, ProgressWindowAppearsAfterItsDelayAndEndsOnEachWayToCancel) 
 }
 
 TEST_F(WindowsHost, ProgressWindowWithoutATotalMovesOnItsOwn) {
-    TopWindow owner(100, 100, 400, 300);
+    wintest::TopWindow owner(100, 100, 400, 300);
     auto progress = platform::win32::MakeProgressWindow(owner.handle, "Reading", 0);
     ASSERT_TRUE(progress->Update("Reading", 123, 0));
     HWND window = progressWindowOf(GetCurrentThreadId());
@@ -461,7 +446,7 @@ TEST_F(WindowsHost, MessageBoxAnswersWithTheIdOfTheButtonPressed) {
         {MB_YESNO, "&No", IDNO},
         {MB_OK | MB_ICONHAND, "", IDOK},
     };
-    TopWindow owner(40, 60, 500, 400);
+    wintest::TopWindow owner(40, 60, 500, 400);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         SCOPED_TRACE(c.button);
@@ -485,7 +470,7 @@ TEST_F(WindowsHost, MessageBoxAnswersWithTheIdOfTheButtonPressed) {
 }
 
 TEST_F(WindowsHost, PopupMenuChoosesByMnemonicAndNeverADisabledItem) {
-    TopWindow owner(100, 100, 300, 200);
+    wintest::TopWindow owner(100, 100, 300, 200);
     const std::vector<platform::MenuItem> items = {
         {false, 11, "&Alpha", true},
         {true, 0, "", true},

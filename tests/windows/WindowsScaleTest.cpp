@@ -7,15 +7,19 @@
 // dialog's icons and its browse button, which the dialog manager does not
 // size, are made for the scale as well.
 
+// clang-format off: the layer's headers come first, <windows.h> makes
+// macros of the names that WindowDefs.h declares.
 #include "platform/ui/BrowseEdit.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/WindowDefs.h"
 #include "res/ResourceIds.h"
+
 #include "win32/HostWindows.h"
 #include "win32/WindowsApi.h"
 #include "platform/ui/Win32BackEnd.h"
 #include "WineWindows.h"
+// clang-format on
 
 #include <algorithm>
 #include <commctrl.h>
@@ -25,19 +29,6 @@
 #include <vector>
 
 namespace {
-
-// A plain top-level window without a caption (see WindowsHostTest.cpp).
-struct TopWindow {
-    HWND handle;
-    TopWindow(int x, int y, int w, int h)
-        : handle(CreateWindowExW(0, L"STATIC", L"Tessaly test", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                                 x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr),
-                                 nullptr)) {}
-    ~TopWindow() {
-        if (IsWindow(handle))
-            DestroyWindow(handle);
-    }
-};
 
 HWND progressWindow() {
     HWND found = nullptr;
@@ -179,7 +170,7 @@ protected:
 };
 
 TEST_F(WindowsScale, ProgressWindowFitsItsTextAtTheDisplayScale) {
-    TopWindow owner(100, 100, 700, 500);
+    wintest::TopWindow owner(100, 100, 700, 500);
     // The texts a compile shows, the longest bytes line among them.
     const std::vector<std::pair<std::string, std::uint64_t>> texts = {
         {"Writing", 0},
@@ -208,7 +199,7 @@ TEST_F(WindowsScale, ProgressWindowFitsItsTextAtTheDisplayScale) {
 }
 
 TEST_F(WindowsScale, ProgressWindowMovedToADisplayOfAnotherScaleIsLaidOutAgain) {
-    TopWindow owner(100, 100, 700, 500);
+    wintest::TopWindow owner(100, 100, 700, 500);
     auto progress = platform::win32::MakeProgressWindow(owner.handle, "Writing", 0);
     ASSERT_TRUE(progress->Update("Writing the style", 1234567, 300000000));
     HWND window = progressWindow();

@@ -12,8 +12,9 @@ using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UIN
 
 template <typename Fn> Fn user32(const char* name) {
     static HMODULE module = GetModuleHandleW(L"user32.dll");
-    return module != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                             : nullptr;
+    return module != nullptr
+               ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+               : nullptr;
 }
 
 UINT systemDpi() {
@@ -74,7 +75,8 @@ FontUnits UnitsOf(HFONT font) {
     HDC dc = GetDC(nullptr);
     if (dc == nullptr)
         return units;
-    HGDIOBJ old = SelectObject(dc, font != nullptr ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old =
+        SelectObject(dc, font != nullptr ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT));
     static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size{};
     TEXTMETRICW metrics{};

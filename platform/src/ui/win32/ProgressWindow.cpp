@@ -32,7 +32,9 @@ constexpr int kTextLines = 2; // the text and the bytes below it
 constexpr int kBarHeight = 10;
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
-constexpr int kButtonPadding = 8; // each side of the button's text, at the least
+// The least room beside the button's text: this much each side across, and
+// half of it in all down.
+constexpr int kButtonPadding = 8;
 constexpr int kGap = 5;
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
@@ -74,8 +76,10 @@ Layout layoutFor(HFONT font, const std::wstring& label) {
     l.bar = {margin, top, margin + inner, top + u.down(kBarHeight)};
     top = l.bar.bottom + u.down(kGap);
     const SIZE cancel = textSize(font, kCancel, 0);
-    const int buttonWidth = std::max(u.across(kButtonWidth), int(cancel.cx) + 2 * u.across(kButtonPadding));
-    const int buttonHeight = std::max(u.down(kButtonHeight), int(cancel.cy) + u.down(kButtonPadding) / 2);
+    const int buttonWidth =
+        std::max(u.across(kButtonWidth), int(cancel.cx) + 2 * u.across(kButtonPadding));
+    const int buttonHeight =
+        std::max(u.down(kButtonHeight), int(cancel.cy) + u.down(kButtonPadding) / 2);
     l.button = {width - margin - buttonWidth, top, width - margin, top + buttonHeight};
     l.client = {width, l.button.bottom + u.down(kMargin)};
     return l;
@@ -93,16 +97,14 @@ std::string grouped(std::uint64_t n) {
 bool isInput(UINT message) {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
            (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) ||
-           message == WM_CLOSE || message == WM_CONTEXTMENU || message == WM_DROPFILES ||
-           message == WM_SYSCOMMAND;
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_CLOSE ||
+           message == WM_CONTEXTMENU || message == WM_DROPFILES || message == WM_SYSCOMMAND;
 }
 
 class Win32ProgressWindow : public ProgressWindow {
 public:
     Win32ProgressWindow(::HWND owner, const std::string& title, unsigned delayMs)
-        : m_owner(owner), m_title(Wide(title)), m_delayMs(delayMs),
-          m_started(GetTickCount64()) {
+        : m_owner(owner), m_title(Wide(title)), m_delayMs(delayMs), m_started(GetTickCount64()) {
         disableOthers();
     }
 
@@ -144,7 +146,8 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(::HWND window, UINT message, WPARAM w, LPARAM l) {
-        auto* self = reinterpret_cast<Win32ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self =
+            reinterpret_cast<Win32ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_NCCREATE) {
             self = static_cast<Win32ProgressWindow*>(
                 reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
@@ -242,7 +245,8 @@ private:
         m_text = child(L"STATIC", label.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, layout.text);
         m_bar = child(PROGRESS_CLASSW, L"", 0, kBarId, layout.bar);
         SendMessageW(m_bar, PBM_SETRANGE32, 0, kSteps);
-        m_button = child(L"BUTTON", kCancel, WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, layout.button);
+        m_button =
+            child(L"BUTTON", kCancel, WS_TABSTOP | BS_DEFPUSHBUTTON, IDCANCEL, layout.button);
         m_textHeight = layout.text.bottom - layout.text.top;
         if (const UINT dpi = WindowDpi(m_window); dpi != m_dpi)
             changeDpi(dpi, nullptr);
@@ -316,7 +320,8 @@ private:
         const bool marquee = total == 0;
         if (marquee != m_marquee) {
             const LONG_PTR style = GetWindowLongPtrW(m_bar, GWL_STYLE);
-            SetWindowLongPtrW(m_bar, GWL_STYLE, marquee ? style | PBS_MARQUEE : style & ~LONG_PTR(PBS_MARQUEE));
+            SetWindowLongPtrW(m_bar, GWL_STYLE,
+                              marquee ? style | PBS_MARQUEE : style & ~LONG_PTR(PBS_MARQUEE));
             SendMessageW(m_bar, PBM_SETMARQUEE, marquee, 0);
             m_marquee = marquee;
         }
@@ -342,7 +347,8 @@ private:
             if (isInput(msg.message)) {
                 if (!isOwn(msg.hwnd))
                     continue; // dropped, never delivered afterwards
-                if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
+                if (msg.message == WM_KEYDOWN &&
+                    (msg.wParam == VK_ESCAPE || msg.wParam == VK_RETURN)) {
                     m_cancelled = true;
                     continue;
                 }
