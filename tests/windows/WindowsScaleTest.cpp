@@ -210,8 +210,11 @@ TEST_F(WindowsScale, ProgressWindowMovedToADisplayOfAnotherScaleIsLaidOutAgain) 
     GetWindowRect(window, &was);
 
     // What the system sends on a move to a display of twice the scale: the
-    // new DPI and the rectangle it suggests there.
-    RECT suggested{40, 30, 40 + 2 * (was.right - was.left), 30 + 2 * (was.bottom - was.top)};
+    // question of the size there, then the new DPI and the rectangle it
+    // suggests, of that size.
+    SIZE asked{};
+    ASSERT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, 2 * dpi, LPARAM(&asked)));
+    RECT suggested{40, 30, 40 + asked.cx, 30 + asked.cy};
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), LPARAM(&suggested));
     EXPECT_GE(lineHeightOf(window), 2 * lineHeight - 2) << "the font did not follow the scale";
     expectLaidOut(window);
@@ -219,6 +222,8 @@ TEST_F(WindowsScale, ProgressWindowMovedToADisplayOfAnotherScaleIsLaidOutAgain) 
     GetWindowRect(window, &grown);
     EXPECT_EQ(grown.left, suggested.left);
     EXPECT_EQ(grown.top, suggested.top);
+    EXPECT_EQ(grown.right, suggested.right) << "not the size it answered";
+    EXPECT_EQ(grown.bottom, suggested.bottom) << "not the size it answered";
     EXPECT_GT(grown.right - grown.left, 3 * (was.right - was.left) / 2);
     EXPECT_GT(grown.bottom - grown.top, 3 * (was.bottom - was.top) / 2);
 

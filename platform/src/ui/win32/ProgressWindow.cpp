@@ -165,6 +165,11 @@ private:
                 // Cancel; the window stays until the work has stopped.
                 self->m_cancelled = true;
                 return 0;
+            case WM_GETDPISCALEDSIZE:
+                // Asked before a move to a display of another scale: the
+                // size the window takes there, so that the rectangle the
+                // system then suggests holds the layout.
+                return self->sizeAt(UINT(w), *reinterpret_cast<SIZE*>(l)) ? TRUE : FALSE;
             case WM_DPICHANGED:
                 self->changeDpi(LOWORD(w), reinterpret_cast<const ::RECT*>(l));
                 return 0;
@@ -259,10 +264,22 @@ private:
         return m_font != nullptr ? m_font : HFONT(GetStockObject(DEFAULT_GUI_FONT));
     }
 
-    SIZE frameSize(const Layout& layout) const {
+    SIZE frameSize(const Layout& layout) const { return frameSize(layout, m_dpi); }
+
+    static SIZE frameSize(const Layout& layout, UINT dpi) {
         ::RECT frame{0, 0, layout.client.cx, layout.client.cy};
-        AdjustFrame(frame, kStyle, kExStyle, m_dpi);
+        AdjustFrame(frame, kStyle, kExStyle, dpi);
         return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+    }
+
+    // The window's size at `dpi` in the message font of that scale.
+    bool sizeAt(UINT dpi, SIZE& size) const {
+        HFONT font = CreateMessageFont(dpi);
+        if (font == nullptr)
+            return false;
+        size = frameSize(layoutFor(font, m_label), dpi);
+        DeleteObject(font);
+        return true;
     }
 
     // The parts placed for the current font and text, and the window sized
