@@ -1,4 +1,4 @@
-// The folder part of a path.
+// The folder part of a path, and paths joined to a folder.
 #include "platform/FilePath.h"
 
 #include <filesystem>
@@ -33,6 +33,34 @@ TEST(PathInFolder, PutsOneSeparatorBetween) {
     EXPECT_TRUE(platform::IsFolder("/"));
     EXPECT_FALSE(platform::IsFolder("/proc/self/status"));
     EXPECT_FALSE(platform::IsFolder(""));
+}
+
+// A relative path read from a file, under the file's folder: shown and
+// opened with the system's separators throughout.
+TEST(SystemPathInFolder, SpellsTheWholePathWithTheSystemsSeparators) {
+    const std::string cafe = "Caf\xC3\xA9 \xE6\x9D\xB1";
+    const struct {
+        std::string folder, relative, path;
+    } cases[] = {
+#ifdef _WIN32
+        {"C:\\dir", "pics/main.bmp", "C:\\dir\\pics\\main.bmp"},
+        {"C:\\dir\\", "main.bmp", "C:\\dir\\main.bmp"},
+        {"C:/dir/" + cafe, "pics\\" + cafe + ".bmp",
+         "C:\\dir\\" + cafe + "\\pics\\" + cafe + ".bmp"},
+        {"\\\\server\\share", "a/b/c.txt", "\\\\server\\share\\a\\b\\c.txt"},
+        {"", "pics/main.bmp", "pics\\main.bmp"},
+#else
+        {"/dir", "pics/main.bmp", "/dir/pics/main.bmp"},
+        {"/dir/", "main.bmp", "/dir/main.bmp"},
+        {"/dir/" + cafe, "pics/" + cafe + ".bmp", "/dir/" + cafe + "/pics/" + cafe + ".bmp"},
+        {"/dir", "pics\\main.bmp", "/dir/pics\\main.bmp"},
+        {"base", "./x/../m.bmp", "base/./x/../m.bmp"},
+        {"", "pics/main.bmp", "pics/main.bmp"},
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SystemPathInFolder(c.folder, c.relative), c.path)
+            << c.folder << " + " << c.relative;
 }
 
 TEST(NativePath, KeepsEveryCharacterOfAUtf8Path) {

@@ -28,4 +28,14 @@ std::filesystem::path NativePath(const std::string& path);
 std::string Utf8Path(const std::filesystem::path& path);
 std::string Utf8GenericPath(const std::filesystem::path& path);
 
+// The relative path `relative` inside `folder`, the whole spelled with the
+// system's separators, as a path read from a file is shown and opened: on
+// Windows "C:/dir" and "pics/main.bmp" give "C:\dir\pics\main.bmp";
+// elsewhere "/dir" and "pics/main.bmp" give "/dir/pics/main.bmp", and '\\'
+// is a character of a name.
+inline std::string SystemPathInFolder(const std::string& folder, const std::string& relative) {
+    std::filesystem::path path = NativePath(folder) / NativePath(relative);
+    return Utf8Path(path.make_preferred());
+}
+
 } // namespace platform
