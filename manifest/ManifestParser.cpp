@@ -384,7 +384,7 @@ private:
         if (path.empty() || platform::NativePath(path).is_absolute() || base.empty() ||
             base == ".")
             return path;
-        return base + '/' + path;
+        return platform::SystemPathInFolder(base, path);
     }
 
     ManifestParser& m_parser;

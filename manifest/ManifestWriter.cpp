@@ -433,7 +433,9 @@ std::string StoredPath(const std::string& path, const std::string& baseDir) {
     const fs::path relative = absolute.lexically_relative(base);
     const bool under = !relative.empty() && relative != "." && *relative.begin() != ".." &&
                        !relative.is_absolute();
-    return platform::Utf8GenericPath(under ? relative : absolute);
+    // A path under the folder is stored with '/', so that the manifest reads
+    // on every system; any other as this system spells it.
+    return under ? platform::Utf8GenericPath(relative) : platform::Utf8Path(absolute);
 }
 
 std::string WriteManifest(const StyleManifest& manifest, const ManifestWriteOptions& options) {

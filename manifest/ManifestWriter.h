@@ -54,8 +54,9 @@ bool WriteManifestFile(const std::string& path, const StyleManifest& manifest,
 bool WriteManifestText(const std::string& path, const std::string& text, std::string& error);
 
 // `path` as a manifest in `baseDir` stores it: relative (with '/') when it
-// lies under `baseDir`, else absolute; an empty path stays empty, and a
-// relative one is first taken from the current directory.
+// lies under `baseDir`, else absolute with the system's separators; an empty
+// path stays empty, and a relative one is first taken from the current
+// directory.
 std::string StoredPath(const std::string& path, const std::string& baseDir);
 
 } // namespace manifest

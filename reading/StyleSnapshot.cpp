@@ -1,6 +1,7 @@
 #include "StyleSnapshot.h"
 
 #include "Sha256.h"
+#include "platform/FilePath.h"
 #include "platform/TempFile.h"
 #include "stylefile/StyleReader.h"
 
@@ -86,7 +87,7 @@ bool ScratchFolder::Create(std::string& error) {
 }
 
 std::string ScratchFolder::File(const std::string& name) const {
-    return m_folder->Path() + "/" + name;
+    return platform::SystemPathInFolder(m_folder->Path(), name);
 }
 
 std::string ElementKey(const std::string& path) {

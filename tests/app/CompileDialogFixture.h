@@ -55,9 +55,10 @@ protected:
     std::string output() const { return outDir() + Sep("/blue.style"); }
     std::string settingsFile() const { return configDir() + "/Corvane/Tessaly.conf"; }
 
-    // A component file `name` holding `bytes`; returns its path.
+    // A component file `name` holding `bytes`; returns its path, written
+    // with the system's separator as the program shows it.
     std::string component(const std::string& name, const std::string& bytes) const {
-        const std::string path = root() + "/" + name;
+        const std::string path = root() + Sep("/" + name);
         EXPECT_TRUE(testing_cfb::WriteWholeFile(path, bytes));
         return path;
     }

@@ -71,8 +71,8 @@ TEST_F(ProjectTest, OpenShowsTheProjectAndSaveWritesItBack) {
         EXPECT_EQ(d.GetWindowText().rfind(kCaption, 0), 0u);
         pressKey(d, CTessalyDlg::IDC_DESCRIPTION, "Ctrl+O");
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
-        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_BITMAP), root() + "/pics/main.bmp");
-        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS), root() + "/colors.txt");
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_BITMAP), root() + Sep("/pics/main.bmp"));
+        EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_COLORS), root() + Sep("/colors.txt"));
         EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_FONTS), "");
         EXPECT_EQ(effects::EffectTable.interval[4], 250u);
         EXPECT_STREQ(effects::EffectTable.fileName[4], "(Standard)");
@@ -407,7 +407,8 @@ TEST_F(ProjectTest, StyleFileOpensAsAProjectAndWritesTheSameBytes) {
             d.SendCommand(CTessalyDlg::IDC_OPEN, BN_CLICKED);
             EXPECT_EQ(d.GetDlgItemText(CTessalyDlg::IDC_DESCRIPTION), "Harbour");
             EXPECT_EQ(d.CurrentProject().Path(),
-                      outDir() + (changed ? "/harbour-3" : "/harbour-2") + Sep("/harbour.json"));
+                      outDir() +
+                          Sep(changed ? "/harbour-3/harbour.json" : "/harbour-2/harbour.json"));
         });
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text,

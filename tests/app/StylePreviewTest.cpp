@@ -8,6 +8,7 @@
 
 using namespace platform;
 using apptest::CompileTest;
+using apptest::Sep;
 using testing_cfb::ReadWholeFile;
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(StylePreviewTest, TheSheetOfWhatTheDialogHoldsOpensInTheBrowser) {
         EXPECT_TRUE(std::filesystem::exists(page)) << "the page stays while the program runs";
     }
     EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
-    EXPECT_NE(page.find("harbour.html"), std::string::npos) << page;
+    EXPECT_TRUE(page.ends_with(Sep("/harbour.html"))) << page;
     EXPECT_NE(html.find("<h1>Harbour at night</h1>"), std::string::npos);
     EXPECT_NE(html.find("class=\"swatch\""), std::string::npos);
     EXPECT_NE(html.find(",60,5,5</code>"), std::string::npos);

@@ -72,6 +72,12 @@ TEST(ManifestParserTest, TextsStayAsGivenAndRelativePathsComeFromTheManifestsFol
     EXPECT_EQ(f.settings, "base/s.txt");
     EXPECT_EQ(f.largeAvi, "base/l.avi");
     EXPECT_EQ(f.smallAvi, "base/s.avi");
+
+    // Tessaly stores relative paths with '/' on every system; a '\\' written
+    // by hand on Windows is a character of the file's name here.
+    const Parsed byHand = ParseText(R"({"colors": "pics\\c.txt"})");
+    ASSERT_TRUE(byHand.ok) << byHand.error;
+    EXPECT_EQ(byHand.manifest.fields.colors, "base/pics\\c.txt");
 }
 
 struct EffectCase {

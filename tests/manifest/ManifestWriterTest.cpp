@@ -97,6 +97,7 @@ TEST(ManifestWriterTest, PathsUnderTheFolderAreStoredRelative) {
         {"/home/ann/harbourside/main.bmp", "/home/ann/harbourside/main.bmp"},
         {"/home/ann/other.bmp", "/home/ann/other.bmp"},
         {"/elsewhere/a b.bmp", "/elsewhere/a b.bmp"},
+        {"/home/ann/harbour/pics\\main.bmp", "pics\\main.bmp"}, // '\\' is part of a name
         {"", ""},
     };
     for (const auto& [path, stored] : cases) {

@@ -1,9 +1,11 @@
 // The desktop program's own handling of paths on Windows, in a folder and
-// with file names that are not ASCII: opening a style file as a project
-// (the folder it is unpacked into, the manifest, the question) and the
-// reason a write again gives for changed files.
+// with file names that are not ASCII: a project's paths as it shows and
+// stores them, opening a style file as a project (the folder it is unpacked
+// into, the manifest, the question) and the reason a write again gives for
+// changed files.
 #include "app/StyleUnpack.h"
 #include "app/WriteAgain.h"
+#include "manifest/ManifestFile.h"
 #include "manifest/StyleManifest.h"
 #include "platform/FilePath.h"
 #include "platform/FileWatcher.h"
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -37,6 +40,52 @@ std::string WriteStyle(const WindowsFolder& folder) {
     EXPECT_EQ(stylefile::CompileStyle(manifest.fields, manifest.effects, style).outcome,
               stylefile::CompileOutcome::Success);
     return style;
+}
+
+// A project's relative paths, with '/' as Tessaly stores them on every
+// system or with '\\' as written by hand, are shown with '\\' under the
+// project's folder. Saved, a path under the folder is stored relative with
+// '/', so that the project reads on Linux too; any other path as Windows
+// spells it.
+TEST(WindowsProjectPaths, ShownWithBackslashesAndStoredRelativeWithSlashes) {
+    const WindowsFolder folder;
+    folder.Write("harbour.json", R"({"bitmap": "pics/main.bmp", "colors": "pics\\)" + kCafe +
+                                     R"(.txt", "fonts": "C:/elsewhere/fonts.txt",
+                                     "effects": {"ROOM": {"file": "effects/room.bmp"}}})");
+    manifest::ManifestFile project;
+    manifest::StyleManifest read = manifest::StyleManifest::Defaults();
+    std::string error;
+    ASSERT_TRUE(project.Read(folder.At("harbour.json"), read, error)) << error;
+    EXPECT_EQ(read.fields.bitmap, folder.At("pics\\main.bmp"));
+    EXPECT_EQ(read.fields.colors, folder.At("pics\\" + kCafe + ".txt"));
+    EXPECT_EQ(read.fields.fonts, "C:/elsewhere/fonts.txt") << "an absolute path stays as written";
+    EXPECT_EQ(read.effects[0].fileName, folder.At("effects\\room.bmp"));
+
+    // A new project: every path is stored anew.
+    manifest::StyleManifest typed = manifest::StyleManifest::Defaults();
+    typed.fields.bitmap = folder.At("pics\\main.bmp");
+    typed.fields.colors = folder.Path() + "/pics/" + kCafe + ".txt";
+    typed.fields.fonts = "C:/elsewhere/./fonts.txt";
+    typed.fields.settings = folder.Path() + "-other\\settings.txt";
+    typed.effects[0].fileName = folder.At("effects\\room.bmp");
+    manifest::ManifestFile fresh;
+    ASSERT_TRUE(fresh.Write(folder.At("new.json"), typed, error)) << error;
+    const nlohmann::json saved = nlohmann::json::parse(folder.Read("new.json"), nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << folder.Read("new.json");
+    EXPECT_EQ(saved.value("bitmap", ""), "pics/main.bmp");
+    EXPECT_EQ(saved.value("colors", ""), "pics/" + kCafe + ".txt");
+    EXPECT_EQ(saved.value("fonts", ""), "C:\\elsewhere\\fonts.txt");
+    EXPECT_EQ(saved.value("settings", ""), folder.Path() + "-other\\settings.txt");
+    const nlohmann::json room =
+        saved.value("effects", nlohmann::json::object()).value("ROOM", nlohmann::json::object());
+    EXPECT_EQ(room.value("file", ""), "effects/room.bmp") << saved.dump();
+
+    // Read back, it is the project that was typed, spelled as Windows does.
+    manifest::StyleManifest again = manifest::StyleManifest::Defaults();
+    ASSERT_TRUE(fresh.Read(folder.At("new.json"), again, error)) << error;
+    EXPECT_EQ(again.fields.colors, folder.At("pics\\" + kCafe + ".txt"));
+    EXPECT_EQ(again.fields.fonts, "C:\\elsewhere\\fonts.txt");
+    EXPECT_EQ(again.effects[0].fileName, typed.effects[0].fileName);
 }
 
 TEST(WindowsStyleUnpack, TheFolderBesideTheStyleAndItsManifestAreFoundOnDisk) {

@@ -47,16 +47,11 @@ if(TARGET tessaly_app)
         SOURCES ${dialog_test_app}
         LIBS tessaly_app tessaly_windows_testsupport
         RESOURCE_LOCK wine_desktop)
-    # Two project cases are left out on Windows: the program joins a
-    # project's relative paths to its folder with '/' (the fields then show
-    # "C:\dir/pics/main.bmp") and stores paths in their generic form, where
-    # these cases expect the system's separator throughout.
     tessaly_add_test(NAME windows_app_files_test
         SOURCES ${dialog_test_app_files}
         LIBS tessaly_app tessaly_manifest tessaly_tool tessaly_windows_testsupport
              nlohmann_json::nlohmann_json
-        RESOURCE_LOCK wine_desktop
-        TEST_FILTER "-ProjectTest.SaveAsStoresPathsFromTheProjectsFolderAndKeepsUnknownKeys:ProjectTest.StyleFileOpensAsAProjectAndWritesTheSameBytes")
+        RESOURCE_LOCK wine_desktop)
     target_include_directories(windows_app_files_test PRIVATE ${TESTS_DIR}/platform)
 endif()
 if(TARGET tessaly_effects)
