@@ -1,6 +1,7 @@
 #include "stylefile/StreamWriters.h"
 
 #include "platform/CodePage.h"
+#include "platform/FilePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,10 +22,10 @@ int fail(StreamError* error, std::string path, std::string reason, bool fileFail
     return 0;
 }
 
-// The file name of `path` without folder and extension.
-std::string baseName(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+// The file name of `path` without drive, folder and extension (on Windows
+// after a '\\' too).
+std::string baseName(const std::string& path) {
+    std::string_view name = std::string_view(path).substr(platform::FolderOfPath(path).size());
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string_view::npos && dot != 0)
         name = name.substr(0, dot);
