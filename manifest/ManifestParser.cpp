@@ -384,7 +384,7 @@ private:
         if (path.empty() || platform::NativePath(path).is_absolute() || base.empty() ||
             base == ".")
             return path;
-        return platform::SystemPathInFolder(base, path);
+        return platform::PathInFolder(base, path);
     }
 
     ManifestParser& m_parser;

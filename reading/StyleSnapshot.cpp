@@ -87,7 +87,7 @@ bool ScratchFolder::Create(std::string& error) {
 }
 
 std::string ScratchFolder::File(const std::string& name) const {
-    return platform::SystemPathInFolder(m_folder->Path(), name);
+    return platform::PathInFolder(m_folder->Path(), name);
 }
 
 std::string ElementKey(const std::string& path) {

@@ -26,10 +26,7 @@ TEST(FolderOfPath, KeepsTheFolderWithItsSeparator) {
         EXPECT_EQ(platform::FolderOfPath(path), folder) << path;
 }
 
-TEST(PathInFolder, PutsOneSeparatorBetween) {
-    EXPECT_EQ(platform::PathInFolder("/frames", "0001.png"), "/frames/0001.png");
-    EXPECT_EQ(platform::PathInFolder("/frames/", "0001.png"), "/frames/0001.png");
-    EXPECT_EQ(platform::PathInFolder("", "0001.png"), "0001.png");
+TEST(IsFolder, TellsFoldersFromFilesAndNothing) {
     EXPECT_TRUE(platform::IsFolder("/"));
     EXPECT_FALSE(platform::IsFolder("/proc/self/status"));
     EXPECT_FALSE(platform::IsFolder(""));
@@ -37,7 +34,7 @@ TEST(PathInFolder, PutsOneSeparatorBetween) {
 
 // A relative path read from a file, under the file's folder: shown and
 // opened with the system's separators throughout.
-TEST(SystemPathInFolder, SpellsTheWholePathWithTheSystemsSeparators) {
+TEST(PathInFolder, PutsOneSeparatorBetweenAndSpellsTheWholeAsTheSystemDoes) {
     const std::string cafe = "Caf\xC3\xA9 \xE6\x9D\xB1";
     const struct {
         std::string folder, relative, path;
@@ -59,7 +56,7 @@ TEST(SystemPathInFolder, SpellsTheWholePathWithTheSystemsSeparators) {
 #endif
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::SystemPathInFolder(c.folder, c.relative), c.path)
+        EXPECT_EQ(platform::PathInFolder(c.folder, c.relative), c.path)
             << c.folder << " + " << c.relative;
 }
 

@@ -15,9 +15,6 @@ std::string FolderOfPath(const std::string& path);
 // Whether `path` names an existing folder (a link to one counts).
 bool IsFolder(const std::string& path);
 
-// `name` inside `folder`, with one separator between them.
-std::string PathInFolder(const std::string& folder, const std::string& name);
-
 // The UTF-8 path `path` as std::filesystem takes it: on Windows its UTF-16
 // (a std::string would be read in the C library's code page there), as it
 // is elsewhere.
@@ -28,14 +25,11 @@ std::filesystem::path NativePath(const std::string& path);
 std::string Utf8Path(const std::filesystem::path& path);
 std::string Utf8GenericPath(const std::filesystem::path& path);
 
-// The relative path `relative` inside `folder`, the whole spelled with the
-// system's separators, as a path read from a file is shown and opened: on
-// Windows "C:/dir" and "pics/main.bmp" give "C:\dir\pics\main.bmp";
-// elsewhere "/dir" and "pics/main.bmp" give "/dir/pics/main.bmp", and '\\'
-// is a character of a name.
-inline std::string SystemPathInFolder(const std::string& folder, const std::string& relative) {
-    std::filesystem::path path = NativePath(folder) / NativePath(relative);
-    return Utf8Path(path.make_preferred());
-}
+// The relative path `relative` inside `folder`, with one separator between
+// them and the whole spelled with the system's separators, as a path read
+// from a file is shown and opened: on Windows "C:/dir" and "pics/main.bmp"
+// give "C:\dir\pics\main.bmp"; elsewhere "/dir" and "pics/main.bmp" give
+// "/dir/pics/main.bmp", and '\\' is a character of a name.
+std::string PathInFolder(const std::string& folder, const std::string& relative);
 
 } // namespace platform

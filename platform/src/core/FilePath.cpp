@@ -47,11 +47,9 @@ bool IsFolder(const std::string& path) {
 #endif
 }
 
-std::string PathInFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty())
-        return name;
-    const bool ends = std::string(kSeparators).find(folder.back()) != std::string::npos;
-    return ends ? folder + name : folder + "/" + name;
+std::string PathInFolder(const std::string& folder, const std::string& relative) {
+    std::filesystem::path path = NativePath(folder) / NativePath(relative);
+    return Utf8Path(path.make_preferred());
 }
 
 // Through char8_t, which std::filesystem reads and writes as UTF-8 on every
