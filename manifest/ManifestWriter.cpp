@@ -19,13 +19,23 @@ using platform::DWORD;
 
 namespace {
 
+struct NewMember;
+
 // A value to add to the text: a scalar's JSON text, or an object of
 // members, written over lines or, `inlined`, on one line.
 struct NewValue {
     std::string scalar;
     bool object = false;
     bool inlined = false;
-    std::vector<std::pair<std::string, NewValue>> members;
+    // A vector of a type completed below: std::pair<std::string, NewValue>
+    // would need NewValue complete here, which not every library accepts.
+    std::vector<NewMember> members;
+};
+
+struct NewMember {
+    NewMember(std::string name, NewValue added) : key(std::move(name)), value(std::move(added)) {}
+    std::string key;
+    NewValue value;
 };
 
 NewValue Scalar(std::string text) {
@@ -39,7 +49,7 @@ NewValue Scalar(std::string text) {
 NewValue OnOneLine(NewValue value) {
     value.inlined = true;
     for (auto& member : value.members)
-        member.second = OnOneLine(std::move(member.second));
+        member.value = OnOneLine(std::move(member.value));
     return value;
 }
 
@@ -178,7 +188,7 @@ private:
     }
 
     void addMembers(const JsonNode& object,
-                    const std::vector<std::pair<std::string, NewValue>>& members) {
+                    const std::vector<NewMember>& members) {
         const std::string own = LineIndent(object.begin);
         if (object.members.empty()) {
             NewValue value = Object(false);
@@ -206,7 +216,7 @@ private:
     std::string m_unit;
     std::string m_colon;
     std::vector<Edit> m_edits;
-    std::vector<std::pair<const JsonNode*, std::vector<std::pair<std::string, NewValue>>>> m_adds;
+    std::vector<std::pair<const JsonNode*, std::vector<NewMember>>> m_adds;
 };
 
 std::string ChoiceText(ChoiceKey key, const ChoiceValue& value) {
