@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # tessaly.exe as a user works with it, under wine on a virtual X server with
 # the openbox window manager and real keys (xdotool):
-#   - "tessaly.exe sample.json" (a copy of the example project, named by a
-#     path relative to the current folder) shows the project's name in the
-#     title, with no drive or folder;
+#   - "tessaly.exe sample.json" (a copy of the example project in a folder
+#     named "Café 東京", named by a path relative to the current folder)
+#     shows the project's name in the title, with no drive or folder;
 #   - "Advanced...", ENDAPP's "Edit...": its DX becomes 3 ("Refresh"); the
 #     title gets the unsaved mark; Ctrl+S saves the project and clears it;
 #   - "Write Style File" and the save dialog, which opens in the remembered
 #     folder (only the file's name is typed): the style file is byte for
 #     byte what tessaly-style.exe writes for the saved project, and the
 #     folder remembered in the registry uses only Windows' separator;
-#   - a changed field and Escape ask "Save changes?": Cancel keeps the
-#     program running, Discard ends it (exit status 0);
+#   - Ctrl+O and harbour.style (tessaly-style.exe's of the example, in the
+#     project's folder, where the open dialog opens) typed into the open
+#     dialog, OK to "Open harbour.style as a project?": the title names
+#     harbour.json, the folder harbour beside the style holds what
+#     tessaly-style.exe unpacks of it, "Write Style File" writes the style's
+#     own bytes, and the Bitmap field (its text pasted into Description and
+#     saved with Ctrl+S) shows the unpacked folder's path with '\' only;
+#   - a changed field of the opened project and Escape ask "Save changes?":
+#     Cancel keeps the program running, Discard ends it (exit status 0);
 #   - a project of 300 MB named by its whole Windows path: the title shows
 #     its name only; written over an existing style file, the progress
 #     window appears, Escape stops the write and the old file keeps its
@@ -21,9 +28,10 @@
 #
 # Wine runs in a copy of the build's prefix WINEPREFIX with the program's
 # registry key removed, so every run starts from no settings. With
-# SHOTS_DIR, screenshots of the main dialog, the effect editor and the
-# progress window are written there as windows-*.png. Exits 77 (skipped)
-# without wine, xvfb-run, xdotool, openbox or xprop.
+# SHOTS_DIR, screenshots of the main dialog, the effect editor, the opened
+# style's project and the progress window are written there as
+# windows-*.png. Exits 77 (skipped) without wine, xvfb-run, xdotool, openbox
+# or xprop.
 set -u
 exe=$(realpath "$1") tool=$(realpath "$2") src="$3" prefix="$4" shots="${5:-}"
 for need in wine wineserver openbox xprop; do
@@ -48,8 +56,11 @@ wine reg query "$key" >/dev/null 2>&1 && fail "the program's settings are still 
 
 start_openbox
 
-cp -r "$src/examples/sample" "$work/sample"
-project="$work/sample/sample.json"
+# The project's folder has a name beyond ASCII; the program is started in
+# it, so no key of it is typed.
+folder="$work/Café 東京"
+cp -r "$src/examples/sample" "$folder"
+project="$folder/sample.json"
 # The save dialog opens in the folder remembered last; only a name is typed
 # into it, as a long path typed on a busy machine can lose keys.
 outdir=$(winepath -w "$work/out")
@@ -106,7 +117,9 @@ wait_end() {
   pid=""
 }
 
-cd "$work/sample" || fail "no sample folder"
+cd "$folder" || fail "no sample folder"
+# The style file opened as a project later, made of the example as it comes.
+wine "$tool" compile sample.json -o harbour.style || fail "tessaly-style.exe failed on the example"
 wine "$exe" sample.json &
 pid=$!
 wid=$(window '^sample.json - Corvane Style File Compiler' 40) ||
@@ -159,19 +172,78 @@ case "$remembered" in
 esac
 case "$remembered" in */*) fail "the folder remembered mixes separators: $remembered" ;; esac
 
+# The style file opens as a project: Ctrl+O, the open dialog (in the
+# project's folder: only the name is typed) and OK to the question unpack it
+# into the folder named after it beside it.
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+o
+open=$(window '^Open Project$') || fail "the open dialog was never shown"
+xdotool windowfocus --sync "$open"
+xdotool type --delay 5 -- harbour.style
+confirm_name "$open" 'xdotool search --onlyvisible --name "^tessaly$" >/dev/null 2>&1' ||
+  fail "the open dialog never took harbour.style"
+question=$(window '^tessaly$') || fail "no question before harbour.style was unpacked"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+wait_title '^harbour.json - Corvane Style File Compiler' "the unpacked project was never shown"
+shoot "$wid" opened-project
+unpacked="$folder/harbour"
+project="$unpacked/harbour.json"
+[ -f "$project" ] || fail "no project was unpacked into $unpacked"
+# The folder holds what tessaly-style.exe unpacks of the same style, the
+# manifest named after the style.
+wine "$tool" unpack harbour.style -o "$(winepath -w "$work/batch-unpack")" >/dev/null ||
+  fail "tessaly-style.exe could not unpack harbour.style"
+mv "$work/batch-unpack/style.json" "$work/batch-unpack/harbour.json"
+diff -r "$unpacked" "$work/batch-unpack" ||
+  fail "the unpacked folder differs from tessaly-style.exe's unpack"
+[ -f "$unpacked/Bitmap.bmp" ] || fail "no Bitmap.bmp in $unpacked: $(ls "$unpacked")"
+
+# The opened project, unchanged, writes the style file it came from.
+again="$work/out/again.style"
+save_as "$wid" again.style '[ -e "$again" ]'
+deadline=$((SECONDS + 20))
+until [ -e "$again" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "$again was never written"
+  sleep 0.05
+done
+cmp "$again" harbour.style || fail "the opened project writes other bytes than its style file"
+rm "$again"
+echo "harbour.style opened as a project unpacked into $unpacked and writes its own bytes"
+
+# What the Bitmap field shows, read through the program's own saved
+# project: a path under the project's folder is stored relative, so the
+# field's text is copied into Description, which is stored as it stands.
+# The focus is back in Toolbars; in the tab order Bitmap is 16 stops before
+# it ("Advanced...", then the field, "..." and Help of Settings, Fonts,
+# Metrics and Colors, then Bitmap's Help and "..."), and a tab into a field
+# selects its text. Description is two stops before Bitmap, past Creator
+# (Password is disabled).
+xdotool windowfocus --sync "$wid"
+for ((i = 0; i < 16; i++)); do xdotool key shift+Tab; done
+xdotool key ctrl+c shift+Tab shift+Tab ctrl+v
+wait_title '^harbour.json\* - ' "pasting into Description did not mark the project"
+xdotool key ctrl+s
+wait_title '^harbour.json - ' "the title kept the unsaved mark after Ctrl+S"
+shown=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["description"])' "$project") ||
+  fail "the saved project cannot be read: $(cat "$project")"
+expected="$(winepath -w "$work")\\Café 東京\\harbour\\Bitmap.bmp"
+[ "$shown" = "$expected" ] || fail "the Bitmap field shows '$shown', not '$expected'"
+echo "the Bitmap field shows $shown"
+
 # A changed field makes Escape ask; Cancel (Escape in the question) keeps
 # the program, Discard ends it.
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+a
 xdotool type --delay 5 -- "changed.bmp"
-wait_title '^sample.json\* - ' "the changed field did not mark the project"
+wait_title '^harbour.json\* - ' "the changed field did not mark the project"
 xdotool key Escape
 question=$(window '^tessaly$') || fail "Escape did not ask whether to save the changes"
 xdotool windowfocus --sync "$question"
 xdotool key Escape
 wait_gone "$question" "Cancel did not close the question"
 kill -0 "$pid" 2>/dev/null || fail "Cancel in the question ended the program"
-xdotool search --onlyvisible --name '^sample.json\* - ' >/dev/null ||
+xdotool search --onlyvisible --name '^harbour.json\* - ' >/dev/null ||
   fail "the main window is gone after Cancel"
 xdotool windowfocus --sync "$wid"
 xdotool key Escape
