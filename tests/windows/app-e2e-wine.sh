@@ -105,6 +105,16 @@ save_as() {
   confirm_name "$save" "$3" || fail "the save dialog never took $2"
 }
 
+# Waits until the program has written the file $1.
+wait_written() {
+  local deadline=$((SECONDS + 20))
+  until [ -e "$1" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $1"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1 was never written"
+    sleep 0.05
+  done
+}
+
 # Waits until the program ends, with exit status 0; $1 says what went wrong
 # if it does not within 20 seconds.
 wait_end() {
@@ -154,12 +164,7 @@ grep -q '"ENDAPP"' "$project" || fail "the saved project has no ENDAPP: $(cat "$
 xdotool key Tab
 style="$work/out/sample.style"
 save_as "$wid" sample.style '[ -e "$style" ]'
-deadline=$((SECONDS + 20))
-until [ -e "$style" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $style"
-  [ "$SECONDS" -lt "$deadline" ] || fail "$style was never written"
-  sleep 0.05
-done
+wait_written "$style"
 wine "$tool" compile sample.json -o "$work/batch.style" || fail "tessaly-style.exe failed"
 cmp "$style" "$work/batch.style" ||
   fail "the dialog's style file differs from tessaly-style.exe's of the saved project"
@@ -202,11 +207,7 @@ diff -r "$unpacked" "$work/batch-unpack" ||
 # The opened project, unchanged, writes the style file it came from.
 again="$work/out/again.style"
 save_as "$wid" again.style '[ -e "$again" ]'
-deadline=$((SECONDS + 20))
-until [ -e "$again" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "$again was never written"
-  sleep 0.05
-done
+wait_written "$again"
 cmp "$again" harbour.style || fail "the opened project writes other bytes than its style file"
 rm "$again"
 echo "harbour.style opened as a project unpacked into $unpacked and writes its own bytes"
