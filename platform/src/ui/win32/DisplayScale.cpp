@@ -70,8 +70,8 @@ void AdjustFrame(::RECT& rect, ::DWORD style, ::DWORD exStyle, ::UINT dpi) {
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
 }
 
-FontUnits UnitsOf(HFONT font) {
-    FontUnits units{6, 13}; // those of the dialogs' font at 96 dpi
+DialogBaseUnits BaseUnitsOf(HFONT font) {
+    DialogBaseUnits units{6, 13}; // those of the dialogs' font at 96 dpi
     HDC dc = GetDC(nullptr);
     if (dc == nullptr)
         return units;

@@ -5,6 +5,8 @@
 // DPI came with Windows 10 (1607); they are looked up at run time, and
 // before them everything is the system's DPI.
 
+#include "platform/ui/DialogUnits.h"
+
 #include <windows.h>
 
 namespace platform::win32 {
@@ -30,14 +32,7 @@ inline int Scaled(int pixels, ::UINT dpi) {
 }
 
 // The dialog base units of a font (the average width of a letter, the
-// height of a line), as the dialog manager measures its template's font:
-// a dialog unit is a quarter of `x` across and an eighth of `y` down.
-struct FontUnits {
-    int x;
-    int y;
-    int across(int units) const { return MulDiv(units, x, 4); }
-    int down(int units) const { return MulDiv(units, y, 8); }
-};
-FontUnits UnitsOf(::HFONT font);
+// height of a line), as the dialog manager measures its template's font.
+DialogBaseUnits BaseUnitsOf(::HFONT font);
 
 } // namespace platform::win32

@@ -64,24 +64,26 @@ struct Layout {
 };
 
 Layout layoutFor(HFONT font, const std::wstring& label) {
-    const FontUnits u = UnitsOf(font);
+    const DialogBaseUnits units = BaseUnitsOf(font);
+    const auto across = [&](int cx) { return MapDialogRect(units, 0, 0, cx, 0).right; };
+    const auto down = [&](int cy) { return MapDialogRect(units, 0, 0, 0, cy).bottom; };
     Layout l{};
-    const int margin = u.across(kMargin);
-    const int width = u.across(kWidth);
+    const int margin = across(kMargin);
+    const int width = across(kWidth);
     const int inner = width - 2 * margin;
-    const int textHeight = std::max(kTextLines * u.y, int(textSize(font, label, inner).cy));
-    int top = u.down(kMargin);
+    const int textHeight = std::max(kTextLines * units.y, int(textSize(font, label, inner).cy));
+    int top = down(kMargin);
     l.text = {margin, top, margin + inner, top + textHeight};
-    top += textHeight + u.down(kGap);
-    l.bar = {margin, top, margin + inner, top + u.down(kBarHeight)};
-    top = l.bar.bottom + u.down(kGap);
+    top += textHeight + down(kGap);
+    l.bar = {margin, top, margin + inner, top + down(kBarHeight)};
+    top = l.bar.bottom + down(kGap);
     const SIZE cancel = textSize(font, kCancel, 0);
     const int buttonWidth =
-        std::max(u.across(kButtonWidth), int(cancel.cx) + 2 * u.across(kButtonPadding));
+        std::max(across(kButtonWidth), int(cancel.cx) + 2 * across(kButtonPadding));
     const int buttonHeight =
-        std::max(u.down(kButtonHeight), int(cancel.cy) + u.down(kButtonPadding) / 2);
+        std::max(down(kButtonHeight), int(cancel.cy) + down(kButtonPadding) / 2);
     l.button = {width - margin - buttonWidth, top, width - margin, top + buttonHeight};
-    l.client = {width, l.button.bottom + u.down(kMargin)};
+    l.client = {width, l.button.bottom + down(kMargin)};
     return l;
 }
 
