@@ -75,17 +75,22 @@ bool isIconLabel(const ControlTemplate& c) {
     return c.kind == ControlKind::Static && (c.style & SS_TYPEMASK) == SS_ICON;
 }
 
-// The side of an icon (SM_CXICON) or a small icon (SM_CXSMICON) at `dpi`:
-// the dialog's icons follow its display's scale as its font does.
-int iconSize(int metric, UINT dpi) {
-    return win32::SystemMetric(metric, dpi);
-}
-
+// The dialog's icons follow its display's scale as its font does: each is
+// made at the system's icon size (SM_CXICON, SM_CXSMICON) for `dpi`.
+//
 // An icon label's picture at `dpi`: the label takes the icon's size.
 void setLabelIcon(::HWND label, const ControlTemplate& c, UINT dpi) {
     HICON icon = LoadIcon(UINT(std::atoi(c.text.c_str())));
-    SendMessageW(label, STM_SETICON,
-                 reinterpret_cast<WPARAM>(win32::NativeIcon(icon, iconSize(SM_CXICON, dpi))), 0);
+    SendMessageW(
+        label, STM_SETICON,
+        reinterpret_cast<WPARAM>(win32::NativeIcon(icon, win32::SystemMetric(SM_CXICON, dpi))), 0);
+}
+
+// The window's big or small icon at `dpi`.
+void setWindowIcon(::HWND window, HICON icon, bool big, UINT dpi) {
+    const int size = win32::SystemMetric(big ? SM_CXICON : SM_CXSMICON, dpi);
+    SendMessageW(window, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
+                 reinterpret_cast<LPARAM>(win32::NativeIcon(icon, size)));
 }
 
 // A child's rectangle in its parent's client pixels.
@@ -259,13 +264,9 @@ INT_PTR CALLBACK CDialog::NativeWindow::Procedure(::HWND hwnd, UINT message, WPA
             if (isIconLabel(c.layout))
                 setLabelIcon(c.hwnd, c.layout, dpi);
         if (self->m_bigIcon != nullptr)
-            SendMessageW(hwnd, WM_SETICON, ICON_BIG,
-                         reinterpret_cast<LPARAM>(
-                             win32::NativeIcon(self->m_bigIcon, iconSize(SM_CXICON, dpi))));
+            setWindowIcon(hwnd, self->m_bigIcon, true, dpi);
         if (self->m_smallIcon != nullptr)
-            SendMessageW(hwnd, WM_SETICON, ICON_SMALL,
-                         reinterpret_cast<LPARAM>(
-                             win32::NativeIcon(self->m_smallIcon, iconSize(SM_CXSMICON, dpi))));
+            setWindowIcon(hwnd, self->m_smallIcon, false, dpi);
         return FALSE; // and the dialog manager's scaling follows
     }
     case WM_SETCURSOR:
@@ -385,8 +386,9 @@ void CDialog::fitLabels() {
         rects.push_back(FromNative(childRect(c.hwnd)));
         const bool label = c.layout.kind == ControlKind::Static && !isIconLabel(c.layout);
         needed.push_back(
-            label ? measureText(hwnd, c.layout.text, (c.layout.style & SS_NOPREFIX) != 0, 0).right + 1
-                  : 0);
+            label
+                ? measureText(hwnd, c.layout.text, (c.layout.style & SS_NOPREFIX) != 0, 0).right + 1
+                : 0);
     }
     ::RECT client{};
     ::GetClientRect(hwnd, &client);
@@ -611,11 +613,8 @@ HICON CDialog::SetIcon(HICON icon, BOOL big) {
     HICON& slot = big ? m_bigIcon : m_smallIcon;
     HICON previous = slot;
     slot = icon;
-    if (m_window != nullptr) {
-        const int size = iconSize(big ? SM_CXICON : SM_CXSMICON, win32::WindowDpi(m_window->hwnd));
-        SendMessageW(m_window->hwnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL,
-                     reinterpret_cast<LPARAM>(win32::NativeIcon(icon, size)));
-    }
+    if (m_window != nullptr)
+        setWindowIcon(m_window->hwnd, icon, big != FALSE, win32::WindowDpi(m_window->hwnd));
     return previous;
 }
 
