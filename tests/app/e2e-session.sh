@@ -69,6 +69,18 @@ fail() {
   exit 1
 }
 
+# Waits until the program ($pid) has written the file $1: a style file
+# appears, complete, only when the compile renames it into place. Fails when
+# the program ends first or 20 seconds pass.
+wait_written() {
+  local deadline=$((SECONDS + 20))
+  until [ -e "$1" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $1"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1 was never written"
+    sleep 0.05
+  done
+}
+
 # Starts the openbox window manager ($wm, which fail stops) and waits until
 # it manages the screen. Needs openbox and xprop.
 start_openbox() {

@@ -75,12 +75,8 @@ out="$work/out/harbour.style"
 xdotool type --delay 2 -- "$out"
 confirm_name "$save" '[ -e "$out" ]' || fail "the save dialog never took $out"
 
-# The style file appears, complete, only when the compile renames it into
-# place; the program is then back in its dialog.
-until [ -e "$out" ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
-  sleep 0.05
-done
+# The program is back in its dialog once the style file is in place.
+wait_written "$out"
 xdotool windowfocus --sync "$wid"
 if [ -n "$shot" ]; then
   import -window "$wid" "$shot" || echo "no screenshot"

@@ -31,12 +31,7 @@ write_style() {
   xdotool windowfocus --sync "$save"
   xdotool type --delay 2 -- "$out"
   confirm_name "$save" '[ -e "$out" ]' || fail "the save dialog never took $out"
-  local deadline=$((SECONDS + 20))
-  until [ -e "$out" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $out"
-    [ "$SECONDS" -lt "$deadline" ] || fail "$out was never written"
-    sleep 0.05
-  done
+  wait_written "$out"
 }
 
 "$exe" "$project" &

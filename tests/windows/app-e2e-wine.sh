@@ -105,16 +105,6 @@ save_as() {
   confirm_name "$save" "$3" || fail "the save dialog never took $2"
 }
 
-# Waits until the program has written the file $1.
-wait_written() {
-  local deadline=$((SECONDS + 20))
-  until [ -e "$1" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before writing $1"
-    [ "$SECONDS" -lt "$deadline" ] || fail "$1 was never written"
-    sleep 0.05
-  done
-}
-
 # Waits until the program ends, with exit status 0; $1 says what went wrong
 # if it does not within 20 seconds.
 wait_end() {
