@@ -43,9 +43,14 @@ void readEverything(stylefile::StyleReader& reader) {
         g_sink = g_sink + problem.size();
 }
 
+// Where the scratch files go: TMPDIR when it is set, else memory (/dev/shm)
+// where the system has it, since unpack brings its file system to the disk
+// once per input, which on a disk costs about as much as the rest of a run.
 std::string fuzzFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr ? tmp : "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"))
+        return tmp;
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp";
 }
 
 // Unpacks `path` into `folder`: a success leaves a manifest there, a
